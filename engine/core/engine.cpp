@@ -1,0 +1,618 @@
+#include "engine/core/engine.h"
+
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace engine {
+namespace {
+
+Engine*& currentEngine() {
+    static Engine* engine = nullptr;
+    return engine;
+}
+
+// Runs one hook or operation; an exception is logged with the component and operation and the
+// frame goes on.
+template <typename F> void guarded(Component& component, std::string_view operation, F&& run) {
+    try {
+        run();
+    } catch (const std::exception& error) {
+        logError("{} on \"{}\", {}: {}", component.typeName(), component.name(), operation, error.what());
+    } catch (...) {
+        logError("{} on \"{}\", {}: unknown exception", component.typeName(), component.name(), operation);
+    }
+}
+
+} // namespace
+
+Engine::Engine() : previousCurrent_(currentEngine()) { currentEngine() = this; }
+
+Engine::~Engine() {
+    // Suspended routines may hold handles into objects; they go first. Systems go last because
+    // components may unregister from them while they are destroyed.
+    routines_.clear();
+    deferredCalls_.clear();
+    objects_.clear();
+    systems_.clear();
+    if (currentEngine() == this) {
+        currentEngine() = previousCurrent_;
+    }
+}
+
+Engine* Engine::current() { return currentEngine(); }
+
+// --- Objects ---------------------------------------------------------------------------------------
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& made = *object;
+    objects_.push_back(std::move(object));
+    if (parent != nullptr && !parent->destroyed_) {
+        made.template_ = parent->template_;
+        made.parent_ = parent;
+        parent->children_.push_back(&made);
+        made.activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(&made);
+    }
+    return made;
+}
+
+SceneObject& Engine::createTemplate(std::string folder, std::string name) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& made = *object;
+    made.template_ = true;
+    objects_.push_back(std::move(object));
+    templateRoots_.push_back(&made);
+    templatesByFolder_.emplace(std::move(folder), &made);
+    return made;
+}
+
+std::vector<Ref<SceneObject>> Engine::loadTemplates(std::string_view folder) const {
+    std::vector<Ref<SceneObject>> found;
+    auto [first, last] = templatesByFolder_.equal_range(folder);
+    for (auto it = first; it != last; ++it) {
+        if (!it->second->destroyed_) {
+            found.emplace_back(it->second);
+        }
+    }
+    return found;
+}
+
+void Engine::destroy(SceneObject& object) {
+    if (object.destroyed_) {
+        return;
+    }
+    auto& siblings = object.parent_ != nullptr ? object.parent_->children_
+                                               : (object.template_ ? templateRoots_ : roots_);
+    std::erase(siblings, &object);
+    destroyTree(object);
+}
+
+void Engine::destroyTree(SceneObject& object) {
+    object.destroyed_ = true;
+    hasDestroyed_ = true;
+    if (object.template_) {
+        std::erase_if(templatesByFolder_, [&](const auto& entry) { return entry.second == &object; });
+    }
+    for (const auto& component : object.components_) {
+        destroy(*component);
+    }
+    const std::vector<SceneObject*> kids = object.children_;
+    for (SceneObject* child : kids) {
+        destroyTree(*child);
+    }
+    object.endLife();
+}
+
+void Engine::destroy(Component& component) {
+    if (component.destroyed_) {
+        return;
+    }
+    if (component.object_ != nullptr && !component.object_->template_) {
+        deactivate(component);
+        if (component.created_) {
+            guarded(component, "onDestroy", [&] { component.onDestroy(); });
+        }
+    }
+    component.destroyed_ = true;
+    component.endLife();
+    hasDestroyed_ = true;
+    cancelAllCalls(component);
+}
+
+void Engine::keepAcrossLoads(SceneObject& object) {
+    SceneObject& top = object.root();
+    top.kept_ = true;
+}
+
+SceneObject* Engine::findObject(std::string_view name) const {
+    std::vector<const SceneObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
+        stack.push_back(*it);
+    }
+    while (!stack.empty()) {
+        const SceneObject* object = stack.back();
+        stack.pop_back();
+        if (object->destroyed_ || !object->activeInHierarchy_) {
+            continue;
+        }
+        if (object->name_ == name) {
+            return const_cast<SceneObject*>(object);
+        }
+        for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it) {
+            stack.push_back(*it);
+        }
+    }
+    return nullptr;
+}
+
+// --- Clones ----------------------------------------------------------------------------------------
+
+SceneObject& Engine::cloneTree(const SceneObject& original, SceneObject* parent, detail::CloneSession& session) {
+    SceneObject& copy = createObject(original.name_, parent);
+    copy.template_ = parent != nullptr && parent->template_;
+    copy.activeSelf_ = original.activeSelf_;
+    copy.activeInHierarchy_ = original.activeSelf_ && (parent == nullptr || parent->activeInHierarchy_);
+    copy.layer_ = original.layer_;
+    copy.transform_.localPosition_ = original.transform_.localPosition_;
+    copy.transform_.localRotation_ = original.transform_.localRotation_;
+    copy.transform_.localScale_ = original.transform_.localScale_;
+    session.targets[&original] = {&copy, copy.lifeToken()};
+    session.targets[&original.transform_] = {&copy.transform_, copy.lifeToken()};
+    for (const auto& component : original.components_) {
+        if (component->destroyed_) {
+            continue;
+        }
+        std::unique_ptr<Component> duplicate = component->cloneComponent();
+        session.targets[component.get()] = {duplicate.get(), duplicate->lifeToken()};
+        copy.attach(std::move(duplicate));
+    }
+    for (const SceneObject* child : original.children_) {
+        if (!child->destroyed_) {
+            cloneTree(*child, &copy, session);
+        }
+    }
+    return copy;
+}
+
+SceneObject& Engine::clone(const SceneObject& original, SceneObject* parent) {
+    CreationBatch batch(*this);
+    detail::CloneSession session;
+    detail::CloneSession* outer = std::exchange(detail::activeCloneSession(), &session);
+    SceneObject* copy = nullptr;
+    try {
+        copy = &cloneTree(original, parent, session);
+    } catch (...) {
+        detail::activeCloneSession() = outer;
+        throw;
+    }
+    detail::activeCloneSession() = outer;
+    for (const auto& [ref, fix] : session.refs) {
+        fix(ref, session.targets);
+    }
+    return *copy;
+}
+
+SceneObject& Engine::clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    CreationBatch batch(*this);
+    SceneObject& copy = clone(original, parent);
+    copy.transform_.setPositionAndRotation(position, rotation);
+    return copy;
+}
+
+// --- Component lifecycle ---------------------------------------------------------------------------
+
+Engine::CreationBatch::CreationBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
+
+Engine::CreationBatch::~CreationBatch() {
+    if (--engine_.batchDepth_ == 0) {
+        engine_.endBatch();
+    }
+}
+
+void Engine::endBatch() {
+    // Hooks may add components, which then wait in a new list of their own.
+    std::vector<Component*> waiting = std::move(batchPending_);
+    batchPending_.clear();
+    for (Component* component : waiting) {
+        awaken(*component);
+    }
+}
+
+void Engine::registerComponent(Component& component) {
+    components_.push_back(&component);
+    if (batchDepth_ > 0) {
+        batchPending_.push_back(&component);
+    } else {
+        awaken(component);
+    }
+}
+
+void Engine::awaken(Component& component) {
+    if (!component.destroyed_ && component.object_->activeInHierarchy_) {
+        activate(component);
+    }
+}
+
+void Engine::activate(Component& component) {
+    if (component.destroyed_ || component.object_->template_ || !component.object_->activeInHierarchy_) {
+        return;
+    }
+    if (batchDepth_ > 0 && std::find(batchPending_.begin(), batchPending_.end(), &component) != batchPending_.end()) {
+        return;  // the batch's end wakes it
+    }
+    if (!component.created_) {
+        component.created_ = true;
+        guarded(component, "onCreate", [&] { component.onCreate(); });
+        if (component.destroyed_ || !component.object_->activeInHierarchy_) {
+            return;
+        }
+    }
+    if (component.enabled_ && !component.enabledCalled_) {
+        component.enabledCalled_ = true;
+        guarded(component, "onEnable", [&] { component.onEnable(); });
+        if (!component.firstFrameDone_ && !component.awaitingFirstFrame_) {
+            component.awaitingFirstFrame_ = true;
+            pendingFirstFrame_.push_back(&component);
+        }
+    }
+}
+
+void Engine::deactivate(Component& component) {
+    if (component.enabledCalled_) {
+        component.enabledCalled_ = false;
+        guarded(component, "onDisable", [&] { component.onDisable(); });
+    }
+}
+
+// --- Scenes ----------------------------------------------------------------------------------------
+
+void Engine::registerScene(int buildIndex, std::string name, std::function<void(Engine&)> builder) {
+    scenes_[buildIndex] = SceneEntry{std::move(name), std::move(builder)};
+}
+
+std::string Engine::activeSceneName() const {
+    auto found = scenes_.find(activeScene_);
+    return found != scenes_.end() ? found->second.name : std::string();
+}
+
+void Engine::loadScene(int buildIndex) {
+    if (scenes_.find(buildIndex) == scenes_.end()) {
+        logError("Scene with build index {} is not registered", buildIndex);
+        return;
+    }
+    if (inFrame_) {
+        pendingSceneLoad_ = buildIndex;
+    } else {
+        performSceneLoad(buildIndex);
+    }
+}
+
+void Engine::performSceneLoad(int buildIndex) {
+    for (auto& entry : systems_) {
+        entry.second->onSceneUnloading();
+    }
+    const std::vector<SceneObject*> current = roots_;
+    for (SceneObject* root : current) {
+        if (!root->kept_) {
+            destroy(*root);
+        }
+    }
+    removeDestroyed();
+    activeScene_ = buildIndex;
+    CreationBatch batch(*this);
+    try {
+        scenes_.at(buildIndex).builder(*this);
+    } catch (const std::exception& error) {
+        logError("Building scene \"{}\" failed: {}", scenes_.at(buildIndex).name, error.what());
+    }
+}
+
+// --- Frame -----------------------------------------------------------------------------------------
+
+void Engine::frame(float realDelta) {
+    if (realDelta < 0) {
+        realDelta = 0;
+    }
+    inFrame_ = true;
+
+    // 1. Clocks first, so every later phase sees this frame's times.
+    time_.realDeltaTime = realDelta;
+    time_.deltaTime = realDelta * time_.timeScale;
+    time_.gameTime += time_.deltaTime;
+    time_.realTime += realDelta;
+    ++time_.frameCount;
+
+    // 2. Physics catches up with game time in fixed steps, before anything reads positions.
+    runPhysicsSteps();
+    // 3. Components that became active since the last frame get their first-frame call before
+    //    their first onFrame.
+    runFirstFrames();
+    // 4. The ordinary per-frame work.
+    runFrameHooks();
+    // 5. Deferred calls see the state this frame's work left.
+    runDeferredCalls();
+    // 6. Routines resume after the calls that may have started them.
+    runRoutines();
+    // 7. Tweens, then 8. animation, which may overwrite what tweens set on bones and UI parts.
+    for (auto& entry : systems_) {
+        entry.second->onTweenPhase();
+    }
+    for (auto& entry : systems_) {
+        entry.second->onAnimationPhase();
+    }
+    for (auto& entry : systems_) {
+        entry.second->onEffectsPhase();
+    }
+    // 9. Late work reads the posed skeletons (cameras, ragdoll blending).
+    runLateFrameHooks();
+    // 10. Removal last: every earlier phase may still have handled the objects destroyed this
+    //     frame. A scene load asked for during the frame happens here too.
+    removeDestroyed();
+    if (pendingSceneLoad_) {
+        const int index = *pendingSceneLoad_;
+        pendingSceneLoad_.reset();
+        performSceneLoad(index);
+    }
+    inFrame_ = false;
+}
+
+void Engine::runFrames(int count, float realDelta) {
+    for (int i = 0; i < count && !quitting_; ++i) {
+        frame(realDelta);
+    }
+}
+
+void Engine::runFor(double gameSeconds, float realDelta) {
+    const double end = time_.gameTime + gameSeconds;
+    // A time scale of 0 would never reach the end: stop after the same number of frames.
+    const auto maxFrames = static_cast<long long>(gameSeconds / std::max(realDelta, 1e-6f)) + 1;
+    for (long long i = 0; time_.gameTime < end - 1e-9 && i < maxFrames * 4 && !quitting_; ++i) {
+        frame(realDelta);
+    }
+}
+
+template <typename Hook> void Engine::forEachActiveComponent(Hook&& hook, const char* hookName) {
+    // Components added during the walk start next frame; destroyed ones are skipped.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (component->enabledCalled_ && !component->destroyed_) {
+            guarded(*component, hookName, [&] { hook(*component); });
+        }
+    }
+}
+
+void Engine::runPhysicsSteps() {
+    time_.physicsStepsThisFrame = 0;
+    if (time_.fixedStep <= 0) {
+        return;
+    }
+    physicsAccumulator_ += time_.deltaTime;
+    if (physicsAccumulator_ > time_.maxPhysicsCatchUp) {
+        physicsAccumulator_ = time_.maxPhysicsCatchUp;
+    }
+    while (physicsAccumulator_ >= time_.fixedStep - 1e-7) {
+        physicsAccumulator_ -= time_.fixedStep;
+        ++time_.physicsStepsThisFrame;
+        forEachActiveComponent([](Component& c) { c.onPhysicsStep(); }, "onPhysicsStep");
+        for (auto& entry : systems_) {
+            entry.second->onPhysicsStep(time_.fixedStep);
+        }
+    }
+}
+
+void Engine::runFirstFrames() {
+    if (pendingFirstFrame_.empty()) {
+        return;
+    }
+    std::vector<Component*> waiting = std::move(pendingFirstFrame_);
+    pendingFirstFrame_.clear();
+    for (Component* component : waiting) {
+        if (component->destroyed_) {
+            continue;
+        }
+        if (!component->enabledCalled_) {
+            component->awaitingFirstFrame_ = false;  // queued again when enabled
+            continue;
+        }
+        component->awaitingFirstFrame_ = false;
+        component->firstFrameDone_ = true;
+        guarded(*component, "onFirstFrame", [&] { component->onFirstFrame(); });
+    }
+}
+
+void Engine::runFrameHooks() {
+    forEachActiveComponent([](Component& c) { c.onFrame(); }, "onFrame");
+}
+
+void Engine::runLateFrameHooks() {
+    forEachActiveComponent([](Component& c) { c.onLateFrame(); }, "onLateFrame");
+}
+
+void Engine::removeDestroyed() {
+    if (!hasDestroyed_) {
+        return;
+    }
+    hasDestroyed_ = false;
+    std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) { return !r->token->alive; });
+    std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
+    std::erase_if(pendingFirstFrame_, [](const Component* c) { return c->destroyed_; });
+    std::erase_if(batchPending_, [](const Component* c) { return c->destroyed_; });
+    for (const auto& object : objects_) {
+        if (!object->destroyed_) {
+            std::erase_if(object->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+        }
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
+}
+
+void Engine::quit() {
+    if (quitting_) {
+        return;
+    }
+    quitting_ = true;
+    const std::vector<Component*> everyone = components_;
+    for (Component* component : everyone) {
+        if (!component->destroyed_) {
+            guarded(*component, "onQuit", [&] { component->onQuit(); });
+        }
+    }
+}
+
+// --- Deferred calls --------------------------------------------------------------------------------
+
+void Engine::callLater(Component& target, std::string_view method, float delaySeconds, Value argument) {
+    const MethodEntry* entry = target.methods().find(method);
+    if (entry == nullptr) {
+        logError("{} on \"{}\" has no operation \"{}\" to call later", target.typeName(), target.name(), method);
+        return;
+    }
+    const double due = time_.gameTime + std::max(0.0f, delaySeconds);
+    deferredCalls_.push_back(
+        DeferredCall{due, nextCallSequence_++, &target, target.lifeToken(), entry, std::move(argument)});
+    std::push_heap(deferredCalls_.begin(), deferredCalls_.end(), DeferredCallLater{});
+}
+
+void Engine::cancelCalls(const Component& target, std::string_view method) {
+    for (DeferredCall& call : deferredCalls_) {
+        if (call.target == &target && call.method->name == method) {
+            call.cancelled = true;
+        }
+    }
+}
+
+void Engine::cancelAllCalls(const Component& target) {
+    for (DeferredCall& call : deferredCalls_) {
+        if (call.target == &target) {
+            call.cancelled = true;
+        }
+    }
+}
+
+bool Engine::isCallPending(const Component& target, std::string_view method) const {
+    return std::any_of(deferredCalls_.begin(), deferredCalls_.end(), [&](const DeferredCall& call) {
+        return call.target == &target && !call.cancelled && call.token->alive && call.method->name == method;
+    });
+}
+
+size_t Engine::pendingCallCount() const {
+    return static_cast<size_t>(std::count_if(deferredCalls_.begin(), deferredCalls_.end(), [](const DeferredCall& call) {
+        return !call.cancelled && call.token->alive;
+    }));
+}
+
+void Engine::runDeferredCalls() {
+    // Calls made during this phase wait at least until the next frame's phase.
+    const unsigned long long lastSequence = nextCallSequence_;
+    while (!deferredCalls_.empty() && deferredCalls_.front().due <= time_.gameTime &&
+           deferredCalls_.front().sequence < lastSequence) {
+        std::pop_heap(deferredCalls_.begin(), deferredCalls_.end(), DeferredCallLater{});
+        DeferredCall call = std::move(deferredCalls_.back());
+        deferredCalls_.pop_back();
+        if (call.cancelled || !call.token->alive) {
+            continue;
+        }
+        guarded(*call.target, call.method->name, [&] {
+            if (!call.method->invoke(*call.target, call.argument)) {
+                logError("{}.{} takes {}, not {}", call.target->typeName(), call.method->name,
+                         call.method->argumentKind, call.argument.kindName());
+            }
+        });
+    }
+}
+
+// --- Routines --------------------------------------------------------------------------------------
+
+void Engine::startRoutine(Component& owner, Routine routine) {
+    if (!routine.valid() || owner.destroyed_) {
+        return;
+    }
+    auto running = std::make_unique<RunningRoutine>(RunningRoutine{&owner, owner.lifeToken(), std::move(routine)});
+    if (resumeRoutine(*running)) {
+        routines_.push_back(std::move(running));
+    }
+}
+
+void Engine::scheduleRoutineWait(RunningRoutine& running) {
+    RoutineWait& wait = running.routine.handle().promise().wait;
+    wait.sinceFrame = time_.frameCount;
+    switch (wait.kind) {
+    case WaitKind::GameSeconds:
+        wait.until = time_.gameTime + wait.seconds;
+        break;
+    case WaitKind::RealSeconds:
+        wait.until = time_.realTime + wait.seconds;
+        break;
+    case WaitKind::NextFrame:
+    case WaitKind::None:
+        break;
+    }
+}
+
+bool Engine::resumeRoutine(RunningRoutine& running) {
+    Routine::Handle handle = running.routine.handle();
+    handle.resume();
+    if (handle.promise().error) {
+        std::exception_ptr error = std::exchange(handle.promise().error, nullptr);
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& caught) {
+            logError("{} on \"{}\", routine: {}", running.owner->typeName(), running.owner->name(), caught.what());
+        } catch (...) {
+            logError("{} on \"{}\", routine: unknown exception", running.owner->typeName(), running.owner->name());
+        }
+        return false;
+    }
+    if (handle.done()) {
+        return false;
+    }
+    scheduleRoutineWait(running);
+    return true;
+}
+
+void Engine::runRoutines() {
+    // Routines started during this walk are appended and wait for the next frame.
+    const size_t count = routines_.size();
+    bool anyFinished = false;
+    for (size_t i = 0; i < count; ++i) {
+        RunningRoutine& running = *routines_[i];
+        if (running.routine.done()) {
+            continue;
+        }
+        if (!running.token->alive) {
+            anyFinished = true;
+            continue;
+        }
+        const RoutineWait& wait = running.routine.handle().promise().wait;
+        if (time_.frameCount <= wait.sinceFrame) {
+            continue;
+        }
+        bool ready = true;
+        if (wait.kind == WaitKind::GameSeconds) {
+            ready = time_.gameTime >= wait.until - 1e-9;
+        } else if (wait.kind == WaitKind::RealSeconds) {
+            ready = time_.realTime >= wait.until - 1e-9;
+        }
+        if (ready && !resumeRoutine(running)) {
+            running.routine = Routine();
+            anyFinished = true;
+        }
+    }
+    if (anyFinished) {
+        std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) {
+            return !r->routine.valid() || !r->token->alive;
+        });
+    }
+}
+
+size_t Engine::runningRoutineCount() const {
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& r) {
+        return r->routine.valid() && r->token->alive;
+    }));
+}
+
+} // namespace engine

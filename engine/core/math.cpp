@@ -1,0 +1,221 @@
+#include "engine/core/math.h"
+
+#include <fmt/format.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+glm::quat toGlm(Quat q) { return {q.w, q.x, q.y, q.z}; }
+Quat fromGlm(const glm::quat& q) { return {q.w, q.x, q.y, q.z}; }
+
+float wrap360(float degrees) {
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped < 0) {
+        wrapped += 360.0f;
+    }
+    // fmod of a tiny negative number can round up to exactly 360.
+    return wrapped >= 360.0f ? 0.0f : wrapped;
+}
+
+} // namespace
+
+float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+
+float lerp(float from, float to, float t) { return from + (to - from) * clamp01(t); }
+
+float lerpUnclamped(float from, float to, float t) { return from + (to - from) * t; }
+
+float repeat(float value, float length) {
+    return std::clamp(value - std::floor(value / length) * length, 0.0f, length);
+}
+
+float deltaAngle(float from, float to) {
+    float delta = repeat(to - from, 360.0f);
+    if (delta > 180.0f) {
+        delta -= 360.0f;
+    }
+    return delta;
+}
+
+float lerpAngle(float from, float to, float t) { return from + deltaAngle(from, to) * clamp01(t); }
+
+float moveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) {
+        return target;
+    }
+    return current + std::copysign(maxDelta, target - current);
+}
+
+bool Vec2::operator==(Vec2 o) const {
+    Vec2 d = *this - o;
+    return d.x * d.x + d.y * d.y < 1e-10f;
+}
+
+Vec2 Vec2::lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * clamp01(t); }
+
+bool Vec3::operator==(Vec3 o) const { return (*this - o).sqrLength() < 1e-10f; }
+
+Vec3 Vec3::normalized() const {
+    float len = length();
+    return len > 1e-5f ? *this / len : Vec3::zero();
+}
+
+Vec3 Vec3::cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Vec3 Vec3::lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
+
+Vec3 Vec3::lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+
+Vec3 Vec3::slerp(Vec3 a, Vec3 b, float t) {
+    t = clamp01(t);
+    float lengthA = a.length();
+    float lengthB = b.length();
+    if (lengthA < 1e-6f || lengthB < 1e-6f) {
+        return lerp(a, b, t);
+    }
+    Vec3 dirA = a / lengthA;
+    Vec3 dirB = b / lengthB;
+    float length = lengthA + (lengthB - lengthA) * t;
+    float cosine = std::clamp(dot(dirA, dirB), -1.0f, 1.0f);
+    float theta = std::acos(cosine);
+    if (theta < 1e-5f) {
+        return lerp(dirA, dirB, t).normalized() * length;
+    }
+    Vec3 axis = cross(dirA, dirB);
+    if (axis.sqrLength() < 1e-12f) {
+        // Opposite directions: any perpendicular axis turns one into the other.
+        axis = cross(dirA, std::fabs(dirA.x) < 0.9f ? Vec3::right() : Vec3::up());
+    }
+    Vec3 turned = Quat::angleAxis(theta * t * kRadToDeg, axis.normalized()) * dirA;
+    return turned * length;
+}
+
+Vec3 Vec3::moveTowards(Vec3 current, Vec3 target, float maxDistance) {
+    Vec3 delta = target - current;
+    float distance = delta.length();
+    if (distance <= maxDistance || distance < 1e-9f) {
+        return target;
+    }
+    return current + delta / distance * maxDistance;
+}
+
+float Vec3::angle(Vec3 a, Vec3 b) {
+    float denominator = std::sqrt(a.sqrLength() * b.sqrLength());
+    if (denominator < 1e-15f) {
+        return 0.0f;
+    }
+    return std::acos(std::clamp(dot(a, b) / denominator, -1.0f, 1.0f)) * kRadToDeg;
+}
+
+Quat Quat::euler(Vec3 degrees) {
+    Quat qx = angleAxis(degrees.x, Vec3::right());
+    Quat qy = angleAxis(degrees.y, Vec3::up());
+    Quat qz = angleAxis(degrees.z, Vec3::forward());
+    return qy * qx * qz;
+}
+
+Quat Quat::angleAxis(float degrees, Vec3 axis) {
+    Vec3 unit = axis.normalized();
+    float half = degrees * kDegToRad * 0.5f;
+    float s = std::sin(half);
+    return {std::cos(half), unit.x * s, unit.y * s, unit.z * s};
+}
+
+Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
+    Vec3 f = forward.normalized();
+    if (f.sqrLength() < 1e-12f) {
+        return identity();
+    }
+    Vec3 r = Vec3::cross(up, f);
+    if (r.sqrLength() < 1e-12f) {
+        // Looking straight along the up axis: choose any right axis.
+        r = Vec3::cross(std::fabs(f.x) < 0.9f ? Vec3::right() : Vec3::forward(), f);
+        r = Vec3::cross(r, f);
+    }
+    r = r.normalized();
+    Vec3 u = Vec3::cross(f, r);
+    glm::mat3 basis(glm::vec3(r.x, r.y, r.z), glm::vec3(u.x, u.y, u.z), glm::vec3(f.x, f.y, f.z));
+    return fromGlm(glm::normalize(glm::quat_cast(basis)));
+}
+
+Quat Quat::fromToRotation(Vec3 from, Vec3 to) {
+    return fromGlm(glm::rotation(glm::normalize(glm::vec3(from.x, from.y, from.z)),
+                                 glm::normalize(glm::vec3(to.x, to.y, to.z))));
+}
+
+Quat Quat::slerp(Quat a, Quat b, float t) { return fromGlm(glm::slerp(toGlm(a), toGlm(b), clamp01(t))); }
+
+Quat Quat::lerp(Quat a, Quat b, float t) {
+    t = clamp01(t);
+    if (dot(a, b) < 0) {
+        b = {-b.w, -b.x, -b.y, -b.z};
+    }
+    return Quat{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}
+        .normalized();
+}
+
+float Quat::angle(Quat a, Quat b) {
+    float d = std::min(std::fabs(dot(a, b)), 1.0f);
+    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRadToDeg;
+}
+
+Vec3 Quat::eulerAngles() const {
+    // Rotation matrix of yaw * pitch * roll; element m[row][col].
+    glm::mat3 m = glm::mat3_cast(toGlm(*this));
+    auto at = [&](int row, int col) { return m[col][row]; };
+    float sinX = std::clamp(-at(1, 2), -1.0f, 1.0f);
+    float x = std::asin(sinX);
+    float y = 0;
+    float z = 0;
+    if (std::fabs(sinX) < 0.9999f) {
+        y = std::atan2(at(0, 2), at(2, 2));
+        z = std::atan2(at(1, 0), at(1, 1));
+    } else {
+        // Pitch of ±90°: yaw and roll turn about the same axis; put it all in yaw.
+        y = std::atan2(-at(2, 0), at(0, 0));
+    }
+    return {wrap360(x * kRadToDeg), wrap360(y * kRadToDeg), wrap360(z * kRadToDeg)};
+}
+
+Quat Quat::inverse() const {
+    float n = dot(*this, *this);
+    return {w / n, -x / n, -y / n, -z / n};
+}
+
+Quat Quat::normalized() const {
+    float n = std::sqrt(dot(*this, *this));
+    return n < 1e-9f ? identity() : Quat{w / n, x / n, y / n, z / n};
+}
+
+Quat Quat::operator*(Quat o) const { return fromGlm(toGlm(*this) * toGlm(o)); }
+
+Vec3 Quat::operator*(Vec3 v) const {
+    glm::vec3 r = toGlm(*this) * glm::vec3(v.x, v.y, v.z);
+    return {r.x, r.y, r.z};
+}
+
+bool Quat::operator==(Quat o) const { return std::fabs(dot(*this, o)) > 1.0f - 1e-6f; }
+
+Color Color::hex(unsigned rgb, float alpha) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
+}
+
+bool Color::operator==(Color o) const {
+    Color d = *this - o;
+    return d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a < 1e-10f;
+}
+
+Color Color::lerp(Color a, Color b, float t) { return a + (b - a) * clamp01(t); }
+
+std::string toString(Vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
+std::string toString(Quat q) { return fmt::format("({:.4f}, {:.4f}, {:.4f}, {:.4f})", q.w, q.x, q.y, q.z); }
+std::string toString(Color c) { return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a); }
+
+} // namespace engine

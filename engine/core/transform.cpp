@@ -1,0 +1,114 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/scene_object.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+namespace {
+
+float safeDivide(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
+
+Vec3 divide(Vec3 value, Vec3 by) {
+    return {safeDivide(value.x, by.x), safeDivide(value.y, by.y), safeDivide(value.z, by.z)};
+}
+
+} // namespace
+
+const std::shared_ptr<LifeToken>& Transform::lifeToken() const { return object_->lifeToken(); }
+
+void Transform::setLocalPosition(Vec3 position) {
+    localPosition_ = position;
+    ++version_;
+}
+
+void Transform::setLocalRotation(Quat rotation) {
+    localRotation_ = rotation.normalized();
+    ++version_;
+}
+
+void Transform::setLocalScale(Vec3 scale) {
+    localScale_ = scale;
+    ++version_;
+}
+
+Transform* Transform::parent() const {
+    SceneObject* parentObject = object_->parent();
+    return parentObject != nullptr ? &parentObject->transform() : nullptr;
+}
+
+Vec3 Transform::position() const {
+    const Transform* up = parent();
+    return up != nullptr ? up->transformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::rotation() const {
+    const Transform* up = parent();
+    return up != nullptr ? up->rotation() * localRotation_ : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* up = parent();
+    return up != nullptr ? Vec3::scale(up->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::setPosition(Vec3 position) {
+    const Transform* up = parent();
+    setLocalPosition(up != nullptr ? up->inverseTransformPoint(position) : position);
+}
+
+void Transform::setRotation(Quat rotation) {
+    const Transform* up = parent();
+    setLocalRotation(up != nullptr ? up->rotation().inverse() * rotation : rotation);
+}
+
+void Transform::setPositionAndRotation(Vec3 position, Quat rotation) {
+    setPosition(position);
+    setRotation(rotation);
+}
+
+void Transform::lookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 direction = target - position();
+    if (direction.sqrLength() < 1e-12f) {
+        return;
+    }
+    setRotation(Quat::lookRotation(direction, worldUp));
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    return position() + rotation() * Vec3::scale(lossyScale(), local);
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    return divide(rotation().inverse() * (world - position()), lossyScale());
+}
+
+void Transform::setParent(Transform* parent, bool keepWorld) {
+    object_->setParent(parent != nullptr ? &parent->sceneObject() : nullptr, keepWorld);
+}
+
+int Transform::childCount() const { return object_->childCount(); }
+
+Transform& Transform::child(int index) const { return object_->child(index).transform(); }
+
+Transform* Transform::find(std::string_view name) const {
+    SceneObject* found = object_->findChild(name);
+    return found != nullptr ? &found->transform() : nullptr;
+}
+
+int Transform::siblingIndex() const {
+    const SceneObject* parentObject = object_->parent();
+    if (parentObject == nullptr) {
+        return 0;
+    }
+    const auto& siblings = parentObject->children();
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i] == object_) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+} // namespace engine

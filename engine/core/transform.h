@@ -1,0 +1,82 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale relative to its parent, and
+// the world values derived from them. Every scene object has exactly one.
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+#include <memory>
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : object_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& sceneObject() const { return *object_; }
+    const std::shared_ptr<LifeToken>& lifeToken() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalPosition(Vec3 position);
+    void setLocalRotation(Quat rotation);
+    void setLocalScale(Vec3 scale);
+    void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    // The product of the scales up the hierarchy (exact for unrotated or uniformly scaled parents).
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 position);
+    void setRotation(Quat rotation);
+    void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
+    void setPositionAndRotation(Vec3 position, Quat rotation);
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    void setForward(Vec3 direction) { setRotation(Quat::lookRotation(direction, Vec3::up())); }
+
+    void lookAt(Vec3 target, Vec3 worldUp = Vec3::up());
+    void lookAt(const Transform& target, Vec3 worldUp = Vec3::up()) { lookAt(target.position(), worldUp); }
+    void translate(Vec3 offset) { setPosition(position() + offset); }       // in world space
+    void translateLocal(Vec3 offset) { setPosition(transformPoint(offset)); }  // along the own axes
+    void rotate(Vec3 eulerDegrees) { setLocalRotation(localRotation_ * Quat::euler(eulerDegrees)); }
+
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
+
+    Transform* parent() const;
+    // Re-parents; keepWorld keeps the world placement, otherwise the local values are kept.
+    void setParent(Transform* parent, bool keepWorld = true);
+    int childCount() const;
+    Transform& child(int index) const;      // throws std::out_of_range
+    Transform* find(std::string_view name) const;  // direct child by name, or a path "a/b"
+    int siblingIndex() const;
+
+    // Grows by one with every change of this transform's own local values.
+    unsigned long long version() const { return version_; }
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+
+    SceneObject* object_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::one();
+    unsigned long long version_ = 0;
+};
+
+} // namespace engine
