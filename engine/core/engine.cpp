@@ -8,6 +8,10 @@
 namespace engine {
 namespace {
 
+// Frame durations are floats summed into double clocks: a wait of 0.1 s after five frames of
+// 0.02 s must end, though the sum falls a hair short.
+constexpr double kTimeTolerance = 1e-6;
+
 Engine*& currentEngine() {
     static Engine* engine = nullptr;
     return engine;
@@ -398,7 +402,14 @@ void Engine::runPhysicsSteps() {
     while (physicsAccumulator_ >= time_.fixedStep - 1e-7) {
         physicsAccumulator_ -= time_.fixedStep;
         ++time_.physicsStepsThisFrame;
-        forEachActiveComponent([](Component& c) { c.onPhysicsStep(); }, "onPhysicsStep");
+        // A component gets its first-frame call before any step of its own.
+        forEachActiveComponent(
+            [](Component& c) {
+                if (c.firstFrameDone_) {
+                    c.onPhysicsStep();
+                }
+            },
+            "onPhysicsStep");
         for (auto& entry : systems_) {
             entry.second->onPhysicsStep(time_.fixedStep);
         }
@@ -508,7 +519,7 @@ size_t Engine::pendingCallCount() const {
 void Engine::runDeferredCalls() {
     // Calls made during this phase wait at least until the next frame's phase.
     const unsigned long long lastSequence = nextCallSequence_;
-    while (!deferredCalls_.empty() && deferredCalls_.front().due <= time_.gameTime &&
+    while (!deferredCalls_.empty() && deferredCalls_.front().due <= time_.gameTime + kTimeTolerance &&
            deferredCalls_.front().sequence < lastSequence) {
         std::pop_heap(deferredCalls_.begin(), deferredCalls_.end(), DeferredCallLater{});
         DeferredCall call = std::move(deferredCalls_.back());
@@ -593,9 +604,9 @@ void Engine::runRoutines() {
         }
         bool ready = true;
         if (wait.kind == WaitKind::GameSeconds) {
-            ready = time_.gameTime >= wait.until - 1e-9;
+            ready = time_.gameTime >= wait.until - kTimeTolerance;
         } else if (wait.kind == WaitKind::RealSeconds) {
-            ready = time_.realTime >= wait.until - 1e-9;
+            ready = time_.realTime >= wait.until - kTimeTolerance;
         }
         if (ready && !resumeRoutine(running)) {
             running.routine = Routine();

@@ -1,0 +1,108 @@
+#include "engine/core/engine.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(Equality, VectorsAndRotationsCompareWithinTolerance) {
+    EXPECT_TRUE((Vec3{1, 2, 3} == Vec3{1, 2, 3.000001f}));
+    EXPECT_FALSE((Vec3{1, 2, 3} == Vec3{1, 2, 3.0001f}));
+    EXPECT_TRUE(Quat::euler(0, 90, 0) == Quat::euler(0, 90.01f, 0));
+    EXPECT_FALSE(Quat::euler(0, 90, 0) == Quat::euler(0, 91, 0));
+    const Quat q = Quat::euler(10, 20, 30);
+    EXPECT_TRUE(q == Quat(-q.w, -q.x, -q.y, -q.z)) << "q and -q are one rotation";
+}
+
+TEST(Euler, AnglesApplyRollThenPitchThenYawAndReadBackInRange) {
+    EXPECT_TRUE((Quat::euler(0, 90, 0) * Vec3::forward()) == Vec3::right()) << "yaw +90 turns forward to +x";
+    EXPECT_TRUE((Quat::euler(90, 0, 0) * Vec3::forward()) == Vec3::down()) << "pitch +90 tips forward down";
+    EXPECT_TRUE((Quat::euler(0, 0, 90) * Vec3::right()) == Vec3::up());
+    // Yaw is outermost: the pitch happens in the yawed frame.
+    EXPECT_TRUE(Quat::euler(30, 90, 0) == Quat::euler(0, 90, 0) * Quat::euler(30, 0, 0));
+
+    struct Case {
+        Vec3 in;
+        Vec3 out;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},         {{-10, 0, 0}, {350, 0, 0}},   {{350, 200, 10}, {350, 200, 10}},
+        {{30, -90, 45}, {30, 270, 45}}, {{0, 720, 0}, {0, 0, 0}},     {{10, 20, 30}, {10, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        const Vec3 back = Quat::euler(c.in).eulerAngles();
+        EXPECT_NEAR(back.x, c.out.x, 1e-3) << toString(c.in);
+        EXPECT_NEAR(back.y, c.out.y, 1e-3) << toString(c.in);
+        EXPECT_NEAR(back.z, c.out.z, 1e-3) << toString(c.in);
+        EXPECT_GE(back.x, 0.0f);
+        EXPECT_LT(back.y, 360.0f);
+    }
+}
+
+TEST(Interpolation, AnglesGoTheShorterWayAndVectorsTurn) {
+    EXPECT_NEAR(lerpAngle(350, 10, 0.5f), 360, 1e-4);
+    EXPECT_NEAR(lerpAngle(10, 350, 0.5f), 0, 1e-4);
+    EXPECT_NEAR(deltaAngle(350, 10), 20, 1e-4);
+    EXPECT_FLOAT_EQ(clamp01(1.5f), 1.0f);
+    EXPECT_FLOAT_EQ(lerp(0, 10, 2), 10.0f);
+    // Half way from x (length 2) to z (length 4): the direction turns 45° and the length is 3.
+    const Vec3 half = Vec3::slerp({2, 0, 0}, {0, 0, 4}, 0.5f);
+    EXPECT_NEAR(half.length(), 3.0f, 1e-4);
+    EXPECT_NEAR(Vec3::angle(half, {1, 0, 0}), 45.0f, 1e-3);
+    EXPECT_TRUE(Vec3::slerp({2, 0, 0}, {0, 0, 4}, 2.0f) == (Vec3{0, 0, 4})) << "t is clamped";
+    EXPECT_TRUE(Quat::slerp(Quat::identity(), Quat::euler(0, 90, 0), 0.5f) == Quat::euler(0, 45, 0));
+}
+
+TEST(Transform, WorldValuesFollowTheParent) {
+    Engine engine;
+    auto& parent = engine.createObject("parent");
+    auto& child = engine.createObject("child", &parent);
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setEulerAngles({0, 90, 0});
+    parent.transform().setLocalScale({2, 2, 2});
+    child.transform().setLocalPosition({0, 0, 1});
+    EXPECT_TRUE(child.transform().position() == (Vec3{12, 0, 0}));
+    EXPECT_TRUE(child.transform().forward() == Vec3::right());
+    child.transform().setPosition({10, 4, 0});
+    EXPECT_TRUE(child.transform().localPosition() == (Vec3{0, 2, 0}));
+    EXPECT_TRUE(child.transform().inverseTransformPoint(child.transform().transformPoint({1, 2, 3})) == (Vec3{1, 2, 3}));
+}
+
+TEST(Transform, ReparentKeepsWorldOrLocalPlacement) {
+    Engine engine;
+    auto& a = engine.createObject("a");
+    auto& b = engine.createObject("b");
+    auto& item = engine.createObject("item");
+    b.transform().setPosition({5, 0, 0});
+    b.transform().setEulerAngles({0, 90, 0});
+    item.transform().setPosition({1, 1, 1});
+
+    item.setParent(&b, true);
+    EXPECT_TRUE(item.transform().position() == (Vec3{1, 1, 1}));
+    EXPECT_TRUE(item.transform().rotation() == Quat::identity());
+    EXPECT_EQ(b.childCount(), 1);
+
+    const Vec3 local = item.transform().localPosition();
+    item.setParent(&a, false);
+    EXPECT_TRUE(item.transform().localPosition() == local);
+    EXPECT_EQ(b.childCount(), 0);
+    EXPECT_EQ(&a.child(0), &item);
+    EXPECT_THROW(a.child(1), std::out_of_range);
+
+    item.setParent(nullptr);
+    a.setParent(&item);  // fine: a is not item's descendant any more
+    EXPECT_EQ(a.parent(), &item);
+    item.setParent(&a);  // a cycle: refused
+    EXPECT_EQ(item.parent(), nullptr);
+}
+
+TEST(Transform, LookAtPointsForwardAtTheTargetWithTheUpAxisUp) {
+    Engine engine;
+    auto& eye = engine.createObject("eye");
+    eye.transform().setPosition({0, 0, 0});
+    eye.transform().lookAt(Vec3{10, 0, 10});
+    EXPECT_TRUE(eye.transform().forward() == Vec3(1, 0, 1).normalized());
+    EXPECT_NEAR(Vec3::dot(eye.transform().up(), Vec3::up()), 1.0f, 1e-5);
+    EXPECT_NEAR(eye.transform().eulerAngles().y, 45.0f, 1e-3);
+    eye.transform().lookAt(Vec3{0, -10, 0.0001f});
+    EXPECT_TRUE(eye.transform().forward() == Vec3(0, -10, 0.0001f).normalized());
+}
