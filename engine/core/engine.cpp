@@ -37,7 +37,8 @@ Engine::~Engine() {
     // Suspended routines may hold handles into objects; they go first. Systems go last because
     // components may unregister from them while they are destroyed.
     routines_.clear();
-    deferredCalls_.clear();
+    dueCalls_.clear();
+    callSlots_.clear();
     objects_.clear();
     systems_.clear();
     if (currentEngine() == this) {
@@ -482,55 +483,80 @@ void Engine::callLater(Component& target, std::string_view method, float delaySe
         logError("{} on \"{}\" has no operation \"{}\" to call later", target.typeName(), target.name(), method);
         return;
     }
+    if (target.destroyed_) {
+        return;
+    }
+    unsigned slot = 0;
+    if (freeCallSlots_.empty()) {
+        slot = static_cast<unsigned>(callSlots_.size());
+        callSlots_.emplace_back();
+    } else {
+        slot = freeCallSlots_.back();
+        freeCallSlots_.pop_back();
+    }
+    DeferredCall& call = callSlots_[slot];
+    call.target = &target;
+    call.method = entry;
+    call.argument = std::move(argument);
+    call.cancelled = false;
+    call.inUse = true;
     const double due = time_.gameTime + std::max(0.0f, delaySeconds);
-    deferredCalls_.push_back(
-        DeferredCall{due, nextCallSequence_++, &target, target.lifeToken(), entry, std::move(argument)});
-    std::push_heap(deferredCalls_.begin(), deferredCalls_.end(), DeferredCallLater{});
+    dueCalls_.push_back(DueKey{due, nextCallSequence_++, slot});
+    std::push_heap(dueCalls_.begin(), dueCalls_.end(), DueLater{});
 }
 
 void Engine::cancelCalls(const Component& target, std::string_view method) {
-    for (DeferredCall& call : deferredCalls_) {
-        if (call.target == &target && call.method->name == method) {
+    for (DeferredCall& call : callSlots_) {
+        if (call.inUse && call.target == &target && call.method->name == method) {
             call.cancelled = true;
         }
     }
 }
 
 void Engine::cancelAllCalls(const Component& target) {
-    for (DeferredCall& call : deferredCalls_) {
-        if (call.target == &target) {
+    for (DeferredCall& call : callSlots_) {
+        if (call.inUse && call.target == &target) {
             call.cancelled = true;
         }
     }
 }
 
 bool Engine::isCallPending(const Component& target, std::string_view method) const {
-    return std::any_of(deferredCalls_.begin(), deferredCalls_.end(), [&](const DeferredCall& call) {
-        return call.target == &target && !call.cancelled && call.token->alive && call.method->name == method;
+    return std::any_of(callSlots_.begin(), callSlots_.end(), [&](const DeferredCall& call) {
+        return call.inUse && !call.cancelled && call.target == &target && call.method->name == method;
     });
 }
 
 size_t Engine::pendingCallCount() const {
-    return static_cast<size_t>(std::count_if(deferredCalls_.begin(), deferredCalls_.end(), [](const DeferredCall& call) {
-        return !call.cancelled && call.token->alive;
+    return static_cast<size_t>(std::count_if(callSlots_.begin(), callSlots_.end(), [](const DeferredCall& call) {
+        return call.inUse && !call.cancelled;
     }));
 }
 
 void Engine::runDeferredCalls() {
     // Calls made during this phase wait at least until the next frame's phase.
     const unsigned long long lastSequence = nextCallSequence_;
-    while (!deferredCalls_.empty() && deferredCalls_.front().due <= time_.gameTime + kTimeTolerance &&
-           deferredCalls_.front().sequence < lastSequence) {
-        std::pop_heap(deferredCalls_.begin(), deferredCalls_.end(), DeferredCallLater{});
-        DeferredCall call = std::move(deferredCalls_.back());
-        deferredCalls_.pop_back();
-        if (call.cancelled || !call.token->alive) {
+    while (!dueCalls_.empty() && dueCalls_.front().due <= time_.gameTime + kTimeTolerance &&
+           dueCalls_.front().sequence < lastSequence) {
+        std::pop_heap(dueCalls_.begin(), dueCalls_.end(), DueLater{});
+        const unsigned slot = dueCalls_.back().slot;
+        dueCalls_.pop_back();
+        // Free the slot before the call: the call may schedule others, which may reuse it.
+        DeferredCall& call = callSlots_[slot];
+        Component* target = call.target;
+        const MethodEntry* method = call.method;
+        const bool cancelled = call.cancelled;
+        Value argument = std::move(call.argument);
+        call.inUse = false;
+        call.target = nullptr;
+        freeCallSlots_.push_back(slot);
+        if (cancelled) {
             continue;
         }
-        guarded(*call.target, call.method->name, [&] {
-            if (!call.method->invoke(*call.target, call.argument)) {
-                logError("{}.{} takes {}, not {}", call.target->typeName(), call.method->name,
-                         call.method->argumentKind, call.argument.kindName());
+        guarded(*target, method->name, [&] {
+            if (!method->invoke(*target, argument)) {
+                logError("{}.{} takes {}, not {}", target->typeName(), method->name, method->argumentKind,
+                         argument.kindName());
             }
         });
     }

@@ -126,17 +126,22 @@ private:
     friend class SceneObject;
     friend class Component;
 
+    // Pending calls live in reusable slots; the heap orders small keys so that popping a due call
+    // moves 24 bytes, not the call. A destroyed target cancels its calls, so no slot outlives it.
     struct DeferredCall {
-        double due;
-        unsigned long long sequence;
-        Component* target;
-        std::shared_ptr<LifeToken> token;
-        const MethodEntry* method;
+        Component* target = nullptr;
+        const MethodEntry* method = nullptr;
         Value argument;
         bool cancelled = false;
+        bool inUse = false;
     };
-    struct DeferredCallLater {
-        bool operator()(const DeferredCall& a, const DeferredCall& b) const {
+    struct DueKey {
+        double due;
+        unsigned long long sequence;
+        unsigned slot;
+    };
+    struct DueLater {
+        bool operator()(const DueKey& a, const DueKey& b) const {
             return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
         }
     };
@@ -189,7 +194,9 @@ private:
     int batchDepth_ = 0;
     bool hasDestroyed_ = false;
 
-    std::vector<DeferredCall> deferredCalls_;  // a heap ordered by DeferredCallLater
+    std::vector<DeferredCall> callSlots_;
+    std::vector<unsigned> freeCallSlots_;
+    std::vector<DueKey> dueCalls_;  // a heap ordered by DueLater
     unsigned long long nextCallSequence_ = 0;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
 
