@@ -1,0 +1,55 @@
+#pragma once
+// The level table and courses (assets/levels.json) and the per-mode tuning (assets/tuning.json),
+// read and checked before the scene is built. A file that is missing, is not JSON, or lacks or
+// mistypes a field yields an error naming the file and the field; nothing is half-loaded.
+
+#include "game/level/levels.h"
+#include "game/racer/modes.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace content {
+
+enum class SectionKind { SkateboardRamp, Water, Wall, BarbedWire, Hurdle };
+
+// The mode that gets a racer through a section of this kind.
+Mode modeFor(SectionKind kind);
+const char* sectionKindName(SectionKind kind);
+
+struct CourseSection {
+    SectionKind kind = SectionKind::Water;
+    float length = 0;     // along the course, in world units
+    float runBefore = 0;  // open track between the previous section (or the start) and this one
+};
+
+struct LevelData {
+    Levels table;
+    std::vector<CourseSection> sections;
+    float runToFinish = 0;            // open track after the last section
+    std::vector<int> tutorialBefore;  // sections that have a tutorial zone in front of them
+};
+
+struct ModeTuning {
+    std::string Name;
+    float Speed = 0;
+};
+
+template <typename T> struct Loaded {
+    std::optional<T> value;
+    std::string error;  // "<file>: <field>: <what is wrong>" when value is empty
+    explicit operator bool() const { return value.has_value(); }
+};
+
+Loaded<std::vector<LevelData>> loadLevels(const std::string& path);
+Loaded<std::vector<LevelData>> parseLevels(const std::string& text, const std::string& fileName);
+
+// One entry per mode, Normal first, in Mode order.
+Loaded<std::vector<ModeTuning>> loadTuning(const std::string& path);
+Loaded<std::vector<ModeTuning>> parseTuning(const std::string& text, const std::string& fileName);
+
+// The folder of the shipped data files: $MODEDASH_ASSETS when set, else the source tree's assets/.
+std::string assetsDirectory();
+
+} // namespace content
