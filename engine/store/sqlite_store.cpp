@@ -1,0 +1,304 @@
+#include "engine/store/sqlite_store.h"
+
+#include "engine/core/log.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <string>
+#include <utility>
+
+namespace engine::store_detail {
+namespace {
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// One statement, finalized on every way out.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool prepared() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
+    int prepareResult() const { return rc_; }
+    int step() { return sqlite3_step(stmt_); }
+    sqlite3_stmt* get() const { return stmt_; }
+
+  private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    const int size = sqlite3_column_bytes(stmt, column);
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
+                           : std::string();
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && sqlite3_strnicmp(a.data(), b.data(), static_cast<int>(a.size())) == 0;
+}
+
+void bindKey(sqlite3_stmt* stmt, std::string_view key) {
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+OpenAttempt SqliteKeyValueStore::open(const std::filesystem::path& file, const SqliteOptions& options) {
+    OpenAttempt attempt;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        attempt.reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        attempt.outcome = isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+        return attempt;
+    }
+    std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(db, file));
+    attempt.outcome = store->prepare(options, attempt.reason);
+    if (attempt.outcome == OpenOutcome::Ready) {
+        attempt.store = std::move(store);
+    }
+    return attempt;
+}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(remove_);
+    sqlite3_close(db_);
+}
+
+OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::string& reason) {
+    auto failed = [&](int rc) {
+        reason = sqlite3_errmsg(db_);
+        return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+    };
+    sqlite3_busy_timeout(db_, options.busyTimeoutMs);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
+        return OpenOutcome::Unusable;
+    }
+
+    // Opening is lazy: a file of garbage only shows itself at the first statement.
+    {
+        Statement check(db_, "PRAGMA quick_check(1)");
+        if (!check.prepared()) {
+            return failed(check.prepareResult());
+        }
+        const int rc = check.step();
+        if (rc != SQLITE_ROW) {
+            return failed(rc);
+        }
+        const std::string verdict = columnText(check.get(), 0);
+        if (verdict != "ok") {
+            reason = "integrity check: " + verdict;
+            return OpenOutcome::Damaged;
+        }
+    }
+    {
+        Statement mode(db_, "PRAGMA journal_mode=DELETE");
+        const int rc = mode.prepared() ? mode.step() : mode.prepareResult();
+        if (rc != SQLITE_ROW) {
+            return failed(rc);
+        }
+    }
+    if (!execute("PRAGMA synchronous=FULL")) {
+        return failed(sqlite3_errcode(db_));
+    }
+
+    // The table: made when absent, refused when it has another shape.
+    {
+        Statement info(db_, "PRAGMA table_info(prefs)");
+        if (!info.prepared()) {
+            return failed(info.prepareResult());
+        }
+        int columns = 0;
+        bool keyOk = false;
+        bool valueOk = false;
+        int rc = SQLITE_OK;
+        while ((rc = info.step()) == SQLITE_ROW) {
+            ++columns;
+            const std::string name = columnText(info.get(), 1);
+            const std::string type = columnText(info.get(), 2);
+            const int notNull = sqlite3_column_int(info.get(), 3);
+            const int primaryKey = sqlite3_column_int(info.get(), 5);
+            if (name == "key") {
+                keyOk = equalsIgnoringCase(type, "TEXT") && primaryKey == 1;
+            } else if (name == "value") {
+                valueOk = equalsIgnoringCase(type, "INTEGER") && notNull == 1 && primaryKey == 0;
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            return failed(rc);
+        }
+        if (columns == 0) {
+            if (!execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) {
+                return failed(sqlite3_errcode(db_));
+            }
+        } else if (columns != 2 || !keyOk || !valueOk) {
+            reason = "the table prefs has an unexpected shape";
+            return OpenOutcome::Damaged;
+        }
+    }
+
+    // A write that is rolled back proves now, not at the first real change, that the file and
+    // its folder (where the journal goes) can be written.
+    if (!execute("BEGIN IMMEDIATE")) {
+        return failed(sqlite3_errcode(db_));
+    }
+    const bool probed = execute("INSERT OR REPLACE INTO prefs(key, value) VALUES('', 0)");
+    const int probeRc = sqlite3_errcode(db_);
+    const std::string probeMessage = sqlite3_errmsg(db_);
+    execute("ROLLBACK");
+    if (!probed) {
+        reason = probeMessage;
+        return isDamage(probeRc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+    }
+
+    {
+        Statement all(db_, "SELECT key, value FROM prefs");
+        if (!all.prepared()) {
+            return failed(all.prepareResult());
+        }
+        int rc = SQLITE_OK;
+        while ((rc = all.step()) == SQLITE_ROW) {
+            std::string key = columnText(all.get(), 0);
+            const sqlite3_int64 value = sqlite3_column_int64(all.get(), 1);
+            if (sqlite3_column_type(all.get(), 1) != SQLITE_INTEGER || value < INT_MIN || value > INT_MAX) {
+                logWarning(
+                    "Ignoring the stored value of \"{}\" in \"{}\": it is not an integer in the int range",
+                    key, file_.string());
+                continue;
+            }
+            values_.emplace(std::move(key), static_cast<int>(value));
+        }
+        if (rc != SQLITE_DONE) {
+            return failed(rc);
+        }
+    }
+
+    const char* upsertSql =
+        "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+    int rc = sqlite3_prepare_v2(db_, upsertSql, -1, &upsert_, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        return failed(rc);
+    }
+    return OpenOutcome::Ready;
+}
+
+bool SqliteKeyValueStore::execute(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::optional<int> SqliteKeyValueStore::read(std::string_view key) const {
+    auto found = values_.find(key);
+    if (found == values_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+bool SqliteKeyValueStore::setInt(std::string_view key, int value) {
+    auto found = values_.find(key);
+    if (found != values_.end()) {
+        if (found->second == value && !unsaved_.contains(key) && !unsavedClear_) {
+            return true; // already on disk
+        }
+        found->second = value;
+    } else {
+        values_.emplace(std::string(key), value);
+    }
+    unsaved_.emplace(key);
+    return saveChanges("\"" + std::string(key) + "\"");
+}
+
+bool SqliteKeyValueStore::deleteKey(std::string_view key) {
+    auto found = values_.find(key);
+    if (found != values_.end()) {
+        values_.erase(found);
+    }
+    unsaved_.emplace(key);
+    return saveChanges("\"" + std::string(key) + "\"");
+}
+
+bool SqliteKeyValueStore::deleteAll() {
+    values_.clear();
+    unsaved_.clear();
+    unsavedClear_ = true;
+    return saveChanges("every key");
+}
+
+bool SqliteKeyValueStore::flush() {
+    if ((!unsaved_.empty() || unsavedClear_) && !saveChanges("the unsaved changes")) {
+        return false;
+    }
+    // With a rollback journal every commit is already in the main file and this returns at once;
+    // it matters only if the file was left in write-ahead mode by another program.
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        logError("Could not checkpoint the store \"{}\": {}", file_.string(), sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
+bool SqliteKeyValueStore::saveChanges(const std::string& what) {
+    std::string error;
+    auto fail = [&] {
+        if (error.empty()) {
+            error = sqlite3_errmsg(db_);
+        }
+        return false;
+    };
+    auto write = [&]() -> bool {
+        if (!execute("BEGIN IMMEDIATE")) {
+            return fail();
+        }
+        if (unsavedClear_ && !execute("DELETE FROM prefs")) {
+            return fail();
+        }
+        for (const std::string& key : unsaved_) {
+            auto found = values_.find(key);
+            sqlite3_stmt* stmt = found != values_.end() ? upsert_ : remove_;
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            bindKey(stmt, key);
+            if (found != values_.end()) {
+                sqlite3_bind_int(stmt, 2, found->second);
+            }
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) {
+                fail();
+                sqlite3_reset(stmt);
+                return false;
+            }
+            sqlite3_reset(stmt);
+        }
+        if (!execute("COMMIT")) {
+            return fail();
+        }
+        return true;
+    };
+    if (!write()) {
+        if (!sqlite3_get_autocommit(db_)) {
+            execute("ROLLBACK");
+        }
+        logError("Could not save {} in the store \"{}\": {}", what, file_.string(), error);
+        return false;
+    }
+    unsaved_.clear();
+    unsavedClear_ = false;
+    return true;
+}
+
+} // namespace engine::store_detail

@@ -1,0 +1,78 @@
+#pragma once
+// The key-value store in one SQLite file. Internal to engine/store: other code opens it through
+// openKeyValueStore (file_store.h), which also deals with damaged files and unusable folders.
+//
+// Every change is its own IMMEDIATE transaction, committed before the call returns, with
+// synchronous=FULL and a rollback journal, so a crash or a power cut loses no committed change
+// and the store stays one file. Values are mirrored in memory: reads never touch the disk, and a
+// change that the disk refused still reads back and is written again by the next change or flush.
+
+#include "engine/store/key_value_store.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine::store_detail {
+
+enum class OpenOutcome {
+    Ready,    // the store can be used
+    Damaged,  // the file is not a sound store: move it aside and start anew
+    Unusable, // the file or its folder cannot be used now (permissions, locks, I/O)
+};
+
+class SqliteKeyValueStore;
+
+struct SqliteOptions {
+    // How long a change waits for another connection that holds the file (a second copy of the
+    // program) before it counts as failed.
+    int busyTimeoutMs = 2000;
+};
+
+struct OpenAttempt {
+    OpenOutcome outcome = OpenOutcome::Unusable;
+    std::unique_ptr<SqliteKeyValueStore> store;
+    std::string reason; // why the outcome is not Ready
+};
+
+class SqliteKeyValueStore final : public KeyValueStore {
+  public:
+    // Opens, checks and prepares the file; never throws.
+    static OpenAttempt open(const std::filesystem::path& file, const SqliteOptions& options = {});
+
+    ~SqliteKeyValueStore() override;
+
+    bool setInt(std::string_view key, int value) override;
+    bool deleteKey(std::string_view key) override;
+    bool deleteAll() override;
+    bool flush() override;
+    bool persistent() const override { return true; }
+
+    const std::filesystem::path& file() const { return file_; }
+
+  protected:
+    std::optional<int> read(std::string_view key) const override;
+
+  private:
+    SqliteKeyValueStore(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
+
+    OpenOutcome prepare(const SqliteOptions& options, std::string& reason);
+    // Writes every unsaved change in one transaction.
+    bool saveChanges(const std::string& what);
+    bool execute(const char* sql);
+
+    sqlite3* db_;
+    std::filesystem::path file_;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    std::map<std::string, int, std::less<>> values_;
+    std::set<std::string, std::less<>> unsaved_; // keys whose current state is not on disk yet
+    bool unsavedClear_ = false;                  // a deleteAll that is not on disk yet
+};
+
+} // namespace engine::store_detail
