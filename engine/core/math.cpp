@@ -166,21 +166,31 @@ float Quat::angle(Quat a, Quat b) {
 }
 
 Vec3 Quat::eulerAngles() const {
-    // Rotation matrix of yaw * pitch * roll; element m[row][col].
-    glm::mat3 m = glm::mat3_cast(toGlm(*this));
-    auto at = [&](int row, int col) { return m[col][row]; };
-    float sinX = std::clamp(-at(1, 2), -1.0f, 1.0f);
-    float x = std::asin(sinX);
-    float y = 0;
-    float z = 0;
-    if (std::fabs(sinX) < 0.9999f) {
-        y = std::atan2(at(0, 2), at(2, 2));
-        z = std::atan2(at(1, 0), at(1, 1));
+    // Elements of the rotation matrix of yaw * pitch * roll, in double so that angles such as 180°
+    // read back as set. m(row, col).
+    const Quat q = normalized();
+    const double w = q.w, x = q.x, y = q.y, z = q.z;
+    const double m02 = 2 * (x * z + w * y);
+    const double m10 = 2 * (x * y + w * z);
+    const double m11 = 1 - 2 * (x * x + z * z);
+    const double m12 = 2 * (y * z - w * x);
+    const double m20 = 2 * (x * z - w * y);
+    const double m00 = 1 - 2 * (y * y + z * z);
+    const double m22 = 1 - 2 * (x * x + y * y);
+    const double sinX = std::clamp(-m12, -1.0, 1.0);
+    const double pitch = std::asin(sinX);
+    double yaw = 0;
+    double roll = 0;
+    if (std::fabs(sinX) < 0.99999) {
+        yaw = std::atan2(m02, m22);
+        roll = std::atan2(m10, m11);
     } else {
         // Pitch of ±90°: yaw and roll turn about the same axis; put it all in yaw.
-        y = std::atan2(-at(2, 0), at(0, 0));
+        yaw = std::atan2(-m20, m00);
     }
-    return {wrap360(x * kRadToDeg), wrap360(y * kRadToDeg), wrap360(z * kRadToDeg)};
+    constexpr double toDegrees = 180.0 / 3.14159265358979323846;
+    return {wrap360(static_cast<float>(pitch * toDegrees)), wrap360(static_cast<float>(yaw * toDegrees)),
+            wrap360(static_cast<float>(roll * toDegrees))};
 }
 
 Quat Quat::inverse() const {

@@ -106,3 +106,9 @@ TEST(Transform, LookAtPointsForwardAtTheTargetWithTheUpAxisUp) {
     eye.transform().lookAt(Vec3{0, -10, 0.0001f});
     EXPECT_TRUE(eye.transform().forward() == Vec3(0, -10, 0.0001f).normalized());
 }
+
+TEST(Euler, HalfTurnsReadBackAsSet) {
+    const Vec3 back = Quat::euler(0, 180, 180).eulerAngles();
+    EXPECT_NEAR(back.y, 180.0f, 1e-4);
+    EXPECT_NEAR(back.z, 180.0f, 1e-4);
+}
