@@ -1,0 +1,12 @@
+#include "engine/ui/graphic.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+
+UiRect* Graphic::rect() const {
+    return sceneObject().getComponent<UiRect>();
+}
+
+} // namespace engine

@@ -1,0 +1,25 @@
+#include "engine/ui/label.h"
+
+#include "engine/core/log.h"
+
+#include <cmath>
+
+namespace engine {
+
+void Label::setFontSize(float size) {
+    if (!(size > 0) || std::isinf(size)) {
+        logError("Label on \"{}\": font size {} must be above 0", name(), size);
+        return;
+    }
+    fontSize_ = size;
+}
+
+const MethodTable& Label::methods() const {
+    static const MethodTable table = MethodTable::of<Label>()
+                                         .add("SetText", &Label::setText)
+                                         .add("SetColor", &Label::setColor)
+                                         .add("SetFontSize", &Label::setFontSize);
+    return table;
+}
+
+} // namespace engine
