@@ -125,6 +125,17 @@ SceneObject& SceneObject::root() {
     return *top;
 }
 
+void SceneObject::setSiblingIndex(int index) {
+    auto& siblings = parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
+    auto found = std::find(siblings.begin(), siblings.end(), this);
+    if (found == siblings.end()) {
+        return;
+    }
+    siblings.erase(found);
+    const auto at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(siblings.size())));
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
 Component& SceneObject::attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.object_ = this;

@@ -46,6 +46,11 @@ public:
     SceneObject* findChild(std::string_view name) const;  // direct child, or a path "a/b"
     const std::vector<SceneObject*>& children() const { return children_; }
     SceneObject& root();
+    // Moves this object among its siblings (children of its parent, or the roots); later
+    // siblings are drawn on top in the UI. An index past the end moves it to the end.
+    void setSiblingIndex(int index);
+    void setAsLastSibling() { setSiblingIndex(1 << 30); }
+    void setAsFirstSibling() { setSiblingIndex(0); }
 
     // Adds a component. Outside a scene build it gets onCreate at once when the object is
     // active, and onEnable when it is enabled on an active object.

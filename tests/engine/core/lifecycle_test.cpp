@@ -270,3 +270,18 @@ TEST(Templates, AreDormantUntilCopied) {
     EXPECT_EQ(countOf(journal, "red.frame"), 0);
     EXPECT_EQ(countOf(journal, "blue.frame"), 1);
 }
+
+TEST(Find, SiblingOrderCanBeChanged) {
+    Engine engine;
+    auto& parent = engine.createObject("parent");
+    auto& a = engine.createObject("a", &parent);
+    auto& b = engine.createObject("b", &parent);
+    auto& c = engine.createObject("c", &parent);
+    a.setAsLastSibling();
+    EXPECT_EQ(parent.children(), (std::vector<SceneObject*>{&b, &c, &a}));
+    a.setSiblingIndex(1);
+    EXPECT_EQ(parent.children(), (std::vector<SceneObject*>{&b, &a, &c}));
+    c.setAsFirstSibling();
+    EXPECT_EQ(parent.children(), (std::vector<SceneObject*>{&c, &b, &a}));
+    EXPECT_EQ(a.transform().siblingIndex(), 2);
+}
