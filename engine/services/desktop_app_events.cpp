@@ -1,0 +1,111 @@
+#include "engine/services/desktop_app_events.h"
+
+#include "engine/core/log.h"
+#include "engine/services/utc_time.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// The callbacks are the game's code run from the frame loop; nothing may escape a frame.
+template <typename Call> void deliver(const char* what, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        logError("App events: the {} failed: {}", what, error.what());
+    } catch (...) {
+        logError("App events: the {} failed", what);
+    }
+}
+
+} // namespace
+
+DesktopAppEvents::DesktopAppEvents(const Time& clock, const std::filesystem::path& dataFolder)
+    : file_(dataFolder.empty() ? std::filesystem::path() : dataFolder / "events.jsonl"), clock_(clock) {}
+
+void DesktopAppEvents::initialise(std::function<void()> onComplete, std::function<void(bool)> onGameShown) {
+    onComplete_ = std::move(onComplete);
+    onGameShown_ = std::move(onGameShown);
+    requestedAtFrame_ = clock_.frameCount;
+}
+
+void DesktopAppEvents::update() {
+    if (!requestedAtFrame_ || clock_.frameCount <= *requestedAtFrame_) {
+        return;
+    }
+    requestedAtFrame_.reset();
+    if (!initialised_) {
+        if (file_.empty()) {
+            logWarning("App events: no data folder is set; events cannot be recorded");
+        } else if (!openFile()) {
+            logWarning("App events: cannot open \"{}\" for appending", file_.string());
+        } else {
+            initialised_ = true;
+        }
+    }
+    if (onComplete_) {
+        // Moved out first: the callback may initialise again.
+        std::function<void()> complete = std::move(onComplete_);
+        onComplete_ = nullptr;
+        deliver("initialisation callback", [&] { complete(); });
+    }
+}
+
+bool DesktopAppEvents::openFile() {
+    std::error_code error;
+    std::filesystem::create_directories(file_.parent_path(), error);
+    out_.close();
+    out_.clear();
+    out_.open(file_, std::ios::app | std::ios::binary);
+    return static_cast<bool>(out_);
+}
+
+void DesktopAppEvents::setGameShown(bool shown) {
+    if (initialised_ && onGameShown_) {
+        deliver("hide/show callback", [&] { onGameShown_(shown); });
+    }
+}
+
+void DesktopAppEvents::logAppEvent(std::string_view name, std::optional<double> valueToSum,
+                                   const EventParameters& parameters) {
+    if (!initialised_) {
+        return;
+    }
+    nlohmann::ordered_json line;
+    line["time"] = utcTimestamp();
+    line["event"] = std::string(name);
+    if (valueToSum) {
+        line["value"] = *valueToSum;
+    }
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : parameters) {
+        std::visit([&, &key = key](const auto& v) { params[key] = v; }, value);
+    }
+    line["params"] = std::move(params);
+    // Names and texts from the game may hold bytes that are not UTF-8; they are replaced rather
+    // than making the line invalid or the dump throw.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+
+    if (!out_.is_open() || !out_) {
+        openFile();
+    }
+    out_ << text << '\n';
+    out_.flush();
+    if (!out_) {
+        if (!writeFailureLogged_) {
+            logError("App events: writing to \"{}\" failed; the event \"{}\" is lost", file_.string(), text);
+            writeFailureLogged_ = true;
+        }
+        out_.close();
+        return;
+    }
+    writeFailureLogged_ = false;
+    ++written_;
+}
+
+} // namespace engine
