@@ -1,0 +1,198 @@
+#include "game/level/game_handler.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/store/key_value_store.h"
+#include "game/analytics/event_analytics.h"
+#include "game/audio/audio_manager.h"
+#include "game/level/level_handler.h"
+#include "game/shared/vector3_extentions.h"
+
+#include <string>
+
+namespace {
+
+// A scene reference left empty is a set-up error: it is logged and only that one step is
+// skipped, so the rest of the flow (store, events, flags) still runs.
+template <typename T> T* field(const engine::Ref<T>& ref, const char* name) {
+    T* target = ref.tryGet();
+    if (target == nullptr) {
+        engine::logError("GameHandler: {} is not set", name);
+    }
+    return target;
+}
+
+void setLabel(const engine::Ref<engine::Label>& label, const char* name, const std::string& text) {
+    if (engine::Label* target = field(label, name)) {
+        target->setText(text);
+    }
+}
+
+void setColor(const engine::Ref<engine::Image>& image, const char* name, engine::Color color) {
+    if (engine::Image* target = field(image, name)) {
+        target->setColor(color);
+    }
+}
+
+void show(const engine::Ref<engine::SceneObject>& object, const char* name, bool shown) {
+    if (field(object, name) != nullptr) {
+        if (shown) {
+            Vector3Extentions::SetEnable(object);
+        } else {
+            Vector3Extentions::SetDisable(object);
+        }
+    }
+}
+
+AudioManager* audioManager() {
+    AudioManager* audio = AudioManager::Instance();
+    if (audio == nullptr) {
+        engine::logError("GameHandler: no AudioManager in the scene");
+    }
+    return audio;
+}
+
+void playSound(const std::string& name) {
+    if (AudioManager* audio = audioManager()) {
+        audio->Play(name);
+    }
+}
+
+void stopSound(const std::string& name) {
+    if (AudioManager* audio = audioManager()) {
+        audio->Stop(name);
+    }
+}
+
+void reportLevelEvent(const char* event, int levelNo) {
+    // Without an analytics component the event is dropped, as the service drops events it
+    // cannot send yet.
+    if (EventAnalytics* analytics = EventAnalytics::instance.tryGet()) {
+        analytics->LogCustomEvent(event, "level", levelNo);
+    }
+}
+
+} // namespace
+
+void GameHandler::onCreate() {
+    engine::KeyValueStore& store = engine::prefs();
+    gold = store.getInt("Gold");
+    setLabel(goldText, "goldText", std::to_string(gold));
+    if (useSavedPrefs) {
+        LevelCount = store.getInt("LevelCount");
+    }
+    if (LevelHandler* panel = LevelHandler::Instance()) {
+        DefaultMode = panel->ActiveButton(LevelCount);
+    } else {
+        engine::logError("GameHandler: no LevelHandler in the scene");
+    }
+    ReplayCount = store.getInt("ReplayCount");
+    UpdateLevel();
+    for (size_t i = 0; i < Levels.size(); ++i) {
+        show(Levels[i], "a course of Levels", static_cast<int>(i) == LevelCount);
+    }
+}
+
+void GameHandler::onFrame() {
+    // Also before the start and while a tutorial stops game time: the default mode's button
+    // shows as selected from the first frame.
+    PlayerController* player = Player.tryGet();
+    LevelHandler* panel = LevelHandler::Instance();
+    if (player != nullptr && panel != nullptr) {
+        panel->CheckButton(player->CurrentMode);
+    }
+}
+
+void GameHandler::UpdateLevel() {
+    LevelNo = LevelCount + static_cast<int>(Levels.size()) * ReplayCount + 1;
+    setLabel(LevelCountText, "LevelCountText", std::to_string(LevelNo));
+    setLabel(NextLevelCountText, "NextLevelCountText", std::to_string(LevelNo + 1));
+}
+
+void GameHandler::OnStart() {
+    StartGame = true;
+    if (PlayerController* player = field(Player, "Player")) {
+        player->OnStart();
+    }
+    show(MainPanel, "MainPanel", false);
+    show(ControlPanel, "ControlPanel", true);
+    LevelStartEvent(LevelNo);
+}
+
+void GameHandler::OnLevelCompleted() {
+    stopSound("Theme");
+    playSound("LevelComplete");
+    LevelCompleted = true;
+    show(ControlPanel, "ControlPanel", false);
+    show(ConfettiFire, "ConfettiFire", true);
+    ExplosionEffects();
+    callLater("ActiveLevelComplete", 1.25f);
+    setColor(OverlayColor, "OverlayColor", WinColor);
+    setLabel(StateText, "StateText", "YOU WON !");
+    if (!GameOver && !IncreceID) {
+        // Counted from the stored index, also when a fixed level (useSavedPrefs false) is played.
+        engine::KeyValueStore& store = engine::prefs();
+        store.setInt("LevelCount", store.getInt("LevelCount") + 1);
+        store.setInt("LastLevelStatus", 1);
+        if (store.getInt("LevelCount") >= static_cast<int>(Levels.size())) {
+            store.setInt("LevelCount", 0);
+            ReplayCount = store.getInt("ReplayCount") + 1;
+            store.setInt("ReplayCount", ReplayCount);
+        }
+        IncreceID = true;
+    }
+    LevelWinEvent(LevelNo);
+}
+
+void GameHandler::OnGameOver() {
+    stopSound("Theme");
+    playSound("LevelFail");
+    GameOver = true;
+    setLabel(StateText, "StateText", "YOU LOSE !");
+    setColor(OverlayColor, "OverlayColor", LoseColor);
+    show(ControlPanel, "ControlPanel", false);
+    show(StatePanel, "StatePanel", true);
+    LevelFailedEvent(LevelNo);
+}
+
+void GameHandler::ActiveLevelComplete() {
+    // Opens the results screen through the Active operation of its single instance. The results
+    // screen is not part of the game yet, so there is nothing to open; the deferred call already
+    // runs at the right time and the call goes here once that component exists.
+}
+
+void GameHandler::ExplosionEffects() {
+    playSound("Confetti");
+}
+
+void GameHandler::LevelStartEvent(int LevelNo) {
+    reportLevelEvent("level_start", LevelNo);
+}
+
+void GameHandler::LevelWinEvent(int LevelNo) {
+    reportLevelEvent("level_complete", LevelNo);
+}
+
+void GameHandler::LevelFailedEvent(int LevelNo) {
+    reportLevelEvent("level_fail", LevelNo);
+}
+
+void GameHandler::Restart() {
+    engine().reloadActiveScene();
+}
+
+const engine::MethodTable& GameHandler::methods() const {
+    static const engine::MethodTable table =
+        engine::MethodTable::of<GameHandler>()
+            .add("UpdateLevel", &GameHandler::UpdateLevel)
+            .add("OnStart", &GameHandler::OnStart)
+            .add("OnGameOver", &GameHandler::OnGameOver)
+            .add("OnLevelCompleted", &GameHandler::OnLevelCompleted)
+            .add("ActiveLevelComplete", &GameHandler::ActiveLevelComplete)
+            .add("ExplosionEffects", &GameHandler::ExplosionEffects)
+            .add("LevelStartEvent", &GameHandler::LevelStartEvent)
+            .add("LevelWinEvent", &GameHandler::LevelWinEvent)
+            .add("LevelFailedEvent", &GameHandler::LevelFailedEvent)
+            .add("Restart", &GameHandler::Restart);
+    return table;
+}

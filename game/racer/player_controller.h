@@ -1,0 +1,140 @@
+#pragma once
+// The runner: one per racer object, for the player's runner and each computer runner alike
+// (PlayerType tells them apart). Once the race has started it eases its throttle towards 1 and
+// moves along its own forward axis (up while climbing); every frame it shows the model of its
+// current mode. The mode buttons call SetPlayer(int) with their mode number.
+//
+//   racer.PlayerType = SelectPlayer::AI;
+//   racer.Values = propertise;                 // per-mode speeds
+//   racer.Characters = {normal, skate, swim};   // one model per Mode value
+//   button.addClickBinding(racer, "SetPlayer", 2);
+//
+// Animation parameters go to every controller in Animators, so a model shown later continues
+// from the same parameter state. Sounds, haptics and camera shakes are for the player's runner only.
+
+#include "engine/anim/animation_controller.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/particle_system.h"
+#include "engine/services/camera_shake.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
+#include "game/camera/camera_follow.h"
+#include "game/racer/modes.h"
+#include "game/rig/active_rd.h"
+#include "game/rig/propertise.h"
+#include "game/shared/scene_instance.h"
+
+#include <string>
+#include <vector>
+
+class GameHandler;
+
+class PlayerController : public engine::ComponentOf<PlayerController> {
+  public:
+    // The scene's first active racer; no game code relies on which one that is.
+    static PlayerController* Instance() { return SceneInstance<PlayerController>::get(); }
+
+  private:
+    engine::Ref<GameHandler> Handler; // taken at the first frame
+
+  public:
+    int ID = 0; // racer number, 0-based
+
+  private:
+    engine::Ref<engine::Transform> Cam; // the main camera, taken at the first frame
+    engine::Vec3 m_CamForward;
+    engine::Vec3 m_Move; // movement of the last frame
+    engine::Vec3 m_GroundNormal;
+    float m_MovingTurnSpeed = 360;
+    float m_StationaryTurnSpeed = 180;
+    float m_TurnAmount = 0;
+    float m_ForwardAmount = 0;
+
+  public:
+    bool OnPressedDown = false;
+
+  private:
+    float HorizontalInput = 0;
+
+  public:
+    SelectPlayer PlayerType = SelectPlayer::Player;
+    float VerticleInput = 0; // throttle, 0 to 1
+    engine::Ref<Propertise> Values;
+    Mode CurrentMode = Mode::Normal;
+    bool ModeError = false; // inside a section in a mode that does not fit it
+    engine::Ref<CameraFollow> CameraHandle;
+    engine::Ref<engine::CameraShake> _ViewShaker;
+    engine::Ref<engine::AnimationController> m_Animator; // controller of the model shown now
+    engine::Ref<engine::RigidBody> Rb;
+    engine::Ref<ActiveRD> RD; // ragdoll of the model shown now
+    bool IsDeath = false;
+    Inputs InputType = Inputs::MobileInput;
+    bool InvertedAxis = false;
+    float ForwardSpeed = 10; // world units per second at full throttle
+    float Distance = 0;
+    engine::Vec3 TargetRot;
+    engine::Vec3 TargetPos;
+    bool MoveStart = false;
+    bool IsSkating = false;
+    bool IsStopSkating = false;
+    bool IsSwimming = false;
+    bool IsClimbing = false;
+    bool IsCrawling = false;
+    bool IsJumping = false;
+    bool IsLevelCompleted = false;
+    bool ClimbClear = false;
+    engine::Ref<engine::Canvas> m_Canvas; // overhead canvas, turned to the camera every frame
+    engine::Ref<engine::Label> CrowdText;
+    std::vector<engine::Ref<engine::SceneObject>> Characters; // one model per Mode value
+    std::vector<engine::Ref<engine::AnimationController>> Animators;
+    engine::Ref<engine::ParticleSystem> CharacterParticle;
+    engine::Ref<engine::ParticleSystem> SkidParticle;
+    engine::Ref<engine::ParticleSystem> MudParticle;
+    bool ResetCharacter = false; // while set, mode-change requests are refused
+    bool FallAI = false;
+    bool DontFallAgain = false;
+    engine::Ref<engine::Transform> TargetArea;
+
+    // Starts the player's runner: it begins to move and takes its mode's speed.
+    void OnStart();
+    // ForwardSpeed <- the current mode's tuning speed.
+    void GetValue();
+    // One frame of movement along the forward axis (up while climbing).
+    void Move();
+    // Shows the model of TargetMode, hides the others and takes the shown model's controller.
+    void SetPlayer(Mode TargetMode);
+    // A request to change to mode i; refused (with no effect at all) for the current mode, while
+    // the ragdoll has control, or while ResetCharacter is set. 6, 7 and numbers outside 0..7 keep
+    // the mode but still play the change effects.
+    void SetPlayer(int i);
+
+    // Broadcast setters: every controller in Animators, in order.
+    void SetBool(const std::string& AnimationID, bool Value);
+    void SetTrigger(const std::string& AnimationID);
+    void SetFloat(const std::string& AnimationID, float Value);
+    void SetRootMotion(bool Value);
+
+    // The racer has crossed the finish; decides the race for the player's runner.
+    void OnComplete();
+
+    void onFirstFrame() override;
+    void onFrame() override;
+    const engine::MethodTable& methods() const override;
+
+  protected:
+    // The timed speed change: after WaitTime seconds of real time, ForwardSpeed <- SpeedValue.
+    // Several may be pending; each applies when its own wait ends. Started by the section actions.
+    engine::Routine SetSpeed(float SpeedValue, float WaitTime);
+
+  private:
+    bool RagdollHasControl() const;
+};
+
+// GameHandler completes here so that copies of a racer (clones) can copy their Ref<GameHandler>.
+#include "game/level/game_handler.h"

@@ -1,0 +1,159 @@
+// Install attribution at start-up, and the build settings that hold its app token.
+
+#include "analytics_test_support.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/services/attribution.h"
+#include "engine/services/desktop_attribution.h"
+#include "engine/services/platform_services.h"
+#include "game/analytics/attribution_analytics.h"
+#include "game/analytics/build_settings.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+
+using engine::Engine;
+using engine::LogCapture;
+using engine::LogLevel;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr const char* kToken = "k3y9token7ab";
+
+bool logMentions(const LogCapture& log, const std::string& secret) {
+    for (const engine::LogLine& line : log.lines()) {
+        if (line.text.find(secret) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class AttributionAnalyticsTest : public ::testing::Test {
+  protected:
+    AttributionAnalyticsTest() { services().useDesktopServices(folder.path()); }
+    ~AttributionAnalyticsTest() override { setBuildSettings({}); }
+
+    engine::PlatformServices& services() { return engine.system<engine::PlatformServices>(); }
+    engine::Attribution& sdk() { return services().attribution(); }
+    int driverObjects() const {
+        int count = 0;
+        for (engine::SceneObject* root : engine.roots()) {
+            count += root->name() == engine.findSystem<engine::PlatformServices>()->attribution().sdkName() &&
+                             root->getComponent<engine::AttributionDriver>() != nullptr
+                         ? 1
+                         : 0;
+        }
+        return count;
+    }
+
+    ScratchFolder folder;
+    Engine engine;
+};
+
+TEST_F(AttributionAnalyticsTest, TheFirstFrameStartsTheServiceWithTheBuildsToken) {
+    setBuildSettings({kToken});
+    LogCapture log;
+    engine.createObject("Attribution").addComponent<AttributionAnalytics>();
+    EXPECT_EQ(sdk().startCount(), 0) << "nothing happens at creation";
+    engine.frame(kFrame);
+    EXPECT_EQ(sdk().startCount(), 1);
+    EXPECT_EQ(driverObjects(), 1);
+
+    const std::string record = folder.read("attribution.json");
+    const nlohmann::json parsed = nlohmann::json::parse(record);
+    EXPECT_EQ(parsed["environment"], "production");
+    EXPECT_EQ(parsed["logLevel"], "info");
+    EXPECT_EQ(parsed["sendInBackground"], true);
+    EXPECT_EQ(parsed["allowSuppressLogLevel"], true);
+    EXPECT_EQ(parsed["appTokenLength"], 12);
+    EXPECT_EQ(record.find(kToken), std::string::npos);
+    EXPECT_FALSE(logMentions(log, kToken));
+    EXPECT_EQ(log.count(LogLevel::Warning), 0) << "a well-formed token and a driver in the scene";
+
+    engine.runFrames(5, kFrame);
+    EXPECT_EQ(sdk().startCount(), 1) << "started on the first frame only";
+}
+
+TEST_F(AttributionAnalyticsTest, WithoutATokenItWarnsAndDoesNotStart) {
+    setBuildSettings({});
+    LogCapture log;
+    engine.createObject("Attribution").addComponent<AttributionAnalytics>();
+    engine.runFrames(3, kFrame);
+    EXPECT_EQ(sdk().startCount(), 0);
+    EXPECT_EQ(driverObjects(), 0);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "not started"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "attribution.json"));
+}
+
+TEST_F(AttributionAnalyticsTest, EveryStartOfItsSceneStartsTheServiceAgain) {
+    setBuildSettings({kToken});
+    engine.registerScene(
+        0, "Level", [](Engine& e) { e.createObject("Attribution").addComponent<AttributionAnalytics>(); });
+    engine.loadScene(0);
+    engine.runFrames(2, kFrame);
+    engine.reloadActiveScene();
+    engine.runFrames(2, kFrame);
+    EXPECT_EQ(sdk().startCount(), 2);
+    EXPECT_EQ(driverObjects(), 1) << "the first driver object went with the first scene";
+    EXPECT_EQ(nlohmann::json::parse(folder.read("attribution.json"))["startsThisRun"], 2);
+}
+
+TEST(BuildSettings, TheTokenComesFromTheEnvironmentOrSettingsFile) {
+    const struct {
+        const char* file; // nullptr: no settings.json
+        std::optional<std::string> environment;
+        std::optional<std::string> expected;
+        bool warns;
+        const char* note;
+    } cases[] = {
+        {nullptr, std::nullopt, std::nullopt, false, "neither"},
+        {R"({"attributionToken": "file00token1"})", std::nullopt, "file00token1", false, "file only"},
+        {nullptr, "envtoken0001", "envtoken0001", false, "environment only"},
+        {R"({"attributionToken": "file00token1"})", "envtoken0001", "envtoken0001", false,
+         "environment wins"},
+        {R"({"attributionToken": "file00token1"})", "", "file00token1", false, "an empty variable is unset"},
+        {R"({"attributionToken": ""})", std::nullopt, std::nullopt, false, "an empty token is none"},
+        {R"({"other": 1})", std::nullopt, std::nullopt, false, "no token in the file"},
+        {R"({"attributionToken": 123456789012})", std::nullopt, std::nullopt, true, "not text"},
+        {R"({"attributionToken": "file00token1")", std::nullopt, std::nullopt, true, "damaged file"},
+        {R"(["file00token1"])", std::nullopt, std::nullopt, true, "not an object"},
+        {R"({"attributionToken": "file00token1")", "envtoken0001", "envtoken0001", true,
+         "damaged file, environment set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        ScratchFolder folder;
+        if (c.file != nullptr) {
+            folder.write("settings.json", c.file);
+        }
+        std::map<std::string, std::string> asked;
+        const engine::EnvironmentLookup environment = [&](const char* name) -> std::optional<std::string> {
+            asked[name] = "";
+            return c.environment;
+        };
+        LogCapture log;
+        const BuildSettings settings = loadBuildSettings(folder.path(), environment);
+        EXPECT_EQ(settings.attributionToken, c.expected);
+        EXPECT_EQ(asked.count("MODEDASH_ATTRIBUTION_TOKEN"), 1u);
+        EXPECT_EQ(log.count(LogLevel::Warning), c.warns ? 1 : 0);
+        EXPECT_FALSE(logMentions(log, "file00token1")) << "a warning never quotes the file";
+        EXPECT_FALSE(logMentions(log, "envtoken0001"));
+    }
+}
+
+TEST(BuildSettings, NoDataFolderReadsTheEnvironmentOnly) {
+    const auto environment = [](const char*) -> std::optional<std::string> { return "envtoken0001"; };
+    EXPECT_EQ(loadBuildSettings({}, environment).attributionToken, "envtoken0001");
+    const auto unset = [](const char*) -> std::optional<std::string> { return std::nullopt; };
+    EXPECT_EQ(loadBuildSettings({}, unset).attributionToken, std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/slider.h"
+#include "game/level/finish_line.h"
+#include "tests/game/level/race_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool animBool(PlayerController& racer, const char* name) {
+    // Every model's controller carries the same value; check them all.
+    bool first = racer.Animators.front()->getBool(name);
+    for (const auto& controller : racer.Animators) {
+        EXPECT_EQ(controller->getBool(name), first) << name;
+    }
+    return first;
+}
+
+bool rootMotion(PlayerController& racer) {
+    bool all = true;
+    for (const auto& controller : racer.Animators) {
+        all = all && controller->applyRootMotion();
+    }
+    return all;
+}
+
+void arrive(RaceScene& scene, PlayerController& racer) {
+    scene.object("Finish").getComponent<FinishLine>()->onTriggerEnter(
+        *racer.getComponent<engine::Collider>());
+}
+
+enum class Outcome { Dances, Cries };
+
+struct Arrival {
+    std::string racer; // "Player" or "AI n"
+    Outcome outcome;
+};
+
+struct ResultCase {
+    const char* name;
+    std::vector<Arrival> order;
+    bool levelCompleted;
+    bool gameOver;
+};
+
+} // namespace
+
+TEST(FinishLineResult, TheFirstRacerHomeDecidesTheRace) {
+    const ResultCase cases[] = {
+        {"player first",
+         {{"Player", Outcome::Dances}, {"AI 0", Outcome::Cries}, {"AI 1", Outcome::Cries}},
+         true,
+         false},
+        {"computer runner first",
+         {{"AI 1", Outcome::Dances}, {"Player", Outcome::Cries}, {"AI 0", Outcome::Cries}},
+         false,
+         true},
+        {"computer runners first and second",
+         {{"AI 0", Outcome::Dances}, {"AI 1", Outcome::Cries}, {"Player", Outcome::Cries}},
+         false,
+         true},
+    };
+    for (const ResultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceScene scene({.computerRunners = 2});
+        scene.handler().OnStart();
+        scene.frames(2);
+        for (const Arrival& arrival : c.order) {
+            PlayerController& racer = *scene.object(arrival.racer).getComponent<PlayerController>();
+            arrive(scene, racer);
+            EXPECT_TRUE(racer.IsLevelCompleted) << arrival.racer;
+            EXPECT_FALSE(racer.m_Canvas->sceneObject().activeSelf()) << arrival.racer;
+            EXPECT_EQ(animBool(racer, "IsDancing"), arrival.outcome == Outcome::Dances) << arrival.racer;
+            EXPECT_EQ(animBool(racer, "IsCrying"), arrival.outcome == Outcome::Cries) << arrival.racer;
+            EXPECT_TRUE(rootMotion(racer)) << arrival.racer;
+            auto* body = racer.getComponent<engine::RigidBody>();
+            const bool computer = racer.PlayerType == SelectPlayer::AI;
+            EXPECT_EQ(body->isKinematic(), computer) << arrival.racer;
+            if (computer) {
+                EXPECT_TRUE(body->useGravity()) << arrival.racer;
+            }
+        }
+        EXPECT_EQ(scene.handler().LevelCompleted, c.levelCompleted);
+        EXPECT_EQ(scene.handler().GameOver, c.gameOver);
+        EXPECT_EQ(scene.object("StatePanel").activeSelf(), c.gameOver);
+    }
+}
+
+TEST(FinishLineResult, AComputerRunnerHomeFirstChangesNothingOnScreenUntilThePlayerArrives) {
+    RaceScene scene({.computerRunners = 1});
+    scene.handler().OnStart();
+    scene.frames(2);
+    arrive(scene, scene.ai(0));
+    EXPECT_TRUE(scene.handler().GameOver);
+    EXPECT_TRUE(scene.object("ControlPanel").activeSelf());
+    EXPECT_FALSE(scene.object("StatePanel").activeSelf());
+    EXPECT_EQ(scene.handler().StateText->text(), "");
+    EXPECT_FALSE(scene.playing("LevelFail"));
+    EXPECT_TRUE(scene.levelEvents().size() == 1); // only the start
+
+    // The player's runner races on and the bar keeps filling.
+    const float before = scene.handler().LevelSlider->value();
+    scene.run(0.5f);
+    EXPECT_GT(scene.handler().LevelSlider->value(), before);
+    EXPECT_FALSE(scene.player().IsLevelCompleted);
+
+    arrive(scene, scene.player());
+    EXPECT_TRUE(scene.object("StatePanel").activeSelf());
+    EXPECT_EQ(scene.handler().StateText->text(), "YOU LOSE !");
+    EXPECT_TRUE(scene.playing("LevelFail"));
+}
+
+TEST(FinishLineProgress, TheBarRunsFromZeroAtTheStartToItsMaximumAtTheLine) {
+    RaceScene scene({.finishZ = 30});
+    scene.frames(1);
+    engine::Slider& bar = *scene.handler().LevelSlider;
+    EXPECT_FLOAT_EQ(bar.maxValue(), 30);
+    scene.run(1.0f);
+    EXPECT_FLOAT_EQ(bar.value(), 0); // not driven before the start
+
+    scene.handler().OnStart();
+    scene.frames(1);
+    const float z = scene.player().transform().position().z;
+    EXPECT_GT(z, 0);
+    EXPECT_NEAR(bar.value(), z, 1e-4f);
+
+    scene.player().transform().setPosition({0, 0, 30});
+    scene.player().IsLevelCompleted = true; // stands at the line
+    scene.frames(1);
+    EXPECT_FLOAT_EQ(bar.value(), 30);
+}
+
+TEST(FinishLineRace, ARunnerThatRunsIntoTheVolumeFinishesThroughPhysics) {
+    RaceScene scene({.finishZ = 12});
+    scene.handler().OnStart();
+    scene.run(4.0f); // about 30 units at speed 10
+    PlayerController& player = scene.player();
+    EXPECT_TRUE(player.IsLevelCompleted);
+    EXPECT_TRUE(scene.handler().LevelCompleted);
+    EXPECT_FLOAT_EQ(player.VerticleInput, 0);
+    const float stoppedAt = player.transform().position().z;
+    EXPECT_LT(stoppedAt, 14);
+    scene.run(0.5f);
+    EXPECT_FLOAT_EQ(player.transform().position().z, stoppedAt);
+}
