@@ -1,0 +1,123 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace modedash {
+
+namespace {
+
+ParsedOptions failure(const std::string& what) {
+    ParsedOptions parsed;
+    parsed.exitCode = 2;
+    // One line, whatever the parser said.
+    std::string line = what;
+    for (char& c : line) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    parsed.message = "modedash: " + line + " (see --help)";
+    return parsed;
+}
+
+} // namespace
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+    CLI::App app("Mode Dash: race down the course and switch to the right mode for every section.", "modedash");
+    Options options;
+    std::string autoplay;
+    int races = 0;
+    double seconds = 0;
+    long long frames = 0;
+    std::uint32_t seed = 0;
+    int level = 0;
+
+    app.add_flag("--headless", options.headless, "Run without a window, GL or audio device, at a fixed 1/60 s step");
+    auto* autoplayOption =
+        app.add_flag("--autoplay{right}", autoplay, "Let the autopilot play: right (the default) or idle")
+            ->check(CLI::IsMember({"right", "idle"}));
+    auto* racesOption = app.add_option("--races", races, "Quit after N races (N > 0)");
+    auto* secondsOption = app.add_option("--seconds", seconds, "Quit after S game seconds (S > 0)");
+    auto* framesOption = app.add_option("--frames", frames, "Quit after N frames (N > 0)");
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
+    app.add_option("--data-dir", options.dataDir, "Folder of the saved progress and the event log");
+    auto* levelOption = app.add_option("--level", level, "Play this level index only (0 or more)");
+    app.add_option("--width", options.width, "Window width in pixels (64 to 8192, default 540)");
+    app.add_option("--height", options.height, "Window height in pixels (64 to 8192, default 960)");
+    app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
+    auto* screenshotOption = app.add_option("--screenshot", options.screenshot, "Write a PNG of one frame to FILE and quit");
+    auto* screenshotAtOption =
+        app.add_option("--screenshot-at", options.screenshotAt, "Game second of the screenshot (default 0)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        ParsedOptions parsed;
+        parsed.message = app.help();
+        return parsed;
+    } catch (const CLI::CallForAllHelp&) {
+        ParsedOptions parsed;
+        parsed.message = app.help();
+        return parsed;
+    } catch (const CLI::ParseError& error) {
+        return failure(error.what());
+    }
+
+    if (racesOption->count() > 0 && races <= 0) {
+        return failure("--races: expected a whole number above 0");
+    }
+    if (secondsOption->count() > 0 && !(seconds > 0 && std::isfinite(seconds))) {
+        return failure("--seconds: expected a number of seconds above 0");
+    }
+    if (framesOption->count() > 0 && frames <= 0) {
+        return failure("--frames: expected a whole number above 0");
+    }
+    if (levelOption->count() > 0 && level < 0) {
+        return failure("--level: expected a level index of 0 or more");
+    }
+    for (const auto& [name, value] : {std::pair{"--width", options.width}, std::pair{"--height", options.height}}) {
+        if (value < 64 || value > 8192) {
+            return failure(std::string(name) + ": expected a size from 64 to 8192 pixels");
+        }
+    }
+    if (!(options.screenshotAt >= 0 && std::isfinite(options.screenshotAt))) {
+        return failure("--screenshot-at: expected a game time of 0 seconds or more");
+    }
+    if (autoplayOption->count() > 0) {
+        options.autoplay = autoplay == "idle" ? Autoplay::Idle : Autoplay::Right;
+    }
+    if (racesOption->count() > 0) {
+        options.races = races;
+    }
+    if (secondsOption->count() > 0) {
+        options.seconds = seconds;
+    }
+    if (framesOption->count() > 0) {
+        options.frames = frames;
+    }
+    if (seedOption->count() > 0) {
+        options.seed = seed;
+    }
+    if (levelOption->count() > 0) {
+        options.level = level;
+    }
+    if (screenshotAtOption->count() > 0 && screenshotOption->count() == 0) {
+        return failure("--screenshot-at needs --screenshot FILE");
+    }
+    if (!options.screenshot.empty() && options.headless) {
+        return failure("--screenshot draws the frame, so it cannot be used with --headless");
+    }
+    if (screenshotOption->count() > 0 && options.screenshot.empty()) {
+        return failure("--screenshot: the file name is empty");
+    }
+
+    ParsedOptions parsed;
+    parsed.options = options;
+    return parsed;
+}
+
+} // namespace modedash

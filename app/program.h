@@ -1,0 +1,34 @@
+#pragma once
+// The program's run: the data folder and store, the scene, and either the headless loop (fixed
+// 1/60 s frames, no window, GL or audio device) or the window loop (SDL2 window, GL renderer,
+// input to the UI event system, frame pacing). Quitting, however it comes, runs the engine's quit
+// notification and flushes the store.
+
+#include "app/options.h"
+#include "engine/render/gl/input_event.h"
+#include "engine/render/gl/window.h"
+
+#include <functional>
+#include <iosfwd>
+
+namespace engine {
+class Engine;
+}
+
+namespace modedash {
+
+using SceneBuilder = std::function<void(engine::Engine&)>;
+
+// Returns the process exit code: 0 after a normal end, 1 when there is no display (or no GL) for
+// a windowed run or the screenshot cannot be written. `scene` builds the scene to play; empty
+// means the program's test scene.
+int runProgram(const Options& options, std::ostream& out, std::ostream& err, const SceneBuilder& scene = {});
+
+// Hands one window input to the scene's UI event system (pointers and keys; quit and resize are
+// the loop's own business).
+void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, engine::gl::PixelSize window);
+
+// Asks a running program to stop at the end of its frame (signal handlers call this).
+void requestStop();
+
+} // namespace modedash

@@ -1,0 +1,84 @@
+// Frames per second of the program's test scene: one engine frame plus its full rendering, into
+// an off-screen target of the benchmarked size. Needs a display; run it under Xvfb:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/render/bench_render
+#include "app/test_scene.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/shader.h"
+#include "engine/render/gl/window.h"
+#include "engine/ui/ui_system.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+engine::gl::Window* sharedWindow(std::string& error) {
+    static std::unique_ptr<engine::gl::Window> window = [&error] {
+        engine::gl::WindowSettings settings;
+        settings.vsync = false;
+        settings.visible = false;
+        return engine::gl::Window::open(settings, error);
+    }();
+    return window.get();
+}
+
+void BM_TestSceneFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    std::string error;
+    engine::gl::Window* window = sharedWindow(error);
+    if (window == nullptr) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    engine::setLogToStderr(false);
+    engine::gl::GlRenderer renderer;
+    if (!renderer.ready()) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+
+    // An off-screen target of the benchmarked size, so the size does not depend on the screen.
+    engine::gl::TextureName color = engine::gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, color.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    engine::gl::RenderbufferName depth = engine::gl::makeRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, depth.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    engine::gl::FramebufferName target = engine::gl::makeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.get(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.get());
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        state.SkipWithError("off-screen target incomplete");
+        return;
+    }
+
+    engine::Engine engine;
+    engine.registerScene(0, "TestScene", [](engine::Engine& e) { modedash::buildTestScene(e); });
+    engine.loadScene(0);
+    engine.system<engine::UiSystem>().setScreenSize({static_cast<float>(width), static_cast<float>(height)});
+    const engine::gl::PixelSize size{width, height};
+    // Warm the caches (meshes, textures, font atlases) outside the timing.
+    for (int i = 0; i < 10; ++i) {
+        engine.frame(1.0f / 60);
+        renderer.render(engine, size, size, target.get());
+    }
+    glFinish();
+    for (auto _ : state) {
+        engine.frame(1.0f / 60);
+        renderer.render(engine, size, size, target.get());
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["meshes"] = renderer.stats().meshes;
+    state.counters["particles"] = renderer.stats().particles;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+BENCHMARK(BM_TestSceneFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,202 @@
+#include "content/course/course_builder.h"
+
+#include "content/course/course_pieces.h"
+#include "engine/core/engine.h"
+#include "engine/render/texture.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace content {
+namespace {
+
+using course_detail::Place;
+using M = CourseMeasures;
+using engine::Vec3;
+
+constexpr float kHalfTrack = M::trackWidth * 0.5f;
+
+engine::MaterialHandle flat(const char* name, unsigned rgb, float alpha = 1) {
+    auto material = engine::Material::make("Lit");
+    material->name = name;
+    material->setColor(engine::Color::hex(rgb, alpha));
+    if (alpha < 1) {
+        material->blendMode = engine::BlendMode::AlphaBlend;
+    }
+    return material;
+}
+
+// Stretches of track with ground at y = 0: the whole track less the skateboard dips and the
+// water basins, which bring their own surfaces.
+std::vector<ZRange> groundStretches(const CourseLayout& layout) {
+    std::vector<ZRange> holes;
+    for (const SectionLayout& s : layout.sections) {
+        if (s.kind == SectionKind::SkateboardRamp) {
+            holes.push_back({s.range.begin + M::volumeDepth, s.range.begin + 0.8f * s.range.length()});
+        } else if (s.kind == SectionKind::Water) {
+            holes.push_back(s.range);
+        }
+    }
+    std::vector<ZRange> stretches;
+    float from = layout.track.begin;
+    for (const ZRange& hole : holes) {
+        if (hole.begin > from) {
+            stretches.push_back({from, hole.begin});
+        }
+        from = std::max(from, hole.end);
+    }
+    if (layout.track.end > from) {
+        stretches.push_back({from, layout.track.end});
+    }
+    return stretches;
+}
+
+void buildTrack(engine::Engine& engine, Place root, const CourseLayout& layout, const CourseLook& look) {
+    const Place track = group(engine, root, "Track", {0, 0, layout.track.begin});
+    int n = 1;
+    const float lineXs[] = {-kHalfTrack + 0.3f,   -1.5f * M::laneWidth, -0.5f * M::laneWidth,
+                            0.5f * M::laneWidth, 1.5f * M::laneWidth,  kHalfTrack - 0.3f};
+    for (const ZRange& stretch : groundStretches(layout)) {
+        const std::string number = std::to_string(n++);
+        const float mid = (stretch.begin + stretch.end) * 0.5f;
+        block(engine, track, "Ground " + number, {0, -0.5f, mid}, {M::trackWidth, 1.0f, stretch.length()}, look.cube,
+              look.track, true);
+        int line = 1;
+        for (float x : lineXs) {
+            block(engine, track, "Lane Line " + number + "." + std::to_string(line++), {x, 0.01f, mid},
+                  {0.12f, 0.02f, stretch.length()}, look.cube, look.laneLine, false);
+        }
+    }
+    const float length = layout.track.length();
+    const float mid = (layout.track.begin + layout.track.end) * 0.5f;
+    block(engine, track, "Grass Left", {-kHalfTrack - 20.0f, -0.12f, mid}, {40.0f, 0.2f, length + 40.0f}, look.cube,
+          look.grass, false);
+    block(engine, track, "Grass Right", {kHalfTrack + 20.0f, -0.12f, mid}, {40.0f, 0.2f, length + 40.0f}, look.cube,
+          look.grass, false);
+    block(engine, track, "Start Line", {0, 0.015f, 0}, {M::trackWidth, 0.03f, 0.4f}, look.cube, look.startLine, false);
+}
+
+void buildFinish(engine::Engine& engine, Place root, const CourseLayout& layout, const CourseLook& look) {
+    const Place finish = group(engine, root, "Finish", {0, 0, layout.finishZ});
+    block(engine, finish, "Finish Line", {0, 0.015f, layout.finishZ + 0.5f}, {M::trackWidth, 0.03f, 1.0f}, look.cube,
+          look.finishLine, false);
+    const float archHeight = 5.0f;
+    for (float side : {-1.0f, 1.0f}) {
+        block(engine, finish, side < 0 ? "Arch Post Left" : "Arch Post Right",
+              {side * (kHalfTrack + 0.5f), archHeight * 0.5f, layout.finishZ}, {0.6f, archHeight, 0.6f}, look.cube,
+              look.arch, false);
+    }
+    block(engine, finish, "Arch Banner", {0, archHeight - 0.4f, layout.finishZ}, {M::trackWidth + 1.6f, 0.8f, 0.3f},
+          look.cube, look.arch, false);
+    // The slot object stands on the line itself, where the finish line measures its distance
+    // from; the box reaches forward from there.
+    VolumeSlot& volume = course_detail::slot(engine, finish, "Finish Volume", layout.finish, VolumeRole::Finish);
+    volume.sceneObject().transform().setLocalPosition({0, 0, 0});
+    volume.center = layout.finish.center - Vec3{0, 0, layout.finishZ};
+}
+
+void buildTutorials(engine::Engine& engine, Place root, const CourseLayout& layout) {
+    for (const TutorialZoneLayout& zone : layout.tutorials) {
+        const SectionKind kind = layout.sections[static_cast<size_t>(zone.section)].kind;
+        VolumeSlot& slot = course_detail::slot(engine, root, tutorialObjectName(zone.section, kind), zone.volume,
+                                               VolumeRole::Tutorial);
+        slot.kind = kind;
+        slot.section = zone.section;
+        slot.mode = zone.mode;
+    }
+}
+
+} // namespace
+
+CourseLook CourseLook::make() {
+    CourseLook look;
+    look.cube = engine::Mesh::box();
+    look.track = flat("Track", 0xFFB36B);
+    look.laneLine = flat("Lane Line", 0xFFFFFF);
+    look.grass = flat("Grass", 0x7DDB6A);
+    look.startLine = flat("Start Line", 0xFFFFFF);
+    look.finishLine = flat("Finish Line", 0xFFFFFF);
+    auto checker = engine::Texture::checker(64, 8, engine::Color::hex(0x222222), engine::Color::white());
+    checker->filter = engine::TextureFilter::Nearest;
+    look.finishLine->setMainTexture(checker);
+    look.finishLine->setTextureScale(engine::kMainTextureProperty, {M::trackWidth, 1.0f});
+    look.arch = flat("Finish Arch", 0xFF4FA3);
+    look.ramp = flat("Skate Ramp", 0x7C6CFF);
+    look.kicker = flat("Kicker", 0xFFD23F);
+    look.dipWall = flat("Dip Wall", 0x5A4FCF);
+    look.basin = flat("Basin", 0xA8EBFF);
+    look.water = flat("Water", 0x2FB8F0, 0.72f);
+    look.wall = flat("Climbing Wall", 0xFF6B6B);
+    look.wallCap = flat("Wall Cap", 0xFFE66D);
+    look.post = flat("Wire Post", 0x8D6E63);
+    look.wire = flat("Barbed Wire", 0x9EA7B3);
+    look.mud = flat("Mud", 0x8B5E3C);
+    look.hurdleBar = flat("Hurdle Bar", 0xFF4D4D);
+    look.hurdlePost = flat("Hurdle Post", 0xFFFFFF);
+    return look;
+}
+
+const char* sectionKindTitle(SectionKind kind) {
+    switch (kind) {
+    case SectionKind::SkateboardRamp:
+        return "Skateboard";
+    case SectionKind::Water:
+        return "Water";
+    case SectionKind::Wall:
+        return "Wall";
+    case SectionKind::BarbedWire:
+        return "Barbed Wire";
+    case SectionKind::Hurdle:
+        return "Hurdles";
+    }
+    return "?";
+}
+
+std::string sectionObjectName(int index, SectionKind kind) {
+    return "Section " + std::to_string(index + 1) + " " + sectionKindTitle(kind);
+}
+
+std::string tutorialObjectName(int index, SectionKind kind) {
+    return "Tutorial " + std::to_string(index + 1) + " " + sectionKindTitle(kind);
+}
+
+engine::SceneObject& buildCourse(engine::Engine& engine, const CourseLayout& layout, const std::string& name,
+                                 const CourseLook& look, engine::SceneObject* parent) {
+    engine::Engine::CreationBatch batch(engine);
+    const Place root = course_detail::group(engine, {parent, {}}, name, {});
+    buildTrack(engine, root, layout, look);
+    for (size_t i = 0; i < layout.sections.size(); ++i) {
+        course_detail::buildSection(engine, root, layout.sections[i], static_cast<int>(i), look);
+    }
+    buildTutorials(engine, root, layout);
+    buildFinish(engine, root, layout, look);
+    return *root.object;
+}
+
+Loaded<std::vector<engine::Ref<engine::SceneObject>>> buildCourses(engine::Engine& engine,
+                                                                   const std::vector<LevelData>& levels,
+                                                                   engine::SceneObject* parent) {
+    Loaded<std::vector<engine::Ref<engine::SceneObject>>> result;
+    std::vector<CourseLayout> layouts;
+    for (const LevelData& level : levels) {
+        auto layout = layoutCourse(level);
+        if (!layout) {
+            result.error = layout.error;
+            return result;
+        }
+        layouts.push_back(std::move(*layout.value));
+    }
+    const CourseLook look = CourseLook::make();
+    engine::Engine::CreationBatch batch(engine);
+    std::vector<engine::Ref<engine::SceneObject>> roots;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        engine::SceneObject& root = buildCourse(engine, layouts[i], "Course " + std::to_string(i + 1), look, parent);
+        root.setActive(i == 0);
+        roots.push_back(root.ref());
+    }
+    result.value = std::move(roots);
+    return result;
+}
+
+} // namespace content

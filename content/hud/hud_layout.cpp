@@ -1,0 +1,153 @@
+#include "content/hud/hud_layout.h"
+
+#include "content/hud/hud_elements.h"
+#include "content/hud/hud_pictures.h"
+#include "content/hud/hud_sections.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace content {
+namespace {
+
+std::string defaultModeButtonController() {
+    const char* overridden = std::getenv("MODEDASH_ASSETS");
+    const std::string assets = overridden != nullptr && *overridden != '\0' ? overridden : MODEDASH_SOURCE_ASSETS;
+    return assets + "/animation/mode_button.json";
+}
+
+void bindKeys(engine::EventSystem& events, HudParts& parts) {
+    for (int mode = 1; mode <= kModeButtonCount; ++mode) {
+        events.bindKey(std::to_string(mode), *parts.HandleButton[static_cast<size_t>(mode - 1)]);
+    }
+    for (const char* key : {"Space", "Return", "Enter"}) {
+        events.bindKey(key, *parts.startButton);
+    }
+    events.bindKey("R", *parts.retryButton);
+}
+
+// Binds one control, after checking that the target has the operation. Returns false (and
+// leaves the control unbound) when it has not.
+bool bindControl(engine::Button* button, engine::Component* target, std::string_view control,
+                 const std::string& operation, const engine::Value& argument = {}) {
+    if (button == nullptr) {
+        engine::logError("HUD: the {} is gone; it cannot be bound to \"{}\"", control, operation);
+        return false;
+    }
+    button->clearBindings();
+    if (target == nullptr) {
+        engine::logWarning("HUD: no target for the {}; it stays unbound", control);
+        return false;
+    }
+    if (target->methods().find(operation) == nullptr) {
+        engine::logError("HUD: {} has no operation \"{}\"; the {} stays unbound", target->typeName(), operation, control);
+        return false;
+    }
+    button->addClickBinding(*target, operation, argument);
+    return true;
+}
+
+engine::Button* buttonOn(const engine::Ref<engine::SceneObject>& object) {
+    engine::SceneObject* found = object.tryGet();
+    return found != nullptr ? found->getComponent<engine::Button>() : nullptr;
+}
+
+} // namespace
+
+std::vector<std::string> HudParts::missingParts() const {
+    std::vector<std::string> missing;
+    auto check = [&](bool set, std::string name) {
+        if (!set) {
+            missing.push_back(std::move(name));
+        }
+    };
+    check(eventSystem.alive(), "eventSystem");
+    check(canvas.alive(), "canvas");
+    check(MainPanel.alive(), "MainPanel");
+    check(title.alive(), "title");
+    check(startButton.alive(), "startButton");
+    for (size_t i = 0; i < 2; ++i) {
+        check(soundButtons[i].alive(), "soundButtons[" + std::to_string(i) + "]");
+        check(vibrationButtons[i].alive(), "vibrationButtons[" + std::to_string(i) + "]");
+    }
+    check(goldText.alive(), "goldText");
+    check(coinIcon.alive(), "coinIcon");
+    check(ControlPanel.alive(), "ControlPanel");
+    for (size_t i = 0; i < HandleButton.size(); ++i) {
+        check(HandleButton[i].alive(), "HandleButton[" + std::to_string(i) + "]");
+    }
+    check(TutorialText.alive(), "TutorialText");
+    check(LevelSlider.alive(), "LevelSlider");
+    check(LevelCountText.alive(), "LevelCountText");
+    check(NextLevelCountText.alive(), "NextLevelCountText");
+    check(StatePanel.alive(), "StatePanel");
+    check(StateText.alive(), "StateText");
+    check(retryButton.alive(), "retryButton");
+    check(OverlayColor.alive(), "OverlayColor");
+    check(ConfettiFire.alive(), "ConfettiFire");
+    check(FogImages.alive(), "FogImages");
+    return missing;
+}
+
+HudParts buildHud(engine::Engine& engine, const HudSettings& settings) {
+    // Creation hooks wait until every field is set (a no-op inside a scene build).
+    engine::Engine::CreationBatch batch(engine);
+    HudParts parts;
+    const std::string controllerFile =
+        settings.modeButtonController.empty() ? defaultModeButtonController() : settings.modeButtonController;
+
+    engine::SceneObject& eventObject = engine.createObject("EventSystem");
+    auto& events = eventObject.addComponent<engine::EventSystem>();
+    parts.eventSystem = events;
+
+    engine::SceneObject& canvasObject = engine.createObject("HudCanvas");
+    canvasObject.addComponent<engine::UiRect>();
+    auto& canvas = canvasObject.addComponent<engine::Canvas>();
+    canvas.setSortOrder(settings.sortOrder);
+    auto& scaler = canvasObject.addComponent<engine::CanvasScaler>();
+    scaler.setScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler.setReferenceResolution({1080, 1920});
+    // Between width and height, so a phone taller or wider than 9:16 keeps the layout usable.
+    scaler.setMatchWidthOrHeight(0.5f);
+    parts.canvas = canvasObject;
+
+    // Hierarchy order is draw order: fog and overlay lie under the panels.
+    engine::SceneObject& fog = engine.createObject("FogImages", &canvasObject);
+    auto& fogRect = fog.addComponent<engine::UiRect>();
+    fogRect.setAnchors({0, 0.52f}, {1, 1});
+    fogRect.setOffsetMin({0, 0});
+    fogRect.setOffsetMax({0, 0});
+    parts.FogImages = hud::addImage(fog, hudPictures().fog, engine::Color::white());
+
+    engine::SceneObject& overlay = hud::stretched(canvasObject, "OverlayColor");
+    parts.OverlayColor = hud::addImage(overlay, {}, engine::Color::clear());
+
+    hud::buildRacePanel(canvasObject, parts, controllerFile);
+    hud::buildStartScreen(canvasObject, parts);
+    hud::buildOutcome(canvasObject, parts);
+
+    bindKeys(events, parts);
+    return parts;
+}
+
+bool bindHud(const HudParts& hud, const HudTargets& targets) {
+    bool all = true;
+    all &= bindControl(hud.startButton.tryGet(), targets.levelFlow, "start control", "OnStart");
+    all &= bindControl(hud.retryButton.tryGet(), targets.levelFlow, "retry control", "Restart");
+    for (int mode = 1; mode <= kModeButtonCount; ++mode) {
+        const std::string control = std::string("mode button ") + modeButtonLook(mode).objectName;
+        all &= bindControl(hud.HandleButton[static_cast<size_t>(mode - 1)].tryGet(), targets.player, control,
+                           "SetPlayer", mode);
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        all &= bindControl(buttonOn(hud.soundButtons[i]), targets.audio, "sound toggle", "MuteToggle");
+        all &= bindControl(buttonOn(hud.vibrationButtons[i]), targets.audio, "vibration toggle", "VibrateToggle");
+    }
+    return all;
+}
+
+} // namespace content

@@ -1,0 +1,94 @@
+#pragma once
+// The level scene's whole UI, made in code at the reference resolution of 1080 × 1920 and
+// scaled to the window: the start screen, the in-race panel with the five mode buttons, the
+// result banner, the outcome overlay, the fog image and the confetti, plus the event system
+// that turns taps and keys into presses.
+//
+//   content::HudParts hud = content::buildHud(engine);
+//   handler.MainPanel = hud.MainPanel;  ...            // hand the parts to the game's components
+//   content::bindHud(hud, {&handler, &player, &audio}); // start, retry, mode buttons, toggles
+//
+// The start screen is shown; the in-race panel, the result banner, the confetti, the tutorial
+// caption, every mode button and every tutorial pointer are hidden, as the level flow expects.
+// The mode button of mode m (1..5) is HandleButton[m - 1]; its object carries the button, the
+// animation controller with the bools "IsSelected" and "IsSuggested", and the tutorial pointer
+// as its first child. Keys: "1".."5" press the mode buttons, "Space" and "Return" (also "Enter",
+// as the desktop window names it) the start control, "R" the retry control.
+
+#include "content/hud/mode_buttons.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/slider.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+struct HudSettings {
+    // The mode buttons' controller file; empty: animation/mode_button.json in the assets folder.
+    std::string modeButtonController;
+    int sortOrder = 10; // of the HUD's canvas, above world-space name tags
+};
+
+struct HudParts {
+    engine::Ref<engine::EventSystem> eventSystem; // on its own root object "EventSystem"
+    engine::Ref<engine::SceneObject> canvas;
+
+    // Start screen.
+    engine::Ref<engine::SceneObject> MainPanel;
+    engine::Ref<engine::Label> title;
+    engine::Ref<engine::Button> startButton;
+    std::array<engine::Ref<engine::SceneObject>, 2> soundButtons;     // [0] sound on, [1] muted
+    std::array<engine::Ref<engine::SceneObject>, 2> vibrationButtons; // [0] vibration on, [1] off
+    engine::Ref<engine::Label> goldText;
+    engine::Ref<engine::Image> coinIcon;
+
+    // In the race.
+    engine::Ref<engine::SceneObject> ControlPanel;
+    std::array<engine::Ref<engine::Button>, kModeButtonCount> HandleButton; // mode m at m - 1
+    engine::Ref<engine::SceneObject> TutorialText;
+    engine::Ref<engine::Slider> LevelSlider;
+    engine::Ref<engine::Label> LevelCountText;
+    engine::Ref<engine::Label> NextLevelCountText;
+
+    // Outcome.
+    engine::Ref<engine::SceneObject> StatePanel;
+    engine::Ref<engine::Label> StateText;
+    engine::Ref<engine::Button> retryButton;
+    engine::Ref<engine::Image> OverlayColor;
+    engine::Ref<engine::SceneObject> ConfettiFire;
+
+    engine::Ref<engine::Image> FogImages;
+
+    // The names of the parts whose handles are empty (or whose target is gone); empty when all
+    // are set.
+    std::vector<std::string> missingParts() const;
+};
+
+// What the HUD's controls call, by operation name. A null target leaves its controls unbound.
+struct HudTargets {
+    engine::Component* levelFlow = nullptr; // "OnStart" (start control), "Restart" (retry control)
+    engine::Component* player = nullptr;    // "SetPlayer" with the mode number (mode buttons)
+    engine::Component* audio = nullptr;     // "MuteToggle" (sound pair), "VibrateToggle" (vibration pair)
+};
+
+// Builds the UI as new root objects of the current scene. Call it from the scene builder.
+HudParts buildHud(engine::Engine& engine, const HudSettings& settings = {});
+
+// Replaces the click bindings of the HUD's controls with calls on the targets. A target that
+// lacks an operation gets an error in the log and that control stays unbound; so does every
+// control of a null target (with a warning). True when every control is bound.
+bool bindHud(const HudParts& hud, const HudTargets& targets);
+
+} // namespace content

@@ -1,0 +1,122 @@
+// The in-race panel: level progress along the top, the tutorial caption, and the row of mode
+// buttons along the bottom.
+
+#include "content/hud/hud_elements.h"
+#include "content/hud/hud_pictures.h"
+#include "content/hud/hud_sections.h"
+#include "content/hud/hud_widgets.h"
+#include "engine/anim/animation_controller.h"
+#include "engine/core/engine.h"
+#include "engine/ui/ui_rect.h"
+
+namespace content::hud {
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+constexpr float kModeButtonSize = 176;
+// Wide enough that a selected button (scaled up to 1.14) and a suggested neighbour (pulsing up
+// to 1.1) never touch.
+constexpr float kModeButtonSpacing = 28;
+
+void buildProgress(engine::SceneObject& panel, HudParts& parts) {
+    const HudPictures& pictures = hudPictures();
+    engine::SceneObject& progress = element(panel, "LevelProgress", {{0.5f, 1}, {0.5f, 1}, {0, -110}, {840, 120}});
+
+    engine::SceneObject& bar = element(progress, "LevelSlider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {580, 46}});
+    addImage(bar, pictures.track, palette::kShade);
+    engine::SceneObject& fillArea = stretched(bar, "Fill");
+    auto& fillRect = *fillArea.getComponent<engine::UiRect>();
+    fillRect.setOffsetMin({6, 6});
+    fillRect.setOffsetMax({-6, -6});
+    engine::Image& fill = addImage(fillArea, pictures.track, palette::kYellow);
+    fill.setType(engine::Image::Type::Filled);
+    fill.setFillMethod(engine::Image::FillMethod::Horizontal);
+    fill.setFillOrigin(engine::Image::FillOrigin::Left);
+
+    auto& slider = bar.addComponent<engine::Slider>();
+    slider.setInteractable(false);
+    slider.setTransition(engine::Selectable::Transition::None);
+    slider.setNavigation(engine::Selectable::NavigationMode::None);
+    slider.setDirection(engine::Slider::Direction::LeftToRight);
+    slider.setFillRect(&fillRect);
+    slider.setRange(0, 1);
+    slider.setValue(0);
+    parts.LevelSlider = slider;
+
+    engine::SceneObject& current = element(progress, "CurrentLevel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-350, 0}, {120, 120}});
+    addImage(current, pictures.badge, palette::kOrange);
+    parts.LevelCountText = addText(current, "LevelCountText", "1", 60, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 100}});
+
+    engine::SceneObject& next = element(progress, "NextLevel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {350, 0}, {120, 120}});
+    addImage(next, pictures.badge, palette::kIndigo);
+    parts.NextLevelCountText = addText(next, "NextLevelCountText", "2", 60, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 100}});
+}
+
+void buildTutorialCaption(engine::SceneObject& panel, HudParts& parts) {
+    engine::SceneObject& caption = element(panel, "TutorialText", {{0.5f, 0}, {0.5f, 0}, {0, 560}, {960, 120}});
+    addImage(caption, hudPictures().card, palette::kShade);
+    addText(caption, "Caption", "TAP THE GLOWING BUTTON !", 56, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 100}});
+    caption.setActive(false); // shown by a tutorial zone
+    parts.TutorialText = caption;
+}
+
+engine::Button& buildModeButton(engine::SceneObject& row, int mode, float x, const std::string& controllerFile) {
+    const HudPictures& pictures = hudPictures();
+    const ModeButtonLook& look = modeButtonLook(mode);
+    engine::Button& button = addButton(row, look.objectName, {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, 30}, {kModeButtonSize, kModeButtonSize}},
+                                       pictures.buttonDisc, look.color);
+    engine::SceneObject& object = button.sceneObject();
+
+    // The tutorial pointer must stay the first child: the panel finds it by position.
+    engine::SceneObject& pointer = element(object, "Pointer", {{0.5f, 0.5f}, {0.5f, 0}, {0, 100}, {100, 125}});
+    addImage(pointer, pictures.pointer, Color::white());
+    pointer.setActive(false);
+
+    // Rings the controller scales in: a glow while suggested, a white rim while selected.
+    engine::SceneObject& glow = element(object, "SuggestedGlow", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kModeButtonSize, kModeButtonSize}});
+    addImage(glow, pictures.glow, palette::kYellow);
+    glow.transform().setLocalScale({0, 0, 1});
+    engine::SceneObject& ring = element(object, "SelectedRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kModeButtonSize, kModeButtonSize}});
+    addImage(ring, pictures.ring, Color::white());
+    ring.transform().setLocalScale({0, 0, 1});
+
+    engine::SceneObject& icon = element(object, "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 6}, {104, 104}});
+    addImage(icon, pictures.modeIcons[static_cast<size_t>(mode - 1)], Color::white(), true);
+    addText(object, "Caption", look.caption, 40, {{0.5f, 0.5f}, {0.5f, 1}, {0, -94}, {220, 56}});
+
+    auto& controller = object.addComponent<engine::AnimationController>();
+    controller.loadController(controllerFile);
+
+    object.setActive(false); // the level shows the modes it offers
+    return button;
+}
+
+} // namespace
+
+void buildRacePanel(engine::SceneObject& canvas, HudParts& parts, const std::string& modeButtonController) {
+    engine::SceneObject& panel = stretched(canvas, "ControlPanel");
+    parts.ControlPanel = panel;
+    buildProgress(panel, parts);
+    buildTutorialCaption(panel, parts);
+
+    engine::SceneObject& row = panel.engine().createObject("ModeButtons", &panel);
+    auto& rowRect = row.addComponent<engine::UiRect>();
+    rowRect.setAnchors({0, 0}, {1, 0});
+    rowRect.setPivot({0.5f, 0});
+    rowRect.setSizeDelta({0, 260});
+    rowRect.setAnchoredPosition({0, 60});
+    auto& arrangement = row.addComponent<ButtonRow>();
+    arrangement.Spacing = kModeButtonSpacing;
+
+    const float pitch = kModeButtonSize + kModeButtonSpacing;
+    for (int mode = 1; mode <= kModeButtonCount; ++mode) {
+        const float x = (static_cast<float>(mode) - 3) * pitch; // five slots around the centre
+        parts.HandleButton[static_cast<size_t>(mode - 1)] = buildModeButton(row, mode, x, modeButtonController);
+    }
+
+    panel.setActive(false); // shown by the start control
+}
+
+} // namespace content::hud

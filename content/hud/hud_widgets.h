@@ -1,0 +1,47 @@
+#pragma once
+// Two small helpers the HUD layout uses.
+//
+// TextShadow keeps a dark copy of a label a few units below and to the right of it, drawn just
+// before it (the label has no outline of its own). The copy follows the label's text, size,
+// alignment, placement, scale, visibility and fading each late frame, so code that writes the
+// label (the coin counter, the result banner) never needs to know about the shadow.
+//
+//   auto& shadow = shadowObject.addComponent<content::TextShadow>();
+//   shadow.Source = label;   // the shadow object must come before the label's in draw order
+//
+// ButtonRow centres the shown children of its object side by side, in sibling order, with
+// `Spacing` canvas units between them, so a level that offers two modes shows two buttons in
+// the middle rather than two in a row of five gaps.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/ui/label.h"
+
+namespace content {
+
+class TextShadow : public engine::ComponentOf<TextShadow> {
+  public:
+    engine::Ref<engine::Label> Source;
+    engine::Vec2 Offset{5, -6};
+    engine::Color ShadowColor{0.1f, 0.07f, 0.25f, 0.55f};
+
+    // Copies the source's state onto the shadow label on this object now.
+    void follow();
+
+    void onFirstFrame() override { follow(); }
+    void onLateFrame() override { follow(); }
+};
+
+class ButtonRow : public engine::ComponentOf<ButtonRow> {
+  public:
+    float Spacing = 28;
+
+    // Places the shown children now.
+    void arrange();
+
+    void onFirstFrame() override { arrange(); }
+    void onLateFrame() override { arrange(); }
+};
+
+} // namespace content

@@ -1,0 +1,90 @@
+#include "engine/physics/rigid_body.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/world_impl.h"
+
+namespace engine {
+
+RigidBody::RigidBody(const RigidBodySettings& settings) { setSettings(settings); }
+
+RigidBody::~RigidBody() {
+    if (auto* entry = link_.get()) {
+        entry->world->removeBody(*this);
+    }
+}
+
+void RigidBody::setSettings(const RigidBodySettings& settings) {
+    const float previousMass = settings_.mass;
+    settings_ = settings;
+    if (!(settings.mass > 0)) {
+        logError("Rigid body mass must be above 0, not {}; keeping {}", settings.mass, previousMass);
+        settings_.mass = previousMass;
+    }
+    ++settingsVersion_;
+}
+
+void RigidBody::setMass(float mass) {
+    RigidBodySettings changed = settings_;
+    changed.mass = mass;
+    setSettings(changed);
+}
+
+void RigidBody::setUseGravity(bool useGravity) {
+    if (settings_.useGravity != useGravity) {
+        settings_.useGravity = useGravity;
+        ++settingsVersion_;
+    }
+}
+
+void RigidBody::setKinematic(bool kinematic) {
+    if (settings_.isKinematic != kinematic) {
+        settings_.isKinematic = kinematic;
+        ++settingsVersion_;
+    }
+}
+
+void RigidBody::setRotationLocks(bool x, bool y, bool z) {
+    settings_.lockRotationX = x;
+    settings_.lockRotationY = y;
+    settings_.lockRotationZ = z;
+    ++settingsVersion_;
+}
+
+void RigidBody::setCanSleep(bool canSleep) {
+    if (settings_.canSleep != canSleep) {
+        settings_.canSleep = canSleep;
+        ++settingsVersion_;
+    }
+}
+
+void RigidBody::setVelocity(Vec3 velocity) {
+    velocity_ = velocity;
+    velocityChanged_ = true;
+}
+
+void RigidBody::setAngularVelocity(Vec3 velocity) {
+    angularVelocity_ = velocity;
+    velocityChanged_ = true;
+}
+
+void RigidBody::addVelocityChange(Vec3 change) {
+    velocity_ += change;
+    velocityChanged_ = true;
+}
+
+bool RigidBody::isSleeping() const {
+    const auto* entry = link_.get();
+    return entry != nullptr && entry->inWorld && !entry->kinematic && !entry->body->isActive();
+}
+
+void RigidBody::onEnable() { engine().system<PhysicsWorld>().impl().addBody(*this); }
+
+void RigidBody::onDisable() {
+    if (auto* entry = link_.get()) {
+        entry->world->removeBody(*this);
+    }
+}
+
+} // namespace engine

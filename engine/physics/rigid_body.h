@@ -1,0 +1,79 @@
+#pragma once
+// A rigid body: makes its object (and the colliders on it and below it that have no body of
+// their own) move under physics.
+//
+//   auto& body = runner.addComponent<engine::RigidBody>(engine::RigidBodySettings{
+//       .mass = 70, .lockRotationX = true, .lockRotationZ = true, .canSleep = false});
+//   body.addVelocityChange({0, 2.5f, 0});
+//
+// A physics-driven body writes its pose to its transform after every step; a kinematic body
+// follows its transform. Moving the transform by code between steps moves a physics-driven body
+// there and keeps its velocity. Setting changes take effect at the next step (or query) and keep
+// the body where its transform is.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/physics/world_link.h"
+
+namespace engine {
+
+struct RigidBodySettings {
+    float mass = 1;  // must be above 0
+    bool useGravity = true;
+    bool isKinematic = false;
+    // Locked axes get no rotation from collisions or angular velocity (a runner must not tip over).
+    bool lockRotationX = false;
+    bool lockRotationY = false;
+    bool lockRotationZ = false;
+    // Off for bodies that must keep reacting while they rest.
+    bool canSleep = true;
+    float linearDamping = 0;
+    float angularDamping = 0.05f;
+};
+
+class RigidBody : public ComponentOf<RigidBody> {
+public:
+    RigidBody() = default;
+    explicit RigidBody(const RigidBodySettings& settings);
+    RigidBody(const RigidBody& other) = default;
+    ~RigidBody() override;
+
+    const RigidBodySettings& settings() const { return settings_; }
+    void setSettings(const RigidBodySettings& settings);
+
+    float mass() const { return settings_.mass; }
+    void setMass(float mass);
+    bool useGravity() const { return settings_.useGravity; }
+    void setUseGravity(bool useGravity);
+    bool isKinematic() const { return settings_.isKinematic; }
+    void setKinematic(bool kinematic);
+    void setRotationLocks(bool x, bool y, bool z);
+    void setCanSleep(bool canSleep);
+
+    // World-space velocity in units per second, as of the last step plus the changes made since.
+    Vec3 velocity() const { return velocity_; }
+    void setVelocity(Vec3 velocity);
+    // Radians per second about the world axes.
+    Vec3 angularVelocity() const { return angularVelocity_; }
+    void setAngularVelocity(Vec3 velocity);
+    // Changes the velocity at once, whatever the mass.
+    void addVelocityChange(Vec3 change);
+
+    bool inWorld() const { return link_.get() != nullptr; }
+    bool isSleeping() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class physics_detail::WorldImpl;
+
+    RigidBodySettings settings_;
+    Vec3 velocity_;
+    Vec3 angularVelocity_;
+    unsigned settingsVersion_ = 0;
+    bool velocityChanged_ = false;
+    physics_detail::WorldLink<physics_detail::BodyEntry> link_;
+};
+
+} // namespace engine

@@ -1,0 +1,249 @@
+#pragma once
+// The library side of the physics world. Private to engine/physics (and its benchmark): nothing
+// outside this folder may include it, because it brings in Bullet.
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+class CharacterJoint;
+class Collider;
+class Engine;
+class RigidBody;
+class SceneObject;
+class Transform;
+} // namespace engine
+
+namespace engine::physics_detail {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return Quat{q.w(), q.x(), q.y(), q.z()}.normalized(); }
+inline btTransform toBt(Vec3 position, Quat rotation) { return btTransform(toBt(rotation), toBt(position)); }
+
+// A fingerprint of a transform and its ancestors: it changes whenever any of their local values
+// change or the chain itself changes, so an unchanged stamp means an unchanged world placement
+// and nothing needs to be computed. Never 0, which marks "not seen yet".
+std::uint64_t chainStamp(const Transform& transform);
+
+// What a collision object's user pointer leads to.
+struct WorldEntry {
+    WorldImpl* world = nullptr;
+    bool isBody = false;
+    bool isTrigger = false;
+    bool dynamic = false;             // a body that is physics-driven
+    bool empty = false;               // a body without solid colliders touches nothing
+    BodyEntry* ownerBody = nullptr;   // for a standalone collider: the body it moves with
+    LayerMask layerBits = 0;          // the layers of the entry's colliders
+    LayerMask collideMask = 0;        // the layers those layers collide with
+};
+
+struct ColliderEntry : WorldEntry {
+    Collider* component = nullptr;
+    std::uint32_t id = 0;      // never reused; orders pairs and calls
+    size_t index = 0;          // in WorldImpl::colliders_
+    int layer = 0;
+    std::unique_ptr<btCollisionShape> shape;  // its user pointer leads back here
+    unsigned builtVersion = ~0u;
+    Vec3 builtScale;
+    Vec3 scaledCenter;
+    // A solid collider of a body is a child of the body's compound shape; every other collider
+    // is a standalone object of its own.
+    BodyEntry* owner = nullptr;
+    int childIndex = -1;
+    std::unique_ptr<btCollisionObject> object;
+    bool objectInWorld = false;
+    SceneObject* parentSeen = nullptr;
+    std::uint64_t stamp = 0;  // of the transform chain at the last sync (see chainStamp)
+    Vec3 syncedPosition;
+    Quat syncedRotation;
+    btTransform childTransform;  // relative to the owner body
+};
+
+struct BodyEntry : WorldEntry {
+    RigidBody* component = nullptr;
+    std::uint32_t id = 0;
+    size_t index = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderEntry*> solids;  // the compound's children, in order
+    // A body with one solid collider at its own origin uses that collider's shape itself: the
+    // library sweeps only convex shapes against tunnelling, and a compound costs time.
+    bool direct = false;
+    bool inWorld = false;
+    bool rebuild = true;
+    unsigned appliedVersion = ~0u;
+    bool kinematic = false;
+    SceneObject* parentSeen = nullptr;
+    std::uint64_t stamp = 0;
+    int depth = 0;
+    Vec3 syncedPosition;
+    Quat syncedRotation;
+};
+
+struct JointEntry {
+    WorldImpl* world = nullptr;
+    CharacterJoint* component = nullptr;
+    size_t index = 0;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyEntry* bodyA = nullptr;
+    BodyEntry* bodyB = nullptr;
+    bool framesFixed = false;
+    btTransform frameA;
+    btTransform frameB;
+};
+
+// A trigger pair seen at the last step, keyed by the two collider ids (low first).
+struct TriggerPair {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    ColliderEntry* a = nullptr;
+    ColliderEntry* b = nullptr;
+    bool operator<(const TriggerPair& o) const { return low != o.low ? low < o.low : high < o.high; }
+    bool operator==(const TriggerPair& o) const { return low == o.low && high == o.high; }
+};
+
+enum class TriggerCall { Enter, Stay, Exit };
+
+struct PendingCall {
+    TriggerCall call;
+    Ref<Collider> a;
+    Ref<Collider> b;
+};
+
+// How a collider leaves the world.
+enum class Leaving {
+    Disabled,  // its pairs end with exit calls at the next step (see colliderDestroyed)
+    Silently,  // engine teardown: no calls at all
+};
+
+class LayerDispatcher;
+
+class WorldImpl {
+public:
+    explicit WorldImpl(Engine& engine);
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    // Membership, from the components' hooks.
+    void addBody(RigidBody& body);
+    void removeBody(RigidBody& body);
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider, Leaving how);
+    // A collider that has left the world is being destroyed: the exit calls still owed for it
+    // go out now, to the other side of each pair, while it can still be named.
+    void colliderDestroyed(Collider& collider);
+    void addJoint(CharacterJoint& joint);
+    void removeJoint(CharacterJoint& joint);
+    // The joint is made again from its settings and the bodies' placement at the next sync.
+    void resetJoint(CharacterJoint& joint);
+
+    // Brings the library world up to date with the scene: structure, settings, poses.
+    void sync();
+    // One step: sync, step, write back, trigger calls.
+    void step(float fixedStep);
+
+    // Layers.
+    void setLayerCollision(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const { return (matrix_[a] >> b & 1u) != 0; }
+    LayerMask collideMaskOf(LayerMask layers) const;
+    bool entriesCollide(const WorldEntry& a, const WorldEntry& b) const {
+        return (a.collideMask & b.layerBits) != 0;
+    }
+
+    // Queries.
+    std::optional<RaycastHit> raycast(const RayQuery& query);
+    std::vector<RaycastHit> raycastAll(const RayQuery& query);
+    std::vector<Collider*> overlapSphere(const SphereQuery& query);
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(Vec3 gravity);
+
+    int bodyCount() const;
+    int colliderCount() const;
+    int jointCount() const;
+
+    btDiscreteDynamicsWorld& dynamics() { return *world_; }
+
+    // The collider a collision object stands for, given the child index a contact or ray
+    // reports for compound shapes; nullptr when it cannot be told.
+    static ColliderEntry* colliderOf(const btCollisionObject* object, int childIndex);
+    static ColliderEntry* colliderOfShape(const btCollisionShape* shape);
+    bool isQueryable(const ColliderEntry& entry, LayerMask layers, TriggerQuery triggers) const;
+
+private:
+    // world_sync.cpp
+    static BodyEntry* bodyEntryOn(const SceneObject& object);
+    void resolveOwners();
+    void rebuildShape(ColliderEntry& entry, Vec3 scale);
+    void attachStandalone(ColliderEntry& entry);
+    void detachStandalone(ColliderEntry& entry);
+    void dismantle(BodyEntry& body);
+    void rebuildBody(BodyEntry& body);
+    void applyVelocity(BodyEntry& body);
+    void refreshLayers();
+    void pushPoses();
+    void writeBack();
+    void sortWriteOrder();
+    void releaseBody(BodyEntry& body);
+    void releaseCollider(ColliderEntry& collider);
+    // Wakes the sleeping bodies around an object that leaves or moves, so that nothing rests
+    // on a support that has gone.
+    void wakeAround(const btCollisionObject& object);
+
+    // world_joints.cpp
+    void buildJoints();
+    void unbuildJointsOf(const BodyEntry& body);
+    void unbuildJoint(JointEntry& joint);
+
+    // world_triggers.cpp
+    void collectTriggerPairs(std::vector<TriggerPair>& found) const;
+    void updateTriggers();
+    void endPairsOf(ColliderEntry& entry, Leaving how);
+    void deliver(const std::vector<PendingCall>& calls);
+    void deliverGoneExits();
+    static void sendTo(SceneObject& object, TriggerCall call, Collider& other);
+
+    Engine& engine_;
+    Vec3 gravity_ = PhysicsWorld::kDefaultGravity;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;  // a LayerDispatcher
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> pairFilter_;
+
+    std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    std::vector<std::unique_ptr<JointEntry>> joints_;
+    std::vector<BodyEntry*> writeOrder_;  // bodies, parents before children
+    std::uint32_t nextId_ = 1;
+    bool structureChanged_ = true;
+    bool jointsChanged_ = false;
+    std::uint32_t matrix_[32];
+
+    std::vector<TriggerPair> pairs_;       // overlapping at the last step, sorted
+    std::vector<TriggerPair> foundPairs_;  // scratch
+    std::vector<PendingCall> pendingExits_;
+    // Exits for colliders destroyed by a trigger call: they go out after that call, so that every
+    // component of the other side hears the enter before the exit. The collider's memory lasts
+    // until the end of the frame, after every physics step.
+    struct GoneExit {
+        Collider* gone;
+        Ref<Collider> other;
+    };
+    std::vector<GoneExit> goneExits_;
+    int delivering_ = 0;
+};
+
+} // namespace engine::physics_detail

@@ -1,0 +1,278 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_renderer_programs.h"
+#include "engine/render/gl/matrices.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace engine::gl {
+
+namespace {
+
+void setColor(GLint location, Color c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+
+// Frees the caches of assets that are gone every few seconds at 60 frames a second.
+constexpr int kSweepInterval = 300;
+
+} // namespace
+
+GlRenderer::GlRenderer(RendererSettings settings) : settings_(std::move(settings)) {
+    programs_ = std::make_unique<GlRendererPrograms>();
+    if (!programs_->build(error_)) {
+        return;
+    }
+    std::ifstream file(settings_.fontPath, std::ios::binary);
+    if (!file) {
+        error_ = "cannot open the UI font " + settings_.fontPath;
+        return;
+    }
+    fontData_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // Bake one size now so a broken font file shows at start-up, not at the first label.
+    if (font(32) == nullptr) {
+        return;
+    }
+    spriteArray_ = makeVertexArray();
+    spriteBuffer_ = makeBuffer();
+    glBindVertexArray(spriteArray_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_.get());
+    constexpr GLsizei stride = sizeof(SpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::render(Engine& engine, PixelSize drawable, PixelSize window, GLuint framebuffer) {
+    stats_ = {};
+    if (!ready() || drawable.width <= 0 || drawable.height <= 0) {
+        return;
+    }
+    target_ = framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    glViewport(0, 0, drawable.width, drawable.height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    Camera* camera = Camera::main(engine);
+    ViewState view;
+    if (camera != nullptr) {
+        const float aspect = static_cast<float>(drawable.width) / static_cast<float>(drawable.height);
+        view.eye = camera->transform().position();
+        view.rotation = camera->transform().rotation();
+        view.view = viewMatrix(view.eye, view.rotation);
+        if (camera->orthographic) {
+            const float h = camera->orthographicSize;
+            view.projection = glm::ortho(-h * aspect, h * aspect, -h, h, camera->nearPlane, camera->farPlane);
+        } else {
+            view.projection = glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
+                                               std::max(camera->nearPlane, 0.001f), camera->farPlane);
+        }
+        view.viewProjection = view.projection * view.view;
+        view.background = camera->backgroundColor;
+        view.far = camera->farPlane;
+        view.cullingMask = camera->cullingMask;
+        const Color bg = camera->backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        if (camera->clear == CameraClear::SolidColor) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (camera->clear == CameraClear::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        drawScene(engine, view);
+    } else {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    drawUi(engine, camera != nullptr ? &view : nullptr, drawable, window);
+
+    if (++framesSinceSweep_ >= kSweepInterval) {
+        framesSinceSweep_ = 0;
+        cache_.sweep();
+        std::erase_if(motion_, [](const auto& item) { return item.second.token.expired(); });
+        std::erase_if(modelTargets_, [](const auto& item) { return item.second.token.expired(); });
+    }
+}
+
+void GlRenderer::useSurfaceProgram(const glm::mat4& viewProjection, Vec3 eye, Color sceneFog, float far,
+                                   Vec3 lightDirection, Color lightColor, Color ambient, float time) {
+    const SurfaceUniforms& u = programs_->surfaceUniforms;
+    glUseProgram(programs_->surface.get());
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3f(u.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
+    glUniform3f(u.lightColor, lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(u.ambient, ambient.r, ambient.g, ambient.b);
+    glUniform1f(u.time, time);
+    glUniform3f(u.cameraPosition, eye.x, eye.y, eye.z);
+    setColor(u.sceneFogColor, sceneFog);
+    glUniform2f(u.sceneFogRange, far * settings_.sceneFogStart, far * settings_.sceneFogEnd);
+    glUniform1i(u.mainTex, 0);
+}
+
+void GlRenderer::drawMesh(const MeshRenderer& renderer, const glm::mat4& model) {
+    const SurfaceUniforms& u = programs_->surfaceUniforms;
+    const Material& material = *renderer.sharedMaterial();
+    const GpuMesh& mesh = cache_.mesh(renderer.mesh());
+    if (mesh.indexCount == 0) {
+        return;
+    }
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    const glm::mat3 normals = normalMatrix(model);
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+
+    // A colour set nowhere means "no tint", not black.
+    const bool hasColor = renderer.propertyBlock().hasColor(kColorProperty) || material.hasColor(kColorProperty);
+    setColor(u.color, hasColor ? renderer.resolvedColor(kColorProperty) : Color::white());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cache_.texture(renderer.resolvedTexture(kMainTextureProperty)));
+    const Vec2 scale = material.getTextureScale(kMainTextureProperty);
+    const Vec2 offset = material.getTextureOffset(kMainTextureProperty);
+    glUniform4f(u.mainTexScaleOffset, scale.x, scale.y, offset.x, offset.y);
+    glUniform1f(u.lit, material.shaderName() == "Unlit" ? 0.0f : 1.0f);
+
+    setColor(u.fogColor, renderer.resolvedColor("_FogColor"));
+    glUniform1f(u.fogMin, renderer.resolvedFloat("_FogMin"));
+    glUniform1f(u.fogMax, renderer.resolvedFloat("_FogMax"));
+    glUniform1f(u.fogFalloff, renderer.resolvedFloat("_FogFalloff"));
+    setColor(u.fogEmissionColor, renderer.resolvedColor("_FogEmissionColor"));
+    glUniform1f(u.fogEmissionPower, renderer.resolvedFloat("_FogEmissionPower"));
+    glUniform1f(u.fogEmissionFalloff, renderer.resolvedFloat("_FogEmissionFalloff"));
+    setColor(u.emissionColor, renderer.resolvedColor("_EmissionColor"));
+    glUniform1f(u.emissionPower, renderer.resolvedFloat("_EmissionPower"));
+    glUniform1f(u.fogWorldSpace, renderer.resolvedFloat("_FogRelativeWorldOrLocal"));
+    glUniform1f(u.standardFog, renderer.resolvedFloat("_STANDARD_FOG"));
+    glUniform1f(u.overrideFogColor, renderer.resolvedFloat("_OVERRIDE_FOG_COLOR"));
+    glUniform1f(u.animation, renderer.resolvedFloat("_ANIMATION"));
+    glUniform2f(u.waveSpeed, renderer.resolvedFloat("_FogWaveSpeedX"), renderer.resolvedFloat("_FogWaveSpeedZ"));
+    glUniform2f(u.waveAmplitude, renderer.resolvedFloat("_FogWaveAmplitudeX"),
+                renderer.resolvedFloat("_FogWaveAmplitudeZ"));
+    glUniform2f(u.waveFrequency, renderer.resolvedFloat("_FogWaveFreqX"), renderer.resolvedFloat("_FogWaveFreqZ"));
+
+    if (material.doubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    glBindVertexArray(mesh.vertexArray.get());
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.meshes;
+}
+
+bool GlRenderer::isMoving(const MeshRenderer& renderer) {
+    Motion& motion = motion_[&renderer];
+    const Vec3 position = renderer.transform().position();
+    if (motion.token.lock() != renderer.lifeToken()) {
+        // First sight of this renderer (or a new one at a reused address).
+        motion = Motion{renderer.lifeToken(), position, false};
+        return false;
+    }
+    if (!(motion.lastPosition == position)) {
+        motion.moved = true;
+        motion.lastPosition = position;
+    }
+    return motion.moved;
+}
+
+void GlRenderer::drawScene(Engine& engine, const ViewState& view) {
+    std::vector<const MeshRenderer*> opaque;
+    std::vector<const MeshRenderer*> blended;
+    std::vector<const MeshRenderer*> movers;
+    for (MeshRenderer* renderer : engine.findAll<MeshRenderer>()) {
+        if (!renderer->isVisible() || !renderer->mesh()) {
+            continue;
+        }
+        const int layer = renderer->sceneObject().layer();
+        if ((view.cullingMask & (1u << static_cast<unsigned>(layer))) == 0) {
+            continue;
+        }
+        const bool moving = isMoving(*renderer);
+        if (renderer->sharedMaterial()->blendMode == BlendMode::Opaque) {
+            opaque.push_back(renderer);
+        } else {
+            blended.push_back(renderer);
+        }
+        if (moving && renderer->castShadows) {
+            movers.push_back(renderer);
+        }
+    }
+    // Renderers of one material draw one after the other.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
+        const Material& ma = *a->sharedMaterial();
+        const Material& mb = *b->sharedMaterial();
+        return ma.renderQueue != mb.renderQueue ? ma.renderQueue < mb.renderQueue : ma.id() < mb.id();
+    });
+
+    Vec3 lightDirection = Vec3(0.3f, -1.0f, 0.4f).normalized();
+    Color lightColor = Color::white();
+    const RenderSettings& lighting = engine.system<RenderSettings>();
+    if (Light* sun = lighting.sun()) {
+        lightDirection = sun->direction().normalized();
+        lightColor = sun->color * sun->intensity;
+    }
+    const Color ambient = lighting.ambientColor * lighting.ambientIntensity;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    useSurfaceProgram(view.viewProjection, view.eye, view.background, view.far, lightDirection, lightColor, ambient,
+                      static_cast<float>(engine.time().gameTime));
+    for (const MeshRenderer* renderer : opaque) {
+        drawMesh(*renderer, modelMatrix(renderer->transform()));
+    }
+
+    // Shadows and decals land on the opaque surfaces that do not move themselves.
+    std::vector<const MeshRenderer*> receivers;
+    for (const MeshRenderer* renderer : opaque) {
+        if (std::find(movers.begin(), movers.end(), renderer) == movers.end()) {
+            receivers.push_back(renderer);
+        }
+    }
+    drawBlobShadows(view, movers, receivers);
+    drawDecals(engine, view, receivers);
+
+    // Blended surfaces back to front, after everything opaque.
+    std::stable_sort(blended.begin(), blended.end(), [&view](const MeshRenderer* a, const MeshRenderer* b) {
+        if (a->sortingOrder != b->sortingOrder) {
+            return a->sortingOrder < b->sortingOrder;
+        }
+        return Vec3::distance(a->worldBounds().center(), view.eye) > Vec3::distance(b->worldBounds().center(), view.eye);
+    });
+    if (!blended.empty()) {
+        useSurfaceProgram(view.viewProjection, view.eye, view.background, view.far, lightDirection, lightColor,
+                          ambient, static_cast<float>(engine.time().gameTime));
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (const MeshRenderer* renderer : blended) {
+            if (renderer->sharedMaterial()->blendMode == BlendMode::Additive) {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            } else {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            drawMesh(*renderer, modelMatrix(renderer->transform()));
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+    drawParticles(engine, view);
+    drawLines(engine, view);
+    glBindVertexArray(0);
+}
+
+} // namespace engine::gl

@@ -1,0 +1,157 @@
+#pragma once
+// The OpenGL renderer: draws what the scene holds, from its main camera, then the UI over it.
+//
+//   engine::gl::GlRenderer renderer;          // needs the window's GL context to be current
+//   if (!renderer.ready()) { ...renderer.error()... }
+//   renderer.render(engine, window.drawableSize(), window.windowSize());
+//   auto shot = engine::gl::readFramebuffer(size.width, size.height);   // before the swap
+//
+// Per frame: the camera clears to its background colour; every visible MeshRenderer is drawn
+// (opaque first, then blended ones back to front) with one directional light, ambient light and
+// the per-object height fog read from its material and property block; decal projectors and the
+// blob shadows of moving bodies are laid onto the surfaces below them; particles are drawn as
+// camera-facing quads and line renderers as camera-facing strips; then world-space canvases,
+// and screen-space canvases over everything. Model views are drawn into their own render target
+// and shown through their UI image.
+
+#include "engine/core/math.h"
+#include "engine/render/gl/font_atlas.h"
+#include "engine/render/gl/gpu_cache.h"
+#include "engine/render/gl/shader.h"
+#include "engine/render/gl/window.h"
+
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Camera;
+class Engine;
+class Image;
+struct LifeToken;
+class MeshRenderer;
+class ModelView;
+class Renderer;
+struct UiDrawItem;
+} // namespace engine
+
+namespace engine::gl {
+
+struct GlRendererPrograms;
+
+struct RendererSettings {
+    std::string fontPath = MODEDASH_DEFAULT_FONT;
+    // Distance fog of the scene, applied to materials whose "_STANDARD_FOG" is on: linear from
+    // start to end (in fractions of the camera's far plane), in the camera's background colour
+    // unless the material overrides it with its "_FogColor".
+    float sceneFogStart = 0.3f;
+    float sceneFogEnd = 1.0f;
+};
+
+struct RenderStats {
+    int meshes = 0;
+    int decals = 0;
+    int shadows = 0;
+    int particles = 0;
+    int lines = 0;
+    int uiItems = 0;
+    int modelViews = 0;
+};
+
+class GlRenderer {
+public:
+    explicit GlRenderer(RendererSettings settings = {});
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False when a program failed to build or the font could not be read; error() says why.
+    bool ready() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // Draws one frame. `drawable` is the framebuffer's size in pixels, `window` the window's size
+    // in the units pointer positions and the UI use (smaller on HiDPI). `framebuffer` 0 is the
+    // window; benchmarks and tools may pass a framebuffer object of their own.
+    void render(Engine& engine, PixelSize drawable, PixelSize window, GLuint framebuffer = 0);
+
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct FontEntry {
+        std::unique_ptr<FontAtlas> atlas;
+        TextureName texture;
+    };
+    struct Motion {
+        std::weak_ptr<LifeToken> token;
+        Vec3 lastPosition;
+        bool moved = false;
+    };
+    struct ModelTarget {
+        std::weak_ptr<LifeToken> token;
+        FramebufferName framebuffer;
+        TextureName color;
+        RenderbufferName depth;
+        int width = 0, height = 0;
+    };
+    struct SpriteVertex {
+        float x, y, z;
+        float u, v;
+        float r, g, b, a;
+    };
+    struct ProjectionLook {
+        GLuint texture = 0;
+        Color color = Color::white();
+        bool blob = false;
+    };
+    struct ViewState {
+        glm::mat4 view{1.0f};
+        glm::mat4 projection{1.0f};
+        glm::mat4 viewProjection{1.0f};
+        Vec3 eye;
+        Quat rotation;
+        Color background;
+        float far = 1000;
+        unsigned cullingMask = ~0u;
+    };
+
+    void drawScene(Engine& engine, const ViewState& view);
+    void useSurfaceProgram(const glm::mat4& viewProjection, Vec3 eye, Color sceneFog, float far, Vec3 lightDirection,
+                           Color lightColor, Color ambient, float time);
+    void drawMesh(const MeshRenderer& renderer, const glm::mat4& model);
+    void drawDecals(Engine& engine, const ViewState& view, const std::vector<const MeshRenderer*>& receivers);
+    void drawBlobShadows(const ViewState& view, const std::vector<const MeshRenderer*>& movers,
+                         const std::vector<const MeshRenderer*>& receivers);
+    void drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, const ProjectionLook& look,
+                        const ViewState& view, const std::vector<const MeshRenderer*>& receivers, Vec3 boxMin,
+                        Vec3 boxMax, const MeshRenderer* skip);
+    void drawParticles(Engine& engine, const ViewState& view);
+    void drawLines(Engine& engine, const ViewState& view);
+    void drawUi(Engine& engine, const ViewState* view, PixelSize drawable, PixelSize window);
+    void drawUiImage(const UiDrawItem& item, const glm::mat4& projection, GLuint textureOverride);
+    void drawUiLabel(const UiDrawItem& item, const glm::mat4& projection, float pixelScale);
+    GLuint renderModelView(Engine& engine, const ModelView& view, int width, int height);
+    void drawSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, int mode,
+                     const glm::mat4& viewProjection);
+    FontEntry* font(int pixelSize);
+    bool isMoving(const MeshRenderer& renderer);
+
+    RendererSettings settings_;
+    std::string error_;
+    std::unique_ptr<GlRendererPrograms> programs_;
+    GpuCache cache_;
+    VertexArrayName spriteArray_;
+    BufferName spriteBuffer_;
+    std::map<int, FontEntry> fonts_;
+    std::vector<unsigned char> fontData_;
+    std::unordered_map<const void*, Motion> motion_;
+    std::unordered_map<const void*, ModelTarget> modelTargets_;
+    RenderStats stats_;
+    int framesSinceSweep_ = 0;
+    GLuint target_ = 0;  // the framebuffer of the frame being drawn
+};
+
+} // namespace engine::gl

@@ -1,0 +1,292 @@
+// Decals, blob shadows, particles and lines of the GL renderer.
+#include "engine/render/gl/gl_renderer.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/decal_projector.h"
+#include "engine/render/gl/gl_renderer_programs.h"
+#include "engine/render/gl/matrices.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+
+namespace engine::gl {
+
+namespace {
+
+bool overlaps(const Bounds& bounds, Vec3 boxMin, Vec3 boxMax) {
+    return !bounds.empty() && bounds.min.x <= boxMax.x && bounds.max.x >= boxMin.x && bounds.min.y <= boxMax.y &&
+           bounds.max.y >= boxMin.y && bounds.min.z <= boxMax.z && bounds.max.z >= boxMin.z;
+}
+
+// World to the projector's unit box: x and y 0..1 across, z 0..1 from near to far.
+glm::mat4 projectorFromWorld(Vec3 position, Quat rotation, float halfWidth, float halfHeight, float nearClip,
+                             float farClip) {
+    const glm::mat4 toLocal = glm::inverse(trs(position, rotation, Vec3::one()));
+    glm::mat4 toUnit(1.0f);
+    toUnit = glm::translate(toUnit, glm::vec3(0.5f, 0.5f, -nearClip / (farClip - nearClip)));
+    toUnit = glm::scale(toUnit, glm::vec3(0.5f / halfWidth, 0.5f / halfHeight, 1.0f / (farClip - nearClip)));
+    return toUnit * toLocal;
+}
+
+// The world box around the projector's volume.
+void projectorBounds(Vec3 position, Quat rotation, float halfWidth, float halfHeight, float nearClip, float farClip,
+                     Vec3& outMin, Vec3& outMax) {
+    Bounds box;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local{(i & 1) != 0 ? halfWidth : -halfWidth, (i & 2) != 0 ? halfHeight : -halfHeight,
+                         (i & 4) != 0 ? farClip : nearClip};
+        box.encapsulate(position + rotation * local);
+    }
+    outMin = box.min;
+    outMax = box.max;
+}
+
+} // namespace
+
+void GlRenderer::drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, const ProjectionLook& look,
+                                const ViewState& view, const std::vector<const MeshRenderer*>& receivers, Vec3 boxMin,
+                                Vec3 boxMax, const MeshRenderer* skip) {
+    const SurfaceUniforms& u = programs_->decalUniforms;
+    bool started = false;
+    for (const MeshRenderer* receiver : receivers) {
+        if (receiver == skip || !overlaps(receiver->worldBounds(), boxMin, boxMax)) {
+            continue;
+        }
+        const GpuMesh& mesh = cache_.mesh(receiver->mesh());
+        if (mesh.indexCount == 0) {
+            continue;
+        }
+        if (!started) {
+            started = true;
+            glUseProgram(programs_->decal.get());
+            glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+            glUniformMatrix4fv(u.decalFromWorld, 1, GL_FALSE, glm::value_ptr(decalFromWorld));
+            glUniform3f(u.decalForward, forward.x, forward.y, forward.z);
+            glUniform4f(u.decalColor, look.color.r, look.color.g, look.color.b, look.color.a);
+            glUniform1f(u.blob, look.blob ? 1.0f : 0.0f);
+            glUniform1i(u.decalTex, 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, look.texture);
+        }
+        const glm::mat4 model = modelMatrix(receiver->transform());
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+        const glm::mat3 normals = normalMatrix(model);
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+        glBindVertexArray(mesh.vertexArray.get());
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+}
+
+void GlRenderer::drawBlobShadows(const ViewState& view, const std::vector<const MeshRenderer*>& movers,
+                                 const std::vector<const MeshRenderer*>& receivers) {
+    if (movers.empty() || receivers.empty()) {
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    glDisable(GL_CULL_FACE);
+    // Straight down from a little above the body's lowest point.
+    const Quat down = Quat::lookRotation(Vec3::down(), Vec3::forward());
+    const ProjectionLook look{cache_.white(), Color(1, 1, 1, 0.55f), true};
+    for (const MeshRenderer* mover : movers) {
+        const Bounds bounds = mover->worldBounds();
+        if (bounds.empty()) {
+            continue;
+        }
+        const Vec3 size = bounds.size();
+        const float radius = std::max(0.15f, std::max(size.x, size.z) * 0.65f);
+        const Vec3 origin{bounds.center().x, bounds.min.y + std::min(0.5f, size.y * 0.5f), bounds.center().z};
+        constexpr float kReach = 4.0f;
+        const glm::mat4 fromWorld = projectorFromWorld(origin, down, radius, radius, 0, kReach);
+        Vec3 boxMin, boxMax;
+        projectorBounds(origin, down, radius, radius, 0, kReach, boxMin, boxMax);
+        drawProjection(fromWorld, Vec3::down(), look, view, receivers, boxMin, boxMax, mover);
+        ++stats_.shadows;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawDecals(Engine& engine, const ViewState& view, const std::vector<const MeshRenderer*>& receivers) {
+    const std::vector<DecalProjector*> decals = engine.findAll<DecalProjector>();
+    if (decals.empty() || receivers.empty()) {
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2, -2);
+    glDisable(GL_CULL_FACE);
+    for (const DecalProjector* decal : decals) {
+        const MaterialHandle& material = decal->material();
+        const float halfHeight = decal->orthographicSize;
+        const float halfWidth = decal->orthographicSize * decal->aspectRatio;
+        if (!material || halfWidth <= 0 || halfHeight <= 0 || decal->farClip <= decal->nearClip) {
+            continue;
+        }
+        const Vec3 position = decal->transform().position();
+        const Quat rotation = decal->transform().rotation();
+        ProjectionLook look;
+        look.texture = cache_.texture(material->getTexture(kDecalTextureProperty));
+        look.color = material->hasColor(kColorProperty) ? material->color() : Color::white();
+        const glm::mat4 fromWorld =
+            projectorFromWorld(position, rotation, halfWidth, halfHeight, decal->nearClip, decal->farClip);
+        Vec3 boxMin, boxMax;
+        projectorBounds(position, rotation, halfWidth, halfHeight, decal->nearClip, decal->farClip, boxMin, boxMax);
+        drawProjection(fromWorld, rotation * Vec3::forward(), look, view, receivers, boxMin, boxMax, nullptr);
+        ++stats_.decals;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, int mode,
+                             const glm::mat4& viewProjection) {
+    if (vertices.empty()) {
+        return;
+    }
+    const SpriteUniforms& u = programs_->spriteUniforms;
+    glUseProgram(programs_->sprite.get());
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.mode, mode);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(spriteArray_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void GlRenderer::drawParticles(Engine& engine, const ViewState& view) {
+    const std::vector<ParticleSystem*> systems = engine.findAll<ParticleSystem>();
+    if (systems.empty()) {
+        return;
+    }
+    const Vec3 right = view.rotation * Vec3::right();
+    const Vec3 up = view.rotation * Vec3::up();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    std::vector<ParticleView> particles;
+    std::vector<SpriteVertex> vertices;
+    for (const ParticleSystem* system : systems) {
+        system->collectParticles(particles);
+        if (particles.empty()) {
+            continue;
+        }
+        const Material* material = system->material.get();
+        const bool textured = material != nullptr && material->mainTexture() != nullptr;
+        const Color tint = material != nullptr && material->hasColor(kColorProperty) ? material->color() : Color::white();
+        if (material != nullptr && material->blendMode == BlendMode::Additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        }
+        // Far particles first, so near ones blend over them.
+        std::sort(particles.begin(), particles.end(), [&view](const ParticleView& a, const ParticleView& b) {
+            return (a.position - view.eye).sqrLength() > (b.position - view.eye).sqrLength();
+        });
+        vertices.clear();
+        vertices.reserve(particles.size() * 6);
+        for (const ParticleView& particle : particles) {
+            const Vec3 r = right * (particle.size * 0.5f);
+            const Vec3 u = up * (particle.size * 0.5f);
+            const Color c{particle.color.r * tint.r, particle.color.g * tint.g, particle.color.b * tint.b,
+                          particle.color.a * tint.a};
+            const std::array<Vec3, 4> corner{particle.position - r - u, particle.position - r + u,
+                                             particle.position + r + u, particle.position + r - u};
+            const std::array<Vec2, 4> uv{Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}};
+            for (int index : {0, 1, 2, 0, 2, 3}) {
+                const auto i = static_cast<size_t>(index);
+                vertices.push_back({corner[i].x, corner[i].y, corner[i].z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+            }
+        }
+        drawSprites(vertices, textured ? cache_.texture(material->mainTexture()) : cache_.white(), textured ? 0 : 2,
+                    view.viewProjection);
+        stats_.particles += static_cast<int>(particles.size());
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::drawLines(Engine& engine, const ViewState& view) {
+    const std::vector<LineRenderer*> lines = engine.findAll<LineRenderer>();
+    if (lines.empty()) {
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    std::vector<SpriteVertex> vertices;
+    for (const LineRenderer* line : lines) {
+        std::vector<Vec3> points = line->worldPositions();
+        if (line->loop && points.size() > 2) {
+            points.push_back(points.front());
+        }
+        if (points.size() < 2) {
+            continue;
+        }
+        std::vector<float> along(points.size(), 0.0f);
+        for (size_t i = 1; i < points.size(); ++i) {
+            along[i] = along[i - 1] + Vec3::distance(points[i - 1], points[i]);
+        }
+        const float total = along.back() > 0 ? along.back() : 1.0f;
+        const Material* material = line->sharedMaterial().get();
+        const Color tint = line->propertyBlock().hasColor(kColorProperty) ||
+                                   (material != nullptr && material->hasColor(kColorProperty))
+                               ? line->resolvedColor(kColorProperty)
+                               : Color::white();
+        const Vec2 scale = material != nullptr ? material->getTextureScale(kMainTextureProperty) : Vec2{1, 1};
+        const Vec2 offset = material != nullptr ? material->getTextureOffset(kMainTextureProperty) : Vec2{0, 0};
+
+        // Two vertices per point, spread sideways across the view.
+        std::vector<SpriteVertex> edge;
+        edge.reserve(points.size() * 2);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const Vec3 previous = points[i == 0 ? 0 : i - 1];
+            const Vec3 next = points[i + 1 < points.size() ? i + 1 : i];
+            const Vec3 tangent = (next - previous).normalized();
+            const Vec3 toEye = (view.eye - points[i]).normalized();
+            Vec3 side = Vec3::cross(tangent, toEye).normalized();
+            if (side.sqrLength() == 0) {
+                side = view.rotation * Vec3::right();
+            }
+            const float t = along[i] / total;
+            const float width = lerp(line->startWidth, line->endWidth, t);
+            const Color c = Color::lerp(line->startColor, line->endColor, t);
+            const Color color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+            const float u = t * scale.x + offset.x;
+            const Vec3 a = points[i] - side * (width * 0.5f);
+            const Vec3 b = points[i] + side * (width * 0.5f);
+            edge.push_back({a.x, a.y, a.z, u, offset.y, color.r, color.g, color.b, color.a});
+            edge.push_back({b.x, b.y, b.z, u, scale.y + offset.y, color.r, color.g, color.b, color.a});
+        }
+        vertices.clear();
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const size_t a = i * 2;
+            for (size_t k : {a, a + 1, a + 3, a, a + 3, a + 2}) {
+                vertices.push_back(edge[k]);
+            }
+        }
+        drawSprites(vertices, cache_.texture(line->resolvedTexture(kMainTextureProperty)), 0, view.viewProjection);
+        ++stats_.lines;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+} // namespace engine::gl

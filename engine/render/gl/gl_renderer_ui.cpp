@@ -1,0 +1,283 @@
+// The UI pass of the GL renderer: images, labels and model views, world-space canvases with the
+// 3D camera and screen-space canvases over everything.
+#include "engine/render/gl/gl_renderer.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/gl/gl_renderer_programs.h"
+#include "engine/render/gl/matrices.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_view.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::gl {
+
+namespace {
+
+// Fonts are baked up to this size; larger text scales the biggest atlas.
+constexpr int kLargestBakedFont = 128;
+// World-space labels are laid out at this pixel size per font size unit ratio.
+constexpr float kWorldLabelPixels = 48;
+
+Vec3 bilinear(const std::array<Vec3, 4>& corners, float fx, float fyUp) {
+    // corners: bottom-left, top-left, top-right, bottom-right.
+    const Vec3 bottom = Vec3::lerpUnclamped(corners[0], corners[3], fx);
+    const Vec3 top = Vec3::lerpUnclamped(corners[1], corners[2], fx);
+    return Vec3::lerpUnclamped(bottom, top, fyUp);
+}
+
+} // namespace
+
+GlRenderer::FontEntry* GlRenderer::font(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 4, kLargestBakedFont);
+    auto found = fonts_.find(pixelSize);
+    if (found != fonts_.end()) {
+        return &found->second;
+    }
+    std::string error;
+    auto atlas = FontAtlas::fromMemory(fontData_, static_cast<float>(pixelSize), error);
+    if (!atlas) {
+        if (error_.empty()) {
+            error_ = "UI font " + settings_.fontPath + ": " + error;
+        }
+        return nullptr;
+    }
+    FontEntry entry;
+    entry.texture = makeTexture();
+    glBindTexture(GL_TEXTURE_2D, entry.texture.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width(), atlas->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas->coverage().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    entry.atlas = std::move(atlas);
+    return &fonts_.emplace(pixelSize, std::move(entry)).first->second;
+}
+
+void GlRenderer::drawUi(Engine& engine, const ViewState* view, PixelSize drawable, PixelSize window) {
+    if (window.width <= 0 || window.height <= 0) {
+        return;
+    }
+    const std::vector<UiDrawItem> items = engine.system<UiSystem>().drawList();
+    if (items.empty()) {
+        return;
+    }
+    const float pixelScale = static_cast<float>(drawable.width) / static_cast<float>(window.width);
+
+    // Model views first: each draws into its own target, which its image then shows.
+    std::unordered_map<const Image*, GLuint> modelTextures;
+    for (const UiDrawItem& item : items) {
+        if (item.kind != UiDrawItem::Kind::Image || item.image == nullptr) {
+            continue;
+        }
+        const ModelView* modelView = item.image->sceneObject().getComponent<ModelView>();
+        if (modelView == nullptr || !modelView->isActiveAndEnabled()) {
+            continue;
+        }
+        const UiRect* rect = item.image->rect();
+        if (rect == nullptr) {
+            continue;
+        }
+        // The whole image rectangle, not only the filled part, so the fill cuts the picture.
+        const Rectangle screen = rect->screenRect();
+        const int width = std::clamp(static_cast<int>(std::lround(screen.width * pixelScale)), 16, 2048);
+        const int height = std::clamp(static_cast<int>(std::lround(screen.height * pixelScale)), 16, 2048);
+        modelTextures[item.image] = renderModelView(engine, *modelView, width, height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    glViewport(0, 0, drawable.width, drawable.height);
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+
+    // World-space canvases sit in the scene: depth-tested against it.
+    if (view != nullptr) {
+        glEnable(GL_DEPTH_TEST);
+        for (const UiDrawItem& item : items) {
+            if (!item.worldSpace) {
+                continue;
+            }
+            if (item.kind == UiDrawItem::Kind::Image) {
+                auto found = modelTextures.find(item.image);
+                drawUiImage(item, view->viewProjection, found != modelTextures.end() ? found->second : 0);
+            } else {
+                drawUiLabel(item, view->viewProjection, 1.0f);
+            }
+        }
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    const glm::mat4 screen = glm::ortho(0.0f, static_cast<float>(window.width), 0.0f,
+                                        static_cast<float>(window.height), -1.0f, 1.0f);
+    for (const UiDrawItem& item : items) {
+        if (item.worldSpace) {
+            continue;
+        }
+        if (item.kind == UiDrawItem::Kind::Image) {
+            auto found = modelTextures.find(item.image);
+            drawUiImage(item, screen, found != modelTextures.end() ? found->second : 0);
+        } else {
+            drawUiLabel(item, screen, pixelScale);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawUiImage(const UiDrawItem& item, const glm::mat4& projection, GLuint textureOverride) {
+    const GLuint texture = textureOverride != 0 ? textureOverride : cache_.picture(item.picture);
+    const Vec2 a = item.uvMin;
+    const Vec2 b = item.uvMax;
+    const std::array<Vec2, 4> uv{Vec2{a.x, a.y}, Vec2{a.x, b.y}, Vec2{b.x, b.y}, Vec2{b.x, a.y}};
+    std::vector<SpriteVertex> vertices;
+    vertices.reserve(6);
+    const Color c = item.color;
+    for (int index : {0, 1, 2, 0, 2, 3}) {
+        const auto i = static_cast<size_t>(index);
+        const Vec3 p = item.corners[i];
+        vertices.push_back({p.x, p.y, p.z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+    }
+    drawSprites(vertices, texture, 0, projection);
+    ++stats_.uiItems;
+}
+
+void GlRenderer::drawUiLabel(const UiDrawItem& item, const glm::mat4& projection, float pixelScale) {
+    if (item.text.empty() || item.fontSize <= 0) {
+        return;
+    }
+    // Lay the text out in pixels of the target (drawable pixels for screen-space canvases, so
+    // HiDPI text is baked at its real size), then map it onto the item's corners.
+    float unitsWide = Vec3::distance(item.corners[0], item.corners[3]);
+    float unitsHigh = Vec3::distance(item.corners[0], item.corners[1]);
+    float pixelsPerUnit = pixelScale;
+    float fontPixels = item.fontSize * item.pixelsPerUnit * pixelScale;
+    if (item.worldSpace) {
+        if (const UiRect* rect = item.label != nullptr ? item.label->rect() : nullptr) {
+            unitsWide = rect->size().x;
+            unitsHigh = rect->size().y;
+        }
+        pixelsPerUnit = kWorldLabelPixels / item.fontSize;
+        fontPixels = kWorldLabelPixels;
+    }
+    const float boxWidth = unitsWide * pixelsPerUnit;
+    const float boxHeight = unitsHigh * pixelsPerUnit;
+    if (boxWidth <= 0 || boxHeight <= 0) {
+        return;
+    }
+    const int wanted = std::max(1, static_cast<int>(std::lround(fontPixels)));
+    FontEntry* entry = font(wanted);
+    if (entry == nullptr) {
+        return;
+    }
+    // Above the largest baked size the glyphs are scaled up.
+    const float k = static_cast<float>(wanted) / entry->atlas->pixelHeight();
+    const TextAlignment alignment{static_cast<float>(static_cast<int>(item.horizontalAlignment)) * 0.5f,
+                                  static_cast<float>(static_cast<int>(item.verticalAlignment)) * 0.5f};
+    const std::vector<GlyphQuad> quads =
+        entry->atlas->layout(item.text, TextBox{0, 0, boxWidth / k, boxHeight / k}, alignment);
+    if (quads.empty()) {
+        return;
+    }
+    std::vector<SpriteVertex> vertices;
+    vertices.reserve(quads.size() * 6);
+    const Color c = item.color;
+    for (const GlyphQuad& q : quads) {
+        const float fx0 = q.x0 * k / boxWidth, fx1 = q.x1 * k / boxWidth;
+        // Layout y runs down from the top; the corners' second axis runs up.
+        const float fy0 = 1.0f - q.y0 * k / boxHeight, fy1 = 1.0f - q.y1 * k / boxHeight;
+        const std::array<Vec3, 4> p{bilinear(item.corners, fx0, fy1), bilinear(item.corners, fx0, fy0),
+                                    bilinear(item.corners, fx1, fy0), bilinear(item.corners, fx1, fy1)};
+        const std::array<Vec2, 4> uv{Vec2{q.u0, q.v1}, Vec2{q.u0, q.v0}, Vec2{q.u1, q.v0}, Vec2{q.u1, q.v1}};
+        for (int index : {0, 1, 2, 0, 2, 3}) {
+            const auto i = static_cast<size_t>(index);
+            vertices.push_back({p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+        }
+    }
+    drawSprites(vertices, entry->texture.get(), 1, projection);
+    ++stats_.uiItems;
+}
+
+GLuint GlRenderer::renderModelView(Engine& engine, const ModelView& modelView, int width, int height) {
+    ModelTarget& target = modelTargets_[&modelView];
+    if (target.token.lock() != modelView.lifeToken() || target.width != width || target.height != height) {
+        target = ModelTarget{};
+        target.token = modelView.lifeToken();
+        target.width = width;
+        target.height = height;
+        target.color = makeTexture();
+        glBindTexture(GL_TEXTURE_2D, target.color.get());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        target.depth = makeRenderbuffer();
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth.get());
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        target.framebuffer = makeFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color.get(), 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth.get());
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logError("Model view render target {} x {} is not complete", width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, target_);
+            modelTargets_.erase(&modelView);
+            return cache_.white();
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.get());
+    glViewport(0, 0, width, height);
+    const ModelView::Settings& settings = modelView.displayed();
+    const Color bg = settings.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The view's camera sits at the origin looking along +z; the model's root-to-view placement
+    // is the affine map that ModelView::toViewSpace describes.
+    const Vec3 origin = modelView.toViewSpace(Vec3::zero());
+    const Vec3 ax = modelView.toViewSpace(Vec3::right()) - origin;
+    const Vec3 ay = modelView.toViewSpace(Vec3::up()) - origin;
+    const Vec3 az = modelView.toViewSpace(Vec3::forward()) - origin;
+    const glm::mat4 display(glm::vec4(toGlm(ax), 0), glm::vec4(toGlm(ay), 0), glm::vec4(toGlm(az), 0),
+                            glm::vec4(toGlm(origin), 1));
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(std::clamp(settings.cameraFieldOfView, 1.0f, 179.0f)), aspect, 0.05f, 500.0f);
+    const glm::mat4 viewProjection = projection * viewMatrix(Vec3::zero(), Quat::identity());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    // Its own light: from above, behind the viewer's left shoulder.
+    useSurfaceProgram(viewProjection, Vec3::zero(), Color::clear(), 500, Vec3(0.4f, -0.6f, 0.7f).normalized(),
+                      Color(0.8f, 0.8f, 0.8f), Color(0.55f, 0.55f, 0.6f), static_cast<float>(engine.time().gameTime));
+    for (const ModelView::Part& part : modelView.parts()) {
+        const MeshRenderer* renderer = part.renderer.tryGet();
+        if (renderer == nullptr || !renderer->mesh() || !renderer->sharedMaterial()) {
+            continue;
+        }
+        drawMesh(*renderer, display * trs(part.position, part.rotation, part.scale));
+    }
+    glDisable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    ++stats_.modelViews;
+    return target.color.get();
+}
+
+} // namespace engine::gl

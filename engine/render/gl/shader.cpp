@@ -1,0 +1,101 @@
+#include "engine/render/gl/shader.h"
+
+#include <vector>
+
+namespace engine::gl {
+
+void deleteProgram(GLuint name) { glDeleteProgram(name); }
+void deleteBuffer(GLuint name) { glDeleteBuffers(1, &name); }
+void deleteVertexArray(GLuint name) { glDeleteVertexArrays(1, &name); }
+void deleteTexture(GLuint name) { glDeleteTextures(1, &name); }
+void deleteFramebuffer(GLuint name) { glDeleteFramebuffers(1, &name); }
+void deleteRenderbuffer(GLuint name) { glDeleteRenderbuffers(1, &name); }
+
+BufferName makeBuffer() {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    return BufferName(name);
+}
+
+VertexArrayName makeVertexArray() {
+    GLuint name = 0;
+    glGenVertexArrays(1, &name);
+    return VertexArrayName(name);
+}
+
+TextureName makeTexture() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    return TextureName(name);
+}
+
+FramebufferName makeFramebuffer() {
+    GLuint name = 0;
+    glGenFramebuffers(1, &name);
+    return FramebufferName(name);
+}
+
+RenderbufferName makeRenderbuffer() {
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    return RenderbufferName(name);
+}
+
+namespace {
+
+// GLSL 3.30 core; the shaders stay within what GLSL ES 3.00 also accepts, so a phone build only
+// swaps this line (and adds a precision statement).
+constexpr const char* kVersionLine = "#version 330 core\n";
+
+GLuint compile(GLenum stage, const std::string& source, std::string& error) {
+    const GLuint shader = glCreateShader(stage);
+    const std::string full = std::string(kVersionLine) + source;
+    const char* text = full.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1));
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+ProgramName buildProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error) {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (vertex == 0) {
+        return {};
+    }
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (fragment == 0) {
+        glDeleteShader(vertex);
+        return {};
+    }
+    ProgramName program(glCreateProgram());
+    glAttachShader(program.get(), vertex);
+    glAttachShader(program.get(), fragment);
+    glLinkProgram(program.get());
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        GLint length = 0;
+        glGetProgramiv(program.get(), GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1));
+        glGetProgramInfoLog(program.get(), static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string("link: ") + log.data();
+        return {};
+    }
+    return program;
+}
+
+} // namespace engine::gl

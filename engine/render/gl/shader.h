@@ -1,0 +1,68 @@
+#pragma once
+// GL objects owned by value: a shader program, a buffer, a vertex array, a texture, a
+// framebuffer. Each deletes its GL name when it goes; moves hand the name over, copies are not
+// allowed (two owners of one GL name would delete it twice).
+//
+// Needs a current GL context for everything except construction of an empty handle.
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <utility>
+
+namespace engine::gl {
+
+template <void (*Delete)(GLuint)> class GlName {
+public:
+    GlName() = default;
+    explicit GlName(GLuint name) : name_(name) {}
+    ~GlName() { reset(); }
+    GlName(const GlName&) = delete;
+    GlName& operator=(const GlName&) = delete;
+    GlName(GlName&& other) noexcept : name_(std::exchange(other.name_, 0)) {}
+    GlName& operator=(GlName&& other) noexcept {
+        if (this != &other) {
+            reset();
+            name_ = std::exchange(other.name_, 0);
+        }
+        return *this;
+    }
+
+    GLuint get() const { return name_; }
+    explicit operator bool() const { return name_ != 0; }
+    void reset() {
+        if (name_ != 0) {
+            Delete(name_);
+            name_ = 0;
+        }
+    }
+
+private:
+    GLuint name_ = 0;
+};
+
+void deleteProgram(GLuint name);
+void deleteBuffer(GLuint name);
+void deleteVertexArray(GLuint name);
+void deleteTexture(GLuint name);
+void deleteFramebuffer(GLuint name);
+void deleteRenderbuffer(GLuint name);
+
+using ProgramName = GlName<deleteProgram>;
+using BufferName = GlName<deleteBuffer>;
+using VertexArrayName = GlName<deleteVertexArray>;
+using TextureName = GlName<deleteTexture>;
+using FramebufferName = GlName<deleteFramebuffer>;
+using RenderbufferName = GlName<deleteRenderbuffer>;
+
+BufferName makeBuffer();
+VertexArrayName makeVertexArray();
+TextureName makeTexture();
+FramebufferName makeFramebuffer();
+RenderbufferName makeRenderbuffer();
+
+// Compiles and links a program from GLSL sources (without the #version line, which is added
+// here). Returns an empty name and the compiler's log in `error` on failure.
+ProgramName buildProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
+
+} // namespace engine::gl

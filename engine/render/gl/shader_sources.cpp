@@ -1,0 +1,181 @@
+#include "engine/render/gl/shader_sources.h"
+
+namespace engine::gl::shaders {
+
+const char* const kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vLocal;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vLocal = aPosition;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Height fog: the surface colour blends toward the fog colour below the maximum height, fully at
+// the minimum height, shaped by the falloff exponent and scaled by the fog colour's alpha. The
+// height is world y or the object's own y; the optional wave moves it with time. Emission adds
+// on top; the fog's own emission glows where the fog is.
+const char* const kSurfaceFragment = R"(
+in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec4 uMainTexScaleOffset;
+uniform float uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uTime;
+uniform vec3 uCameraPosition;
+
+uniform vec4 uFogColor;
+uniform float uFogMin;
+uniform float uFogMax;
+uniform float uFogFalloff;
+uniform vec4 uFogEmissionColor;
+uniform float uFogEmissionPower;
+uniform float uFogEmissionFalloff;
+uniform vec4 uEmissionColor;
+uniform float uEmissionPower;
+uniform float uFogWorldSpace;
+uniform float uStandardFog;
+uniform float uOverrideFogColor;
+uniform float uAnimation;
+uniform vec2 uWaveSpeed;
+uniform vec2 uWaveAmplitude;
+uniform vec2 uWaveFrequency;
+uniform vec4 uSceneFogColor;
+uniform vec2 uSceneFogRange;
+
+float heightFog(vec3 world, vec3 local) {
+    float height = uFogWorldSpace > 0.5 ? world.y : local.y;
+    if (uAnimation > 0.5) {
+        height += sin(world.x * uWaveFrequency.x + uTime * uWaveSpeed.x) * uWaveAmplitude.x;
+        height += sin(world.z * uWaveFrequency.y + uTime * uWaveSpeed.y) * uWaveAmplitude.y;
+    }
+    if (uFogMax <= uFogMin) {
+        return 0.0;
+    }
+    float t = clamp((uFogMax - height) / (uFogMax - uFogMin), 0.0, 1.0);
+    return pow(t, uFogFalloff > 0.0 ? uFogFalloff : 1.0) * clamp(uFogColor.a, 0.0, 1.0);
+}
+
+void main() {
+    vec4 albedo = uColor * texture(uMainTex, vUv * uMainTexScaleOffset.xy + uMainTexScaleOffset.zw);
+    vec3 color = albedo.rgb;
+    if (uLit > 0.5) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, -uLightDirection), 0.0);
+        color = albedo.rgb * (uAmbient + uLightColor * diffuse);
+    }
+    color += uEmissionColor.rgb * uEmissionPower;
+
+    float fog = heightFog(vWorld, vLocal);
+    color = mix(color, uFogColor.rgb, fog);
+    float glow = pow(fog, uFogEmissionFalloff > 0.0 ? uFogEmissionFalloff : 1.0);
+    color += uFogEmissionColor.rgb * uFogEmissionPower * glow;
+
+    if (uStandardFog > 0.5 && uSceneFogRange.y > uSceneFogRange.x) {
+        float distance = length(vWorld - uCameraPosition);
+        float amount = clamp((distance - uSceneFogRange.x) / (uSceneFogRange.y - uSceneFogRange.x), 0.0, 1.0);
+        vec3 sceneFog = uOverrideFogColor > 0.5 ? uFogColor.rgb : uSceneFogColor.rgb;
+        color = mix(color, sceneFog, amount);
+    }
+    fragColor = vec4(color, albedo.a);
+}
+)";
+
+// The projector's box maps to 0..1 in x, y and z; outside it nothing is drawn. Only surfaces that
+// face the projector receive it, fading at grazing angles.
+const char* const kDecalFragment = R"(
+in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+
+uniform mat4 uDecalFromWorld;
+uniform vec3 uDecalForward;
+uniform sampler2D uDecalTex;
+uniform vec4 uDecalColor;
+uniform float uBlob;
+
+void main() {
+    vec3 p = (uDecalFromWorld * vec4(vWorld, 1.0)).xyz;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z < 0.0 || p.z > 1.0) {
+        discard;
+    }
+    float facing = clamp(dot(normalize(vNormal), -uDecalForward) * 2.0, 0.0, 1.0);
+    vec4 shape;
+    if (uBlob > 0.5) {
+        float r = length(p.xy - vec2(0.5)) * 2.0;
+        float soft = 1.0 - smoothstep(0.35, 1.0, r);
+        // Darker close to the body, lighter further down.
+        shape = vec4(0.0, 0.0, 0.0, soft * (1.0 - p.z * 0.7));
+    } else {
+        shape = texture(uDecalTex, p.xy);
+    }
+    vec4 color = shape * uDecalColor;
+    color.a *= facing;
+    if (color.a <= 0.002) {
+        discard;
+    }
+    fragColor = color;
+}
+)";
+
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// uMode 0: texture times colour; 1: a text atlas (coverage in red); 2: a soft round dot.
+const char* const kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+void main() {
+    vec4 color;
+    if (uMode == 1) {
+        color = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+    } else if (uMode == 2) {
+        float r = length(vUv - vec2(0.5)) * 2.0;
+        color = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.5, 1.0, r)));
+    } else {
+        color = vColor * texture(uTexture, vUv);
+    }
+    if (color.a <= 0.002) {
+        discard;
+    }
+    fragColor = color;
+}
+)";
+
+} // namespace engine::gl::shaders

@@ -1,0 +1,16 @@
+#pragma once
+// GLSL of the renderer's programs (without the #version line). They use only what GLSL ES 3.00
+// also has.
+
+namespace engine::gl::shaders {
+
+// Meshes, lit or unlit, with the per-object height fog.
+extern const char* const kSurfaceVertex;
+extern const char* const kSurfaceFragment;
+// Decals and blob shadows: a receiver mesh drawn again with the projected texture.
+extern const char* const kDecalFragment;
+// Particles, lines and UI: positions already placed, a colour and a texture per vertex.
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+
+} // namespace engine::gl::shaders

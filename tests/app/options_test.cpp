@@ -1,0 +1,115 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using modedash::Autoplay;
+using modedash::ParsedOptions;
+
+ParsedOptions parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "modedash");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    return modedash::parseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(OptionsTest, DefaultsOpenThePortraitWindow) {
+    const ParsedOptions parsed = parse({});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_FALSE(parsed.options->headless);
+    EXPECT_EQ(parsed.options->width, 540);
+    EXPECT_EQ(parsed.options->height, 960);
+    EXPECT_EQ(parsed.options->autoplay, Autoplay::Off);
+    EXPECT_FALSE(parsed.options->frames || parsed.options->seconds || parsed.options->races || parsed.options->seed);
+}
+
+TEST(OptionsTest, ReadsEveryOption) {
+    const ParsedOptions parsed =
+        parse({"--headless", "--races", "3", "--seconds", "12.5", "--frames", "900", "--seed", "4294967295",
+               "--data-dir", "/tmp/x y", "--level", "0", "--width", "720", "--height", "1280", "--fullscreen"});
+    ASSERT_TRUE(parsed.options) << parsed.message;
+    const modedash::Options& o = *parsed.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.races, 3);
+    EXPECT_DOUBLE_EQ(*o.seconds, 12.5);
+    EXPECT_EQ(o.frames, 900);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.dataDir, "/tmp/x y");
+    EXPECT_EQ(o.level, 0);
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 1280);
+    EXPECT_TRUE(o.fullscreen);
+
+    const ParsedOptions shot = parse({"--screenshot", "a.png", "--screenshot-at", "2.5"});
+    ASSERT_TRUE(shot.options) << shot.message;
+    EXPECT_EQ(shot.options->screenshot, "a.png");
+    EXPECT_DOUBLE_EQ(shot.options->screenshotAt, 2.5);
+}
+
+TEST(OptionsTest, AutoplayTakesAnOptionalStyle) {
+    struct Case {
+        std::vector<std::string> args;
+        Autoplay expected;
+    };
+    const Case cases[] = {
+        {{"--autoplay"}, Autoplay::Right},
+        {{"--autoplay=right"}, Autoplay::Right},
+        {{"--autoplay=idle"}, Autoplay::Idle},
+        {{"--autoplay", "--headless"}, Autoplay::Right},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions parsed = parse(c.args);
+        ASSERT_TRUE(parsed.options) << c.args[0] << ": " << parsed.message;
+        EXPECT_EQ(parsed.options->autoplay, c.expected) << c.args[0];
+    }
+}
+
+TEST(OptionsTest, BadInputStopsWithOneLineAndCodeTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--frames", "abc"},
+        {"--frames", "0"},
+        {"--frames"},
+        {"--races", "-2"},
+        {"--seconds", "0"},
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--seed", "-5"},
+        {"--seed", "99999999999"},
+        {"--level", "-1"},
+        {"--width", "10"},
+        {"--height", "100000"},
+        {"--autoplay=fast"},
+        {"--screenshot-at", "3"},
+        {"--screenshot", "a.png", "--screenshot-at", "-1"},
+        {"--screenshot", "a.png", "--headless"},
+        {"--screenshot", ""},
+        {"stray"},
+    };
+    for (const auto& args : cases) {
+        const ParsedOptions parsed = parse(args);
+        EXPECT_FALSE(parsed.options) << args[0];
+        EXPECT_EQ(parsed.exitCode, 2) << args[0];
+        EXPECT_EQ(parsed.message.rfind("modedash: ", 0), 0u) << parsed.message;
+        EXPECT_EQ(parsed.message.find('\n'), std::string::npos) << parsed.message;
+    }
+}
+
+TEST(OptionsTest, HelpListsEveryOption) {
+    const ParsedOptions parsed = parse({"--help"});
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitCode, 0);
+    for (const char* option : {"--headless", "--autoplay", "--races", "--seconds", "--frames", "--seed", "--data-dir",
+                               "--level", "--width", "--height", "--fullscreen", "--screenshot", "--screenshot-at",
+                               "--help"}) {
+        EXPECT_NE(parsed.message.find(option), std::string::npos) << option;
+    }
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+// Renders the program's test scene in a real window (under Xvfb in the test run), writes each
+// frame to PNG, reads the PNG back and checks its pixels.
+#include "app/program.h"
+#include "app/test_scene.h"
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/screenshot.h"
+#include "engine/render/gl/window.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_view.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace scene = modedash::test_scene;
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+using engine::gl::RgbaImage;
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+struct Pixel {
+    int x = 0, y = 0;  // column, row from the top
+};
+
+bool near(Color a, Color b, float tolerance) {
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+           std::fabs(a.b - b.b) <= tolerance;
+}
+
+class ScreenTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        engine::gl::WindowSettings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.vsync = false;
+        window_ = engine::gl::Window::open(settings, error).release();
+        ASSERT_NE(window_, nullptr) << error;
+        renderer_ = new engine::gl::GlRenderer();
+        ASSERT_TRUE(renderer_->ready()) << renderer_->error();
+        std::filesystem::create_directories(outputFolder());
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        renderer_ = nullptr;
+        delete window_;
+        window_ = nullptr;
+    }
+    static std::filesystem::path outputFolder() { return std::filesystem::current_path() / "screen-test-output"; }
+
+    void SetUp() override {
+        ASSERT_NE(window_, nullptr);
+        engine_ = std::make_unique<engine::Engine>();
+        engine_->registerScene(0, "TestScene", [](engine::Engine& e) { modedash::buildTestScene(e); });
+        engine_->loadScene(0);
+        engine_->system<engine::UiSystem>().setScreenSize({kWidth, kHeight});
+    }
+
+    // One frame of the engine, drawn, written to PNG and read back from the file.
+    RgbaImage shoot(const std::string& name) {
+        engine_->frame(1.0f / 60);
+        const engine::gl::PixelSize size = window_->drawableSize();
+        EXPECT_EQ(size.width, kWidth);
+        EXPECT_EQ(size.height, kHeight);
+        renderer_->render(*engine_, size, window_->windowSize());
+        const RgbaImage frame = engine::gl::readFramebuffer(size.width, size.height);
+        window_->swap();
+        const std::string path = (outputFolder() / (name + ".png")).string();
+        std::string error;
+        EXPECT_TRUE(engine::gl::writePng(path, frame, error)) << error;
+        int width = 0, height = 0, channels = 0;
+        unsigned char* loaded = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        RgbaImage image;
+        if (loaded == nullptr) {
+            ADD_FAILURE() << "cannot read back " << path;
+            return image;
+        }
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(loaded, loaded + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        stbi_image_free(loaded);
+        return image;
+    }
+
+    // Where a world point lands in the picture.
+    Pixel pixelOf(Vec3 world) const {
+        engine::Camera* camera = engine::Camera::main(*engine_);
+        const Vec3 viewport = camera->worldToViewportPoint(world, static_cast<float>(kWidth) / kHeight);
+        return {static_cast<int>(viewport.x * kWidth), static_cast<int>((1 - viewport.y) * kHeight)};
+    }
+    // A point of a UI rectangle, by fractions from its bottom-left corner.
+    Pixel pixelOf(const engine::UiRect& rect, float fx, float fy) const {
+        const engine::Rectangle r = rect.screenRect();
+        return {static_cast<int>(r.x + r.width * fx), static_cast<int>(kHeight - (r.y + r.height * fy))};
+    }
+
+    engine::SceneObject& object(std::string_view name) const {
+        engine::SceneObject* found = engine_->findObject(name);
+        if (found == nullptr) {
+            throw std::runtime_error("no object " + std::string(name));
+        }
+        return *found;
+    }
+    template <typename T> T& component(std::string_view name) const { return *object(name).getComponent<T>(); }
+
+    static Color at(const RgbaImage& image, Pixel p) { return image.at(p.x, p.y); }
+
+    static engine::gl::Window* window_;
+    static engine::gl::GlRenderer* renderer_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+engine::gl::Window* ScreenTest::window_ = nullptr;
+engine::gl::GlRenderer* ScreenTest::renderer_ = nullptr;
+
+TEST_F(ScreenTest, TheBoxStandsOnThePlaneInItsColour) {
+    const RgbaImage image = shoot("box");
+    // The centre of the picture is the box: red, lit.
+    const Color centre = at(image, {kWidth / 2, kHeight / 2});
+    EXPECT_GT(centre.r, 0.5f) << engine::toString(centre);
+    EXPECT_LT(centre.g, 0.25f) << engine::toString(centre);
+    EXPECT_LT(centre.b, 0.25f) << engine::toString(centre);
+    // In front of it the ground plane shows green (its faces point the right way).
+    const Color ground = at(image, pixelOf({0, 0, -4}));
+    EXPECT_GT(ground.g, ground.r + 0.2f) << engine::toString(ground);
+    EXPECT_GT(ground.g, ground.b + 0.2f) << engine::toString(ground);
+    EXPECT_EQ(renderer_->stats().meshes, 5);
+}
+
+TEST_F(ScreenTest, TheLabelDrawsTextPixelsInsideItsRectangle) {
+    const auto whitePixels = [this](const RgbaImage& image) {
+        const engine::UiRect& rect = component<engine::UiRect>(scene::kLabel);
+        const Pixel from = pixelOf(rect, 0, 1);
+        const Pixel to = pixelOf(rect, 1, 0);
+        int count = 0;
+        for (int y = from.y; y < to.y; ++y) {
+            for (int x = from.x; x < to.x; ++x) {
+                const Color c = image.at(x, y);
+                count += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const int withText = whitePixels(shoot("label"));
+    EXPECT_GT(withText, 500);
+    component<engine::Label>(scene::kLabel).setText("M");
+    const int oneLetter = whitePixels(shoot("label-one-letter"));
+    EXPECT_GT(oneLetter, 50);
+    EXPECT_LT(oneLetter, withText / 4);
+    component<engine::Label>(scene::kLabel).setText("");
+    EXPECT_EQ(whitePixels(shoot("label-empty")), 0);
+}
+
+TEST_F(ScreenTest, TheFilledImageCoversItsRectangleAsFilled) {
+    const Color fill(1.0f, 0.85f, 0.0f);
+    const Color frame(0.1f, 0.1f, 0.15f);
+    auto& image = component<engine::Image>(scene::kFilledImage);
+    const engine::UiRect& rect = component<engine::UiRect>(scene::kFilledImage);
+    for (float amount : {0.5f, 0.2f, 0.85f, 1.0f}) {
+        image.setFillAmount(amount);
+        const RgbaImage picture = shoot("fill-" + std::to_string(static_cast<int>(amount * 100)));
+        for (float fx = 0.03f; fx < 1.0f; fx += 0.05f) {
+            if (std::fabs(fx - amount) < 0.02f) {
+                continue;  // the edge pixel itself
+            }
+            const Color seen = at(picture, pixelOf(rect, fx, 0.5f));
+            const Color expected = fx < amount ? fill : frame;
+            EXPECT_TRUE(near(seen, expected, 0.03f))
+                << "amount " << amount << " at " << fx << ": " << engine::toString(seen);
+        }
+    }
+}
+
+TEST_F(ScreenTest, AFogColourOnOneRendererChangesOnlyThatRenderer) {
+    const Pixel left = pixelOf({-2.4f, 0.3f, 0.5f});
+    const Pixel right = pixelOf({2.4f, 0.3f, 0.5f});
+    const Pixel box = {kWidth / 2, kHeight / 2};
+    const RgbaImage before = shoot("fog-before");
+
+    auto& leftRenderer = component<engine::MeshRenderer>(scene::kLeftPillar);
+    engine::PropertyBlock block;
+    leftRenderer.getPropertyBlock(block);
+    block.setColor("_FogColor", Color(0, 0, 1, 1));
+    leftRenderer.setPropertyBlock(block);
+    const RgbaImage after = shoot("fog-left-blue");
+
+    EXPECT_GT(at(after, left).b, at(before, left).b + 0.15f) << engine::toString(at(after, left));
+    EXPECT_LT(at(after, left).r, at(before, left).r - 0.15f) << engine::toString(at(after, left));
+    EXPECT_TRUE(near(at(after, right), at(before, right), 2.5f / 255)) << engine::toString(at(after, right));
+    EXPECT_TRUE(near(at(after, box), at(before, box), 2.5f / 255));
+    // The material was never touched, and removing the override restores the look.
+    EXPECT_EQ(leftRenderer.sharedMaterial(), component<engine::MeshRenderer>(scene::kRightPillar).sharedMaterial());
+    leftRenderer.setPropertyBlock(engine::PropertyBlock{});
+    EXPECT_TRUE(near(at(shoot("fog-restored"), left), at(before, left), 2.5f / 255));
+
+    // A change to the shared material shows on both pillars.
+    leftRenderer.sharedMaterial()->setColor("_FogColor", Color(1, 0, 0, 1));
+    const RgbaImage shared = shoot("fog-shared-red");
+    EXPECT_GT(at(shared, left).r, at(before, left).r + 0.1f);
+    EXPECT_GT(at(shared, right).r, at(before, right).r + 0.1f);
+}
+
+TEST_F(ScreenTest, AMovingBodyGetsABlobShadowAndADecalTintsTheGround) {
+    engine::SceneObject& ball = engine_->createObject("Ball");
+    auto material = engine::Material::make("Lit");
+    material->setColor(Color(0.2f, 0.2f, 0.9f));
+    ball.addComponent<engine::MeshRenderer>(engine::Mesh::sphere(0.35f), material);
+    ball.transform().setPosition({1.5f, 1, -3});
+    const Pixel under = pixelOf({1.6f, 0, -3});
+    const RgbaImage still = shoot("shadow-still");
+    ball.transform().setPosition({1.6f, 1, -3});
+    const RgbaImage moving = shoot("shadow-moving");
+    const Color before = at(still, under);
+    const Color after = at(moving, under);
+    EXPECT_LT(after.g, before.g * 0.8f) << engine::toString(before) << " -> " << engine::toString(after);
+    EXPECT_GE(renderer_->stats().shadows, 1);
+
+    // The splash decal above the ground turns it blue below it; the ground elsewhere stays green.
+    const Color splash = at(moving, pixelOf({2.2f, 0, -2.2f}));
+    EXPECT_GT(splash.b, splash.g) << engine::toString(splash);
+    const Color plain = at(moving, pixelOf({-1, 0, -4}));
+    EXPECT_LT(plain.b, plain.g) << engine::toString(plain);
+}
+
+TEST_F(ScreenTest, AModelViewShowsItsModelThroughItsFilledImage) {
+    // A blue cube template shown in a square image, filled from the bottom up to half.
+    engine::SceneObject& model = engine_->createTemplate("Rewards", "Cube");
+    auto material = engine::Material::make("Unlit");
+    material->setColor(Color(0, 0, 1));
+    model.addComponent<engine::MeshRenderer>(engine::Mesh::box(), material);
+
+    engine::SceneObject& canvas = object(scene::kCanvas);
+    engine::SceneObject& holder = engine_->createObject("Reward View", &canvas);
+    auto& rect = holder.addComponent<engine::UiRect>();
+    rect.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.setSize({500, 500});
+    rect.setAnchoredPosition({0, -500});
+    auto& image = holder.addComponent<engine::Image>();
+    image.setType(engine::Image::Type::Filled);
+    image.setFillMethod(engine::Image::FillMethod::Vertical);
+    image.setFillAmount(0.5f);
+    auto& view = holder.addComponent<engine::ModelView>();
+    view.setTarget(&model);
+    view.setBackgroundColor(Color(1, 0, 1, 1));
+    view.setCameraDistance(5);
+    view.hardUpdate();
+
+    const RgbaImage picture = shoot("model-view");
+    EXPECT_EQ(renderer_->stats().modelViews, 1);
+    const Color magenta(1, 0, 1);
+    // Bottom half: the view's background at the edges, the cube in the middle.
+    EXPECT_TRUE(near(at(picture, pixelOf(rect, 0.05f, 0.25f)), magenta, 0.02f));
+    EXPECT_TRUE(near(at(picture, pixelOf(rect, 0.5f, 0.4f)), Color(0, 0, 1), 0.02f))
+        << engine::toString(at(picture, pixelOf(rect, 0.5f, 0.4f)));
+    // Top half: not filled, so the scene shows through.
+    EXPECT_FALSE(near(at(picture, pixelOf(rect, 0.05f, 0.75f)), magenta, 0.2f));
+    EXPECT_FALSE(near(at(picture, pixelOf(rect, 0.5f, 0.6f)), Color(0, 0, 1), 0.2f));
+}
+
+TEST_F(ScreenTest, LinesRepeatTheirTextureByItsScaleAndParticlesShow) {
+    // Walk along the lane line and count the changes between its white and clear stripes.
+    auto& line = component<engine::LineRenderer>("Lane");
+    const auto stripeChanges = [&](const RgbaImage& image) {
+        const Vec3 from = line.positions().front();
+        const Vec3 to = line.positions().back();
+        int changes = 0;
+        bool previous = false;
+        for (int i = 0; i <= 400; ++i) {
+            const Color c = at(image, pixelOf(Vec3::lerp(from, to, static_cast<float>(i) / 400)));
+            const bool white = c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+            changes += i > 0 && white != previous ? 1 : 0;
+            previous = white;
+        }
+        return changes;
+    };
+    for (int i = 0; i < 40; ++i) {
+        engine_->frame(1.0f / 60);
+    }
+    const RgbaImage scaled = shoot("line-scale-9");
+    EXPECT_GE(stripeChanges(scaled), 12);  // 2 cells × 9 repeats
+    line.sharedMaterial()->setTextureScale(engine::kMainTextureProperty, {1, 1});
+    const int once = stripeChanges(shoot("line-scale-1"));
+    EXPECT_GE(once, 1);
+    EXPECT_LE(once, 3);
+
+    // The fountain's particles, white, rise above it.
+    EXPECT_GT(renderer_->stats().particles, 10);
+    const Pixel base = pixelOf({-2.2f, 0.2f, -2.2f});
+    const Pixel top = pixelOf({-2.2f, 2.2f, -2.2f});
+    int white = 0;
+    for (int y = top.y; y <= base.y; ++y) {
+        for (int x = base.x - 60; x <= base.x + 60; ++x) {
+            const Color c = scaled.at(x, y);
+            white += c.r > 0.85f && c.g > 0.85f && c.b > 0.85f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 30);
+}
+
+// Records the clicks its button delivers.
+class ClickCounter : public engine::ComponentOf<ClickCounter> {
+public:
+    std::vector<int> Clicks;
+    void Clicked(int mode) { Clicks.push_back(mode); }
+    const engine::MethodTable& methods() const override {
+        static const engine::MethodTable table =
+            engine::MethodTable::of<ClickCounter>().add("Clicked", &ClickCounter::Clicked);
+        return table;
+    }
+};
+
+TEST_F(ScreenTest, ATouchAndAKeyEachClickTheButtonOnceThroughTheWindow) {
+    engine::SceneObject& canvas = object(scene::kCanvas);
+    engine::SceneObject& holder = engine_->createObject("Mode Button", &canvas);
+    auto& rect = holder.addComponent<engine::UiRect>();
+    rect.setSize({300, 300});
+    holder.addComponent<engine::Image>();
+    auto& button = holder.addComponent<engine::Button>();
+    auto& counter = engine_->createObject("Counter").addComponent<ClickCounter>();
+    button.addClickBinding(counter, "Clicked", 3);
+    engine::EventSystem* events = engine::EventSystem::current(*engine_);
+    ASSERT_NE(events, nullptr);
+    events->bindKey("3", button);
+    engine_->frame(1.0f / 60);
+    window_->pollEvents();  // drop whatever the window had queued
+
+    // A tap at the button's centre as SDL reports it: the finger, and a synthetic mouse press
+    // and release of the touch device, which must not count again.
+    const Pixel centre = pixelOf(rect, 0.5f, 0.5f);
+    const engine::gl::PixelSize size = window_->windowSize();
+    auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); };
+    SDL_Event finger{};
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = static_cast<float>(centre.x) / static_cast<float>(size.width);
+    finger.tfinger.y = static_cast<float>(centre.y) / static_cast<float>(size.height);
+    SDL_Event mouse{};
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = centre.x;
+    mouse.button.y = centre.y;
+    finger.type = SDL_FINGERDOWN;
+    push(finger);
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    push(mouse);
+    mouse.type = SDL_MOUSEBUTTONUP;
+    push(mouse);
+    finger.type = SDL_FINGERUP;
+    push(finger);
+    SDL_Event key{};
+    key.key.keysym.sym = SDLK_3;
+    key.type = SDL_KEYDOWN;
+    push(key);
+    key.type = SDL_KEYUP;
+    push(key);
+
+    for (const engine::gl::InputEvent& event : window_->pollEvents()) {
+        modedash::deliverInput(*engine_, event, size);
+    }
+    engine_->frame(1.0f / 60);
+    EXPECT_EQ(counter.Clicks, (std::vector<int>{3, 3}));
+}
+
+} // namespace

@@ -1,0 +1,381 @@
+#include "content/course/course_builder.h"
+#include "content/course/course_parts.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using content::CourseMeasures;
+using content::LevelData;
+using content::SectionKind;
+using content::VolumeRole;
+using content::VolumeSlot;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+// One section of every kind, two tutorials.
+LevelData everyKind() {
+    LevelData level;
+    level.table.Name = "Every Kind";
+    level.sections = {{SectionKind::BarbedWire, 20, 20},
+                      {SectionKind::Water, 20, 10},
+                      {SectionKind::Hurdle, 30, 10},
+                      {SectionKind::Wall, 6, 10},
+                      {SectionKind::SkateboardRamp, 30, 10}};
+    level.runToFinish = 20;
+    level.tutorialBefore = {0, 3};
+    return level;
+}
+
+std::vector<LevelData> shippedLevels() {
+    auto loaded = content::loadLevels(content::assetsDirectory() + "/levels.json");
+    EXPECT_TRUE(loaded) << loaded.error;
+    return loaded ? *loaded.value : std::vector<LevelData>{};
+}
+
+bool near(Vec3 a, Vec3 b) { return (a - b).length() < 1e-3f; }
+
+class CourseBuilderTest : public ::testing::Test {
+protected:
+    CourseBuilderTest() { engine.setFixedStep(0.02f); }
+
+    std::vector<engine::Ref<SceneObject>> build(const std::vector<LevelData>& levels) {
+        auto built = content::buildCourses(engine, levels);
+        EXPECT_TRUE(built) << built.error;
+        return built ? *built.value : std::vector<engine::Ref<SceneObject>>{};
+    }
+
+    engine::Engine engine;
+};
+
+enum class Part { Solid, Visual, Slot, Group };
+
+struct PartCase {
+    const char* path;  // below the section object
+    Part part;
+};
+
+struct KindCase {
+    SectionKind kind;
+    std::vector<PartCase> parts;
+};
+
+const std::vector<KindCase>& expectedParts() {
+    static const std::vector<KindCase> table = {
+        {SectionKind::SkateboardRamp,
+         {{"Ramp Down", Part::Solid}, {"Dip Floor", Part::Solid}, {"Kicker", Part::Solid},
+          {"Kicker Base", Part::Visual}, {"Dip Wall Left", Part::Visual}, {"Dip Wall Right", Part::Visual},
+          {"Targets", Part::Group}, {"Targets/Target 0", Part::Group}, {"Targets/Target 4", Part::Group},
+          {"Start Volume", Part::Slot}, {"Middle Volume", Part::Slot}, {"End Volume", Part::Slot},
+          {"Reset Volume", Part::Slot}}},
+        {SectionKind::Water,
+         {{"Entry Slope", Part::Solid}, {"Basin Floor", Part::Solid}, {"Exit Slope", Part::Solid},
+          {"Basin Side Left", Part::Visual}, {"Basin Side Right", Part::Visual}, {"Water Surface", Part::Visual},
+          {"Start Volume", Part::Slot}, {"Middle Volume", Part::Slot}, {"End Volume", Part::Slot}}},
+        {SectionKind::Wall,
+         {{"Wall", Part::Solid}, {"Wall Cap", Part::Visual}, {"Start Volume", Part::Slot}, {"End Volume", Part::Slot}}},
+        {SectionKind::BarbedWire,
+         {{"Mud", Part::Visual}, {"Wire Frame", Part::Group}, {"Wire Frame/Post Left 1", Part::Visual},
+          {"Wire Frame/Post Right 1", Part::Visual}, {"Wire Frame/Cross Wire 1", Part::Visual},
+          {"Wire Frame/Long Wire 1", Part::Visual}, {"Start Volume", Part::Slot}, {"Middle Volume", Part::Slot},
+          {"End Volume", Part::Slot}}},
+        {SectionKind::Hurdle,
+         {{"Hurdle Row 1", Part::Group}, {"Hurdle Row 2", Part::Group}, {"Hurdle Row 1/Hurdle 0", Part::Group},
+          {"Hurdle Row 1/Hurdle 4", Part::Group}, {"Hurdle Row 1/Hurdle 2/Bar", Part::Solid},
+          {"Hurdle Row 1/Hurdle 2/Left Post", Part::Solid}, {"Hurdle Row 2/Hurdle 3/Right Foot", Part::Solid},
+          {"Hurdle Row 1/Start Volume 0", Part::Slot}, {"Hurdle Row 2/Start Volume 4", Part::Slot},
+          {"Hurdle Row 2/End Volume", Part::Slot}}},
+    };
+    return table;
+}
+
+void collectSolids(const SceneObject& object, const std::string& prefix, std::set<std::string>& out) {
+    for (const SceneObject* child : object.children()) {
+        const std::string path = prefix.empty() ? child->name() : prefix + "/" + child->name();
+        if (child->getComponent<engine::Collider>() != nullptr) {
+            out.insert(path);
+        }
+        collectSolids(*child, path, out);
+    }
+}
+
+} // namespace
+
+TEST_F(CourseBuilderTest, BuildsOneRootPerShippedLevelWithOnlyTheFirstActive) {
+    const auto levels = shippedLevels();
+    const auto roots = build(levels);
+    ASSERT_EQ(roots.size(), levels.size());
+    for (size_t i = 0; i < roots.size(); ++i) {
+        ASSERT_TRUE(roots[i]);
+        EXPECT_EQ(roots[i]->name(), "Course " + std::to_string(i + 1));
+        EXPECT_EQ(roots[i]->parent(), nullptr);
+        EXPECT_EQ(roots[i]->activeSelf(), i == 0);
+        auto laid = content::layoutCourse(levels[i]);
+        ASSERT_TRUE(laid);
+        for (size_t s = 0; s < levels[i].sections.size(); ++s) {
+            const SceneObject* section =
+                roots[i]->findChild(content::sectionObjectName(static_cast<int>(s), levels[i].sections[s].kind));
+            ASSERT_NE(section, nullptr) << roots[i]->name() << " section " << s;
+            EXPECT_FLOAT_EQ(section->transform().position().z, laid.value->sections[s].range.begin);
+        }
+        EXPECT_NE(roots[i]->findChild("Track"), nullptr);
+        EXPECT_NE(roots[i]->findChild("Finish/Finish Volume"), nullptr);
+    }
+    // Only the active course is found, and it holds the first level's water surfaces.
+    EXPECT_EQ(engine.findAll<content::WaterSurface>().size(), 1u);
+}
+
+TEST_F(CourseBuilderTest, EachKindOfSectionHasItsNamedPartsAndColliderOnlyOnWhatRacersTouch) {
+    const LevelData level = everyKind();
+    const auto roots = build({level});
+    ASSERT_EQ(roots.size(), 1u);
+    for (size_t s = 0; s < level.sections.size(); ++s) {
+        const SectionKind kind = level.sections[s].kind;
+        SCOPED_TRACE(content::sectionKindTitle(kind));
+        const SceneObject* section = roots[0]->findChild(content::sectionObjectName(static_cast<int>(s), kind));
+        ASSERT_NE(section, nullptr);
+        const auto entry = std::find_if(expectedParts().begin(), expectedParts().end(),
+                                        [&](const KindCase& c) { return c.kind == kind; });
+        ASSERT_NE(entry, expectedParts().end());
+
+        for (const PartCase& part : entry->parts) {
+            SCOPED_TRACE(part.path);
+            const SceneObject* object = section->findChild(part.path);
+            ASSERT_NE(object, nullptr);
+            const auto* collider = object->getComponent<engine::Collider>();
+            const auto* renderer = object->getComponent<engine::MeshRenderer>();
+            const auto* slot = object->getComponent<VolumeSlot>();
+            switch (part.part) {
+            case Part::Solid:
+                ASSERT_NE(collider, nullptr);
+                EXPECT_FALSE(collider->isTrigger());
+                EXPECT_NE(renderer, nullptr);
+                break;
+            case Part::Visual:
+                EXPECT_EQ(collider, nullptr);
+                EXPECT_NE(renderer, nullptr);
+                break;
+            case Part::Slot:
+                // Empty until the obstacle behaviour is fitted: no collider, nothing drawn.
+                ASSERT_NE(slot, nullptr);
+                EXPECT_EQ(collider, nullptr);
+                EXPECT_EQ(renderer, nullptr);
+                EXPECT_EQ(slot->section, static_cast<int>(s));
+                EXPECT_EQ(slot->kind, kind);
+                break;
+            case Part::Group:
+                EXPECT_EQ(collider, nullptr);
+                EXPECT_EQ(renderer, nullptr);
+                break;
+            }
+        }
+        // Nothing else in the section is solid.
+        std::set<std::string> expectedSolids;
+        for (const PartCase& part : entry->parts) {
+            if (part.part == Part::Solid) {
+                expectedSolids.insert(part.path);
+            }
+        }
+        std::set<std::string> solids;
+        collectSolids(*section, "", solids);
+        if (kind == SectionKind::Hurdle) {
+            EXPECT_EQ(solids.size(), 2u * content::kRacerCount * 5u);  // two rows, five hurdles of five pieces
+            for (const auto& path : expectedSolids) {
+                EXPECT_TRUE(solids.count(path)) << path;
+            }
+        } else {
+            EXPECT_EQ(solids, expectedSolids);
+        }
+    }
+}
+
+TEST_F(CourseBuilderTest, VolumeSlotsRecordTheLaidOutBoxesAndRoles) {
+    const LevelData level = everyKind();
+    const auto roots = build({level});
+    auto laid = content::layoutCourse(level);
+    ASSERT_TRUE(laid && roots.size() == 1u);
+    const auto& layout = *laid.value;
+
+    std::map<VolumeRole, int> roles;
+    for (VolumeSlot* slot : roots[0]->getComponentsInChildren<VolumeSlot>(true)) {
+        ++roles[slot->role];
+        const auto settings = slot->colliderSettings();
+        EXPECT_TRUE(settings.isTrigger);
+        EXPECT_EQ(settings.shape, engine::ColliderShape::Box);
+        EXPECT_TRUE(near(settings.size, slot->size));
+    }
+    // Wire, water, skateboard: three each; wall: two; hurdles: five starts and an end per row (2 rows).
+    EXPECT_EQ(roles[VolumeRole::Starting], 1 + 1 + 1 + 1 + 2 * content::kRacerCount);
+    EXPECT_EQ(roles[VolumeRole::Middle], 3);
+    EXPECT_EQ(roles[VolumeRole::Ending], 4 + 2);
+    EXPECT_EQ(roles[VolumeRole::SkateReset], 1);
+    EXPECT_EQ(roles[VolumeRole::Tutorial], 2);
+    EXPECT_EQ(roles[VolumeRole::Finish], 1);
+
+    auto worldBox = [](const SceneObject& object) {
+        const VolumeSlot* slot = object.getComponent<VolumeSlot>();
+        return content::VolumeBox{object.transform().position() + slot->center, slot->size};
+    };
+    auto expectBox = [](const content::VolumeBox& actual, const content::VolumeBox& expected, const std::string& what) {
+        EXPECT_TRUE(near(actual.center, expected.center)) << what << " " << engine::toString(actual.center);
+        EXPECT_TRUE(near(actual.size, expected.size)) << what;
+    };
+    const SceneObject& water = *roots[0]->findChild(content::sectionObjectName(1, SectionKind::Water));
+    expectBox(worldBox(*water.findChild("Start Volume")), layout.sections[1].start, "water start");
+    expectBox(worldBox(*water.findChild("Middle Volume")), *layout.sections[1].middle, "water middle");
+    expectBox(worldBox(*water.findChild("End Volume")), layout.sections[1].end, "water end");
+    const SceneObject& wall = *roots[0]->findChild(content::sectionObjectName(3, SectionKind::Wall));
+    expectBox(worldBox(*wall.findChild("End Volume")), layout.sections[3].end, "wall end");
+
+    const SceneObject* tutorial = roots[0]->findChild(content::tutorialObjectName(3, SectionKind::Wall));
+    ASSERT_NE(tutorial, nullptr);
+    expectBox(worldBox(*tutorial), layout.tutorials[1].volume, "wall tutorial");
+    EXPECT_EQ(tutorial->getComponent<VolumeSlot>()->mode, Mode::WallClimbing);
+
+    // The finish slot stands on the line, its box reaching on from there.
+    const SceneObject& finish = *roots[0]->findChild("Finish/Finish Volume");
+    EXPECT_TRUE(near(finish.transform().position(), {0, 0, layout.finishZ}));
+    expectBox(worldBox(finish), layout.finish, "finish");
+
+    // The skateboard start volume hands each racer its own target point.
+    const SceneObject& skate = *roots[0]->findChild(content::sectionObjectName(4, SectionKind::SkateboardRamp));
+    const VolumeSlot& skateStart = *skate.findChild("Start Volume")->getComponent<VolumeSlot>();
+    ASSERT_EQ(skateStart.targets.size(), static_cast<size_t>(content::kRacerCount));
+    for (int id = 0; id < content::kRacerCount; ++id) {
+        ASSERT_TRUE(skateStart.targets[id]);
+        EXPECT_EQ(skateStart.targets[id]->name(), "Target " + std::to_string(id));
+        EXPECT_TRUE(near(skateStart.targets[id]->transform().position(), layout.sections[4].targets[id]));
+    }
+}
+
+TEST_F(CourseBuilderTest, EveryLaneHasItsOwnHurdleBodyWithItsOwnStartVolume) {
+    const auto roots = build({everyKind()});
+    ASSERT_EQ(roots.size(), 1u);
+    const SceneObject& section = *roots[0]->findChild(content::sectionObjectName(2, SectionKind::Hurdle));
+    for (const char* rowName : {"Hurdle Row 1", "Hurdle Row 2"}) {
+        SCOPED_TRACE(rowName);
+        const SceneObject& row = *section.findChild(rowName);
+        std::set<const SceneObject*> hurdles;
+        for (int id = 0; id < content::kRacerCount; ++id) {
+            const SceneObject* hurdle = row.findChild("Hurdle " + std::to_string(id));
+            ASSERT_NE(hurdle, nullptr);
+            hurdles.insert(hurdle);
+            EXPECT_FLOAT_EQ(hurdle->transform().position().x, content::laneX(id));
+            EXPECT_EQ(hurdle->layer(), content::kHurdleLayer);
+            const auto* body = hurdle->getComponent<engine::RigidBody>();
+            ASSERT_NE(body, nullptr);
+            EXPECT_TRUE(body->isKinematic());
+            EXPECT_TRUE(body->useGravity());  // falls once the game makes it physics-driven
+            // Its pieces move with it: every collider below it belongs to its body.
+            const auto pieces = hurdle->getComponentsInChildren<engine::Collider>(true);
+            EXPECT_EQ(pieces.size(), 5u);
+            for (const auto* piece : pieces) {
+                EXPECT_EQ(piece->attachedRigidBody(), body);
+                EXPECT_EQ(piece->sceneObject().layer(), content::kHurdleLayer);
+            }
+            const auto* start = row.findChild("Start Volume " + std::to_string(id))->getComponent<VolumeSlot>();
+            EXPECT_EQ(start->lane, id);
+            EXPECT_EQ(start->mode, Mode::HurdleJump);
+            EXPECT_EQ(&*start->hurdle, hurdle);
+            EXPECT_FLOAT_EQ(start->sceneObject().transform().position().x, content::laneX(id));
+            EXPECT_LT(start->sceneObject().transform().position().z, hurdle->transform().position().z);
+        }
+        EXPECT_EQ(hurdles.size(), static_cast<size_t>(content::kRacerCount));
+    }
+}
+
+TEST_F(CourseBuilderTest, MaterialsAndTheBlockMeshAreSharedAcrossCourses) {
+    const auto roots = build({everyKind(), everyKind()});
+    ASSERT_EQ(roots.size(), 2u);
+    std::map<std::string, std::set<const engine::Material*>> byName;
+    std::set<const engine::Mesh*> meshes;
+    for (const auto& root : roots) {
+        for (const auto* renderer : root->getComponentsInChildren<engine::MeshRenderer>(true)) {
+            byName[renderer->sharedMaterial()->name].insert(renderer->sharedMaterial().get());
+            meshes.insert(renderer->mesh().get());
+            EXPECT_FALSE(renderer->hasMaterialInstance());
+        }
+    }
+    EXPECT_EQ(meshes.size(), 1u);
+    for (const char* kind : {"Track", "Lane Line", "Climbing Wall", "Water", "Skate Ramp", "Hurdle Bar", "Barbed Wire"}) {
+        ASSERT_TRUE(byName.count(kind)) << kind;
+        EXPECT_EQ(byName[kind].size(), 1u) << kind;
+    }
+    const engine::Material* water = *byName["Water"].begin();
+    EXPECT_EQ(water->blendMode, engine::BlendMode::AlphaBlend);
+    EXPECT_LT(water->color().a, 1.0f);
+}
+
+TEST_F(CourseBuilderTest, ALevelThatCannotBeLaidOutBuildsNothing) {
+    LevelData broken = everyKind();
+    broken.table.Name = "Broken";
+    broken.sections[2].length = 3;
+    auto built = content::buildCourses(engine, {everyKind(), broken});
+    EXPECT_FALSE(built);
+    EXPECT_NE(built.error.find("Broken: section 2 (hurdle): length 3"), std::string::npos) << built.error;
+    EXPECT_TRUE(engine.roots().empty());
+}
+
+// The surface a racer's feet find at every point of its lane, from behind the start line to
+// behind the finish: no gap, and at the height the section's geometry promises (within the
+// ray test's precision on long boxes, a few hundredths).
+TEST_F(CourseBuilderTest, EveryLaneHasGroundUnderItFromStartToFinish) {
+    const auto levels = shippedLevels();
+    const auto roots = build(levels);
+    ASSERT_EQ(roots.size(), levels.size());
+    auto& world = engine.system<engine::PhysicsWorld>();
+    const engine::LayerMask groundLayers = engine::kAllLayers & ~engine::layerBit(content::kHurdleLayer);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(levels[i].table.Name);
+        for (size_t j = 0; j < roots.size(); ++j) {
+            roots[j]->setActive(j == i);
+        }
+        const auto layout = *content::layoutCourse(levels[i]).value;
+        auto expectedHeight = [&](float z, float& low, float& high) {
+            low = high = 0;
+            for (const auto& s : layout.sections) {
+                if (s.kind == SectionKind::Wall && z > s.start.maxZ() + 0.05f && z < s.range.end - 0.05f) {
+                    low = high = CourseMeasures::wallHeight;
+                } else if (s.kind == SectionKind::Water && z > s.range.begin && z < s.range.end) {
+                    low = -CourseMeasures::waterDepth;
+                } else if (s.kind == SectionKind::SkateboardRamp && z > s.range.begin + CourseMeasures::volumeDepth &&
+                           z < s.range.begin + 0.8f * s.range.length()) {
+                    low = -CourseMeasures::skateDepth;
+                    high = CourseMeasures::kickerLip;
+                }
+            }
+        };
+        int misses = 0;
+        for (int id = 0; id < content::kRacerCount; ++id) {
+            for (float z = layout.track.begin + 0.25f; z < layout.track.end - 0.25f; z += 0.5f) {
+                auto hit = world.raycast({.origin = {layout.laneX[id], 20, z}, .direction = Vec3::down(),
+                                          .layers = groundLayers});
+                if (!hit) {
+                    if (++misses < 5) {
+                        ADD_FAILURE() << "no ground in lane " << id << " at z " << z;
+                    }
+                    continue;
+                }
+                float low = 0;
+                float high = 0;
+                expectedHeight(z, low, high);
+                EXPECT_GE(hit->point.y, low - 0.1f) << "lane " << id << " z " << z;
+                EXPECT_LE(hit->point.y, high + 0.1f) << "lane " << id << " z " << z;
+                EXPECT_TRUE(hit->normal.y > 0.9f) << "lane " << id << " z " << z << ": too steep";
+            }
+        }
+        EXPECT_EQ(misses, 0);
+    }
+}

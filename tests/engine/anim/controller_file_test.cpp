@@ -1,0 +1,100 @@
+#include "engine/anim/animation_controller.h"
+#include "engine/anim/controller_file.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+// A valid file that each case breaks in one place.
+std::string withChange(const std::string& from, const std::string& to) {
+    std::string text = R"({
+      "parameters": [{"name": "Run", "type": "float"}, {"name": "Jump", "type": "trigger"},
+                     {"name": "Ok", "type": "bool"}],
+      "clips": [{"name": "A", "length": 1, "loop": true,
+                 "channels": [{"target": "Hips", "rotation": [[0, [0, 0, 0]], [1, [0, 90, 0]]]}],
+                 "events": [{"time": 0.5, "operation": "Step"}]}],
+      "states": [{"name": "S", "clip": "A"}, {"name": "T", "blend": "Run", "motions": [{"clip": "A", "threshold": 0}]}],
+      "entry": "S",
+      "transitions": [{"from": "S", "to": "T", "conditions": [{"parameter": "Run", "above": 0.5}]}]
+    })";
+    if (!from.empty()) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(ControllerFile, ValidFileReadsIntoData) {
+    ControllerLoad loaded = parseControllerText(withChange("", ""), "ok.json");
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.data->parameters.size(), 3u);
+    EXPECT_EQ(loaded.data->states[1].blendParameter, 0);
+    EXPECT_EQ(loaded.data->clips[0].events[0].operation, "Step");
+    EXPECT_EQ(loaded.data->transitions[0].conditions[0].kind, ConditionKind::Above);
+}
+
+TEST(ControllerFile, BadFilesNameTheFileAndTheField) {
+    struct Case {
+        std::string from, to, expected;
+    };
+    const Case cases[] = {
+        {"{", "[", "bad.json: not valid JSON"},
+        {R"("entry": "S",)", "", "bad.json: (top level): missing \"entry\""},
+        {R"("entry": "S")", R"("entry": "Nowhere")", "bad.json: entry: no state \"Nowhere\""},
+        {R"("length": 1)", R"("length": -1)", "bad.json: clips[0].length: must be above 0"},
+        {R"([1, [0, 90, 0]])", R"([0.5, [0, 90]])",
+         "bad.json: clips[0].channels[0].rotation[1][1]: must be a list of three numbers"},
+        {R"([1, [0, 90, 0]])", R"([2, [0, 90, 0]])",
+         "clips[0].channels[0].rotation[1][0]: key time must lie between"},
+        {R"({"time": 0.5,)", R"({"time": "late",)", "clips[0].events[0].time: must be a number"},
+        {R"("type": "trigger")", R"("type": "int")",
+         "parameters[1].type: must be \"bool\", \"float\" or \"trigger\""},
+        {R"("blend": "Run")", R"("blend": "Ok")", "states[1].blend: no float parameter \"Ok\""},
+        {R"({"name": "S", "clip": "A"})", R"({"name": "S", "clip": "B"})", "states[0].clip: no clip \"B\""},
+        {R"("parameter": "Run", "above": 0.5)", R"("parameter": "Ok")",
+         "transitions[0].conditions[0]: missing \"is\""},
+        {R"("parameter": "Run", "above": 0.5)", R"("parameter": "Fly", "is": true)",
+         "conditions[0].parameter: no parameter \"Fly\""},
+        {R"("parameter": "Run", "above": 0.5)", R"("parameter": "Jump", "is": true)",
+         "a trigger condition takes no test"},
+        {R"("to": "T")", R"("to": 3)", "transitions[0].to: must be a text"},
+        {R"("loop": true)", R"("loop": 1)", "clips[0].loop: must be true or false"},
+    };
+    for (const Case& c : cases) {
+        ControllerLoad loaded = parseControllerText(withChange(c.from, c.to), "bad.json");
+        EXPECT_FALSE(loaded) << c.expected;
+        EXPECT_NE(loaded.error.find(c.expected), std::string::npos) << "got: " << loaded.error;
+        EXPECT_EQ(loaded.error.rfind("bad.json: ", 0), 0u) << loaded.error;
+    }
+}
+
+TEST(ControllerFile, MissingFileAndABadLoadKeepTheControllerAsItWas) {
+    Engine engine;
+    auto& object = engine.createObject("Model");
+    auto& controller = object.addComponent<AnimationController>();
+    const std::string good = std::string(MODEDASH_ANIMATION_DIR) + "/sample_pulse.json";
+    ASSERT_TRUE(controller.loadController(good));
+    const ControllerData* before = controller.controller();
+
+    LogCapture capture;
+    EXPECT_FALSE(controller.loadController("/nonexistent/runner.json"));
+    EXPECT_TRUE(capture.contains(LogLevel::Error, "/nonexistent/runner.json: cannot be opened"));
+    EXPECT_EQ(controller.controller(), before);
+    engine.runFrames(10, 0.1f); // still plays
+
+    // A second controller loading the same file shares its data.
+    auto& second = engine.createObject("Other").addComponent<AnimationController>();
+    ASSERT_TRUE(second.loadController(good));
+    EXPECT_EQ(second.controller(), before);
+}

@@ -1,0 +1,215 @@
+#include "physics_fixture.h"
+
+#include <ostream>
+
+#include "engine/core/log.h"
+
+#include <algorithm>
+
+namespace physicstest {
+namespace {
+
+using engine::LayerMask;
+using engine::RayQuery;
+using engine::SphereQuery;
+using engine::TriggerQuery;
+using engine::layerBit;
+
+std::vector<std::string> namesOf(const std::vector<engine::RaycastHit>& hits) {
+    std::vector<std::string> names;
+    for (const auto& hit : hits) {
+        names.push_back(hit.collider ? hit.collider->name() : "<none>");
+    }
+    return names;
+}
+
+std::vector<std::string> namesOf(const std::vector<Collider*>& colliders) {
+    std::vector<std::string> names;
+    for (const Collider* collider : colliders) {
+        names.push_back(collider->name());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class QueryTest : public PhysicsTest {};
+
+TEST_F(QueryTest, RaycastReportsTheNearestHit) {
+    staticCollider("near", {0, 0, 5}, box({1, 1, 1}));
+    staticCollider("far", {0, 0, 10}, box({1, 1, 1}));
+
+    const auto hit = world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, 2}});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->name(), "near");
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+
+    EXPECT_FALSE(world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, 1}, .maxDistance = 4}).has_value());
+    EXPECT_FALSE(world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, -1}}).has_value());
+}
+
+TEST_F(QueryTest, RayStartingInsideAColliderDoesNotHitIt) {
+    staticCollider("around", {0, 0, 0}, box({2, 2, 2}));
+    staticCollider("beyond", {0, 0, 5}, sphere(0.5f));
+    const auto hit = world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, 1}});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->name(), "beyond");
+    EXPECT_EQ(namesOf(world.raycastAll({.origin = {0, 0, 0}, .direction = {0, 0, 1}})),
+              (std::vector<std::string>{"beyond"}));
+}
+
+TEST_F(QueryTest, UnlimitedRayReachesFarColliders) {
+    staticCollider("distant", {0, 0, 5000}, box({1, 1, 1}));
+    const auto hit = engine::raycast(engine, {.origin = {0, 0, 0}, .direction = {0, 0, 1}});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->distance, 4999.5f, 0.05f);
+}
+
+// All hits along a ray, nearest first, filtered by the mask; hidden objects and (unless asked
+// for) triggers are never hit.
+struct AllHitsCase {
+    const char* name;
+    LayerMask layers;
+    TriggerQuery triggers;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const AllHitsCase& c, std::ostream* os) { *os << c.name; }
+
+class RaycastAll : public QueryTest, public ::testing::WithParamInterface<AllHitsCase> {};
+
+TEST_P(RaycastAll, SortsAndFilters) {
+    staticCollider("c9", {0, 0, 9}, box({1, 1, 1}), 1);
+    staticCollider("c3", {0, 0, 3}, box({1, 1, 1}), 1);
+    staticCollider("c6", {0, 0, 6}, box({1, 1, 1}), 2);
+    staticCollider("hidden", {0, 0, 7}, box({1, 1, 1}), 1).setActive(false);
+    staticCollider("gate", {0, 0, 8}, box({1, 1, 0.2f}, true), 1);
+    bodyObject("moving", {0, 0, 12}, sphere(0.5f), noGravity(), 2);
+    step();
+
+    const auto hits = world.raycastAll(
+        {.origin = {0, 0, 0}, .direction = {0, 0, 1}, .layers = GetParam().layers, .triggers = GetParam().triggers});
+    EXPECT_EQ(namesOf(hits), GetParam().expected);
+    for (size_t i = 1; i < hits.size(); ++i) {
+        EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, RaycastAll,
+    ::testing::Values(
+        AllHitsCase{"everything", engine::kAllLayers, TriggerQuery::Ignore, {"c3", "c6", "c9", "moving"}},
+        AllHitsCase{"layerOne", layerBit(1), TriggerQuery::Ignore, {"c3", "c9"}},
+        AllHitsCase{"layerOneWithTriggers", layerBit(1), TriggerQuery::Include, {"c3", "gate", "c9"}},
+        AllHitsCase{"layerTwo", layerBit(2), TriggerQuery::Ignore, {"c6", "moving"}},
+        AllHitsCase{"noLayer", 0, TriggerQuery::Include, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QueryTest, CollidersOfOneBodyAreJudgedEachOnItsOwn) {
+    SceneObject& rack = object("rack", {0, 0, 0});
+    rack.addComponent<RigidBody>(noGravity());
+    SceneObject& front = object("front", {0, 0, 3}, &rack);
+    front.setLayer(4);
+    front.addComponent<Collider>(box({1, 1, 1}));
+    SceneObject& back = object("back", {0, 0, 6}, &rack);
+    back.setLayer(5);
+    back.addComponent<Collider>(box({1, 1, 1}));
+
+    const auto masked = world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, 1}, .layers = layerBit(5)});
+    ASSERT_TRUE(masked.has_value());
+    EXPECT_EQ(masked->collider->name(), "back");
+    EXPECT_NEAR(masked->distance, 5.5f, 1e-3f);
+    EXPECT_EQ(namesOf(world.raycastAll({.origin = {0, 0, 0}, .direction = {0, 0, 1}})),
+              (std::vector<std::string>{"front", "back"}));
+}
+
+// A collider on a child object moved within its body (an animated limb) is followed, whether it
+// is the body's only collider or one of several.
+TEST_F(QueryTest, ColliderMovedWithinItsBodyIsFollowed) {
+    for (bool second : {false, true}) {
+        SceneObject& rack = object(second ? "rackOfTwo" : "rackOfOne", {second ? 10.0f : 0.0f, 0, 0});
+        rack.addComponent<RigidBody>(kinematic());
+        SceneObject& arm = object("arm", rack.transform().position(), &rack);  // at the body's origin at first
+        arm.addComponent<Collider>(box({1, 1, 1}));
+        if (second) {
+            object("stub", rack.transform().position() + Vec3{0, 5, 0}, &rack).addComponent<Collider>(sphere(0.2f));
+        }
+        const RayQuery along{.origin = rack.transform().position() - Vec3{0, 0, 3}, .direction = {0, 0, 1}};
+        step();
+        ASSERT_TRUE(world.raycast(along).has_value());
+        EXPECT_NEAR(world.raycast(along)->distance, 2.5f, 1e-3f) << second;
+        arm.transform().setLocalPosition({0, 0, 4});
+        EXPECT_NEAR(world.raycast(along)->distance, 6.5f, 1e-3f) << second;
+        step();
+        EXPECT_NEAR(world.raycast(along)->distance, 6.5f, 1e-3f) << second;
+        rack.transform().translate({0, 0, 1});
+        EXPECT_NEAR(world.raycast({.origin = along.origin, .direction = {0, 0, 1}})->distance, 7.5f, 1e-3f) << second;
+    }
+}
+
+TEST_F(QueryTest, QueriesSeeWhatCodeMovedSinceTheLastStep) {
+    SceneObject& door = staticCollider("door", {0, 0, 5}, box({1, 1, 1}));
+    step();
+    door.transform().setPosition({0, 0, 20});
+    const auto hit = world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, 1}});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->distance, 19.5f, 1e-3f);
+    staticCollider("new", {0, 0, 2}, sphere(0.5f));
+    EXPECT_EQ(world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, 1}})->collider->name(), "new");
+}
+
+TEST_F(QueryTest, OverlapSphereFindsCollidersAtItsEdge) {
+    staticCollider("justInside", {2.49f, 0, 0}, box({1, 1, 1}));     // near face at 1.99
+    staticCollider("justOutside", {-2.55f, 0, 0}, box({1, 1, 1}));  // near face at 2.05
+    staticCollider("within", {0, 0.5f, 0}, sphere(0.2f));
+    staticCollider("edgeSphere", {0, 0, 2.49f}, sphere(0.5f));      // reaches to 1.99
+    staticCollider("zone", {0, -1.5f, 0}, box({1, 1, 1}, true));
+    staticCollider("otherLayer", {0, 1.5f, 0}, box({1, 1, 1}), 7);
+    SceneObject& rack = object("rack", {0, 0, -1});
+    rack.addComponent<RigidBody>(noGravity());
+    object("left", {-0.5f, 0, -1}, &rack).addComponent<Collider>(box({0.5f, 0.5f, 0.5f}));
+    object("right", {0.5f, 0, -1}, &rack).addComponent<Collider>(box({0.5f, 0.5f, 0.5f}));
+
+    const LayerMask mask = engine::kAllLayers & ~layerBit(7);
+    EXPECT_EQ(namesOf(world.overlapSphere({.center = {0, 0, 0}, .radius = 2, .layers = mask})),
+              (std::vector<std::string>{"edgeSphere", "justInside", "left", "right", "within"}));
+    EXPECT_EQ(namesOf(engine::overlapSphere(
+                  engine, {.center = {0, 0, 0}, .radius = 2, .layers = mask, .triggers = TriggerQuery::Include})),
+              (std::vector<std::string>{"edgeSphere", "justInside", "left", "right", "within", "zone"}));
+    EXPECT_EQ(namesOf(world.overlapSphere({.center = {0, 0, 0}, .radius = 2, .layers = layerBit(7)})),
+              (std::vector<std::string>{"otherLayer"}));
+}
+
+// Shape, size, centre and the object's scale all count, and changes show at the next query.
+TEST_F(QueryTest, CollidersFollowTheirSettingsAndScale) {
+    SceneObject& wall = staticCollider("wall", {0, 0, 10}, box({1, 1, 1}));
+    auto distance = [&] {
+        const auto hit = world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, 1}});
+        return hit ? hit->distance : -1.0f;
+    };
+    EXPECT_NEAR(distance(), 9.5f, 1e-3f);
+    wall.transform().setLocalScale({1, 1, 4});
+    EXPECT_NEAR(distance(), 8.0f, 1e-3f);
+    ColliderSettings moved = box({1, 1, 1});
+    moved.center = {0, 0, -1};
+    wall.getComponent<Collider>()->setSettings(moved);
+    EXPECT_NEAR(distance(), 4.0f, 1e-3f) << "the centre is scaled too";
+    wall.getComponent<Collider>()->setSettings(sphere(0.5f));
+    EXPECT_NEAR(distance(), 10 - 0.5f * 4, 1e-3f) << "a sphere takes the largest scale";
+    wall.getComponent<Collider>()->setTrigger(true);
+    EXPECT_FLOAT_EQ(distance(), -1.0f);
+}
+
+TEST_F(QueryTest, BadQueriesAreErrorsWithoutResults) {
+    engine::LogCapture capture;
+    staticCollider("wall", {0, 0, 5}, box({1, 1, 1}));
+    EXPECT_FALSE(world.raycast({.origin = {0, 0, 0}, .direction = Vec3::zero()}).has_value());
+    EXPECT_TRUE(world.raycastAll({.origin = {0, 0, 0}, .direction = {0, 0, 1}, .maxDistance = -1}).empty());
+    EXPECT_TRUE(world.overlapSphere({.center = {0, 0, 5}, .radius = -1}).empty());
+    EXPECT_EQ(capture.count(engine::LogLevel::Error), 3);
+    EXPECT_EQ(world.overlapSphere({.center = {0, 0, 5}, .radius = 0}).size(), 1u) << "a point inside counts";
+}
+
+} // namespace
+} // namespace physicstest
