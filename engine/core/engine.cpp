@@ -297,9 +297,7 @@ void Engine::loadScene(int buildIndex) {
 }
 
 void Engine::performSceneLoad(int buildIndex) {
-    for (auto& entry : systems_) {
-        entry.second->onSceneUnloading();
-    }
+    forEachSystem([](EngineSystem& system) { system.onSceneUnloading(); });
     const std::vector<SceneObject*> current = roots_;
     for (SceneObject* root : current) {
         if (!root->kept_) {
@@ -343,15 +341,9 @@ void Engine::frame(float realDelta) {
     // 6. Routines resume after the calls that may have started them.
     runRoutines();
     // 7. Tweens, then 8. animation, which may overwrite what tweens set on bones and UI parts.
-    for (auto& entry : systems_) {
-        entry.second->onTweenPhase();
-    }
-    for (auto& entry : systems_) {
-        entry.second->onAnimationPhase();
-    }
-    for (auto& entry : systems_) {
-        entry.second->onEffectsPhase();
-    }
+    forEachSystem([](EngineSystem& system) { system.onTweenPhase(); });
+    forEachSystem([](EngineSystem& system) { system.onAnimationPhase(); });
+    forEachSystem([](EngineSystem& system) { system.onEffectsPhase(); });
     // 9. Late work reads the posed skeletons (cameras, ragdoll blending).
     runLateFrameHooks();
     // 10. Removal last: every earlier phase may still have handled the objects destroyed this
@@ -377,6 +369,13 @@ void Engine::runFor(double gameSeconds, float realDelta) {
     const auto maxFrames = static_cast<long long>(gameSeconds / std::max(realDelta, 1e-6f)) + 1;
     for (long long i = 0; time_.gameTime < end - 1e-9 && i < maxFrames * 4 && !quitting_; ++i) {
         frame(realDelta);
+    }
+}
+
+template <typename Call> void Engine::forEachSystem(Call&& call) {
+    // By index: a phase may make the first system of a type, which appends to the list.
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        call(*systems_[i].second);
     }
 }
 
@@ -411,9 +410,8 @@ void Engine::runPhysicsSteps() {
                 }
             },
             "onPhysicsStep");
-        for (auto& entry : systems_) {
-            entry.second->onPhysicsStep(time_.fixedStep);
-        }
+        const float step = time_.fixedStep;
+        forEachSystem([step](EngineSystem& system) { system.onPhysicsStep(step); });
     }
 }
 

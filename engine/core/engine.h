@@ -176,6 +176,7 @@ private:
     void endBatch();
 
     template <typename Hook> void forEachActiveComponent(Hook&& hook, const char* hookName);
+    template <typename Call> void forEachSystem(Call&& call);
     template <typename T> void collect(const SceneObject& object, std::vector<T*>& found, bool firstOnly) const;
 
     SceneObject& cloneTree(const SceneObject& original, SceneObject* parent, detail::CloneSession& session);

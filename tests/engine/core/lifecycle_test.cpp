@@ -19,9 +19,14 @@ class PhaseSystem : public EngineSystem {
 public:
     explicit PhaseSystem(Engine&) {}
     Journal* journal = nullptr;
-    void onPhysicsStep(float) override { journal->push_back("world.step"); }
-    void onTweenPhase() override { journal->push_back("tweens"); }
-    void onAnimationPhase() override { journal->push_back("animation"); }
+    void onPhysicsStep(float) override { note("world.step"); }
+    void onTweenPhase() override { note("tweens"); }
+    void onAnimationPhase() override { note("animation"); }
+    void note(const char* what) {
+        if (journal != nullptr) {
+            journal->push_back(what);
+        }
+    }
 };
 
 // Starts a deferred call and a routine at its first frame, so both land in the journal of the next frame.
@@ -284,4 +289,38 @@ TEST(Find, SiblingOrderCanBeChanged) {
     c.setAsFirstSibling();
     EXPECT_EQ(parent.children(), (std::vector<SceneObject*>{&c, &b, &a}));
     EXPECT_EQ(a.transform().siblingIndex(), 2);
+}
+
+namespace {
+class LateSystem : public EngineSystem {
+public:
+    explicit LateSystem(Engine&) {}
+    int tweens = 0;
+    void onTweenPhase() override { ++tweens; }
+};
+// Makes another system during its own phase, as a component made in a callback would.
+class SpawningSystem : public EngineSystem {
+public:
+    explicit SpawningSystem(Engine& engine) : engine_(engine) {}
+    void onTweenPhase() override {
+        for (int i = 0; i < 3; ++i) {
+            (void)engine_.system<PhaseSystem>();  // grows the list while it is walked
+        }
+        engine_.system<LateSystem>();
+    }
+
+private:
+    Engine& engine_;
+};
+} // namespace
+
+TEST(FrameOrder, ASystemMadeDuringAPhaseJoinsSafely) {
+    Engine engine;
+    Journal journal;
+    engine.system<SpawningSystem>();
+    engine.frame(0.01f);
+    engine.findSystem<PhaseSystem>()->journal = &journal;
+    engine.frame(0.01f);
+    EXPECT_EQ(countOf(journal, "tweens"), 1);
+    EXPECT_GE(engine.findSystem<LateSystem>()->tweens, 1);
 }
