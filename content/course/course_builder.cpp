@@ -55,13 +55,13 @@ std::vector<ZRange> groundStretches(const CourseLayout& layout) {
 void buildTrack(engine::Engine& engine, Place root, const CourseLayout& layout, const CourseLook& look) {
     const Place track = group(engine, root, "Track", {0, 0, layout.track.begin});
     int n = 1;
-    const float lineXs[] = {-kHalfTrack + 0.3f,   -1.5f * M::laneWidth, -0.5f * M::laneWidth,
+    const float lineXs[] = {-kHalfTrack + 0.3f,  -1.5f * M::laneWidth, -0.5f * M::laneWidth,
                             0.5f * M::laneWidth, 1.5f * M::laneWidth,  kHalfTrack - 0.3f};
     for (const ZRange& stretch : groundStretches(layout)) {
         const std::string number = std::to_string(n++);
         const float mid = (stretch.begin + stretch.end) * 0.5f;
-        block(engine, track, "Ground " + number, {0, -0.5f, mid}, {M::trackWidth, 1.0f, stretch.length()}, look.cube,
-              look.track, true);
+        block(engine, track, "Ground " + number, {0, -0.5f, mid}, {M::trackWidth, 1.0f, stretch.length()},
+              look.cube, look.track, true);
         int line = 1;
         for (float x : lineXs) {
             block(engine, track, "Lane Line " + number + "." + std::to_string(line++), {x, 0.01f, mid},
@@ -70,28 +70,30 @@ void buildTrack(engine::Engine& engine, Place root, const CourseLayout& layout, 
     }
     const float length = layout.track.length();
     const float mid = (layout.track.begin + layout.track.end) * 0.5f;
-    block(engine, track, "Grass Left", {-kHalfTrack - 20.0f, -0.12f, mid}, {40.0f, 0.2f, length + 40.0f}, look.cube,
-          look.grass, false);
-    block(engine, track, "Grass Right", {kHalfTrack + 20.0f, -0.12f, mid}, {40.0f, 0.2f, length + 40.0f}, look.cube,
-          look.grass, false);
-    block(engine, track, "Start Line", {0, 0.015f, 0}, {M::trackWidth, 0.03f, 0.4f}, look.cube, look.startLine, false);
+    block(engine, track, "Grass Left", {-kHalfTrack - 20.0f, -0.12f, mid}, {40.0f, 0.2f, length + 300.0f},
+          look.cube, look.grass, false);
+    block(engine, track, "Grass Right", {kHalfTrack + 20.0f, -0.12f, mid}, {40.0f, 0.2f, length + 300.0f},
+          look.cube, look.grass, false);
+    block(engine, track, "Start Line", {0, 0.015f, 0}, {M::trackWidth, 0.03f, 0.4f}, look.cube,
+          look.startLine, false);
 }
 
 void buildFinish(engine::Engine& engine, Place root, const CourseLayout& layout, const CourseLook& look) {
     const Place finish = group(engine, root, "Finish", {0, 0, layout.finishZ});
-    block(engine, finish, "Finish Line", {0, 0.015f, layout.finishZ + 0.5f}, {M::trackWidth, 0.03f, 1.0f}, look.cube,
-          look.finishLine, false);
+    block(engine, finish, "Finish Line", {0, 0.015f, layout.finishZ + 0.5f}, {M::trackWidth, 0.03f, 1.0f},
+          look.cube, look.finishLine, false);
     const float archHeight = 5.0f;
     for (float side : {-1.0f, 1.0f}) {
         block(engine, finish, side < 0 ? "Arch Post Left" : "Arch Post Right",
-              {side * (kHalfTrack + 0.5f), archHeight * 0.5f, layout.finishZ}, {0.6f, archHeight, 0.6f}, look.cube,
-              look.arch, false);
+              {side * (kHalfTrack + 0.5f), archHeight * 0.5f, layout.finishZ}, {0.6f, archHeight, 0.6f},
+              look.cube, look.arch, false);
     }
-    block(engine, finish, "Arch Banner", {0, archHeight - 0.4f, layout.finishZ}, {M::trackWidth + 1.6f, 0.8f, 0.3f},
-          look.cube, look.arch, false);
+    block(engine, finish, "Arch Banner", {0, archHeight - 0.4f, layout.finishZ},
+          {M::trackWidth + 1.6f, 0.8f, 0.3f}, look.cube, look.arch, false);
     // The slot object stands on the line itself, where the finish line measures its distance
     // from; the box reaches forward from there.
-    VolumeSlot& volume = course_detail::slot(engine, finish, "Finish Volume", layout.finish, VolumeRole::Finish);
+    VolumeSlot& volume =
+        course_detail::slot(engine, finish, "Finish Volume", layout.finish, VolumeRole::Finish);
     volume.sceneObject().transform().setLocalPosition({0, 0, 0});
     volume.center = layout.finish.center - Vec3{0, 0, layout.finishZ};
 }
@@ -99,8 +101,8 @@ void buildFinish(engine::Engine& engine, Place root, const CourseLayout& layout,
 void buildTutorials(engine::Engine& engine, Place root, const CourseLayout& layout) {
     for (const TutorialZoneLayout& zone : layout.tutorials) {
         const SectionKind kind = layout.sections[static_cast<size_t>(zone.section)].kind;
-        VolumeSlot& slot = course_detail::slot(engine, root, tutorialObjectName(zone.section, kind), zone.volume,
-                                               VolumeRole::Tutorial);
+        VolumeSlot& slot = course_detail::slot(engine, root, tutorialObjectName(zone.section, kind),
+                                               zone.volume, VolumeRole::Tutorial);
         slot.kind = kind;
         slot.section = zone.section;
         slot.mode = zone.mode;
@@ -120,7 +122,9 @@ CourseLook CourseLook::make() {
     auto checker = engine::Texture::checker(64, 8, engine::Color::hex(0x222222), engine::Color::white());
     checker->filter = engine::TextureFilter::Nearest;
     look.finishLine->setMainTexture(checker);
-    look.finishLine->setTextureScale(engine::kMainTextureProperty, {M::trackWidth, 1.0f});
+    // Half-unit squares: the texture holds 8 × 8 of them, the line is a track wide and 1 deep.
+    look.finishLine->setTextureScale(engine::kMainTextureProperty,
+                                     {M::trackWidth * 2.0f / 8.0f, 2.0f / 8.0f});
     look.arch = flat("Finish Arch", 0xFF4FA3);
     look.ramp = flat("Skate Ramp", 0x7C6CFF);
     look.kicker = flat("Kicker", 0xFFD23F);
@@ -174,9 +178,8 @@ engine::SceneObject& buildCourse(engine::Engine& engine, const CourseLayout& lay
     return *root.object;
 }
 
-Loaded<std::vector<engine::Ref<engine::SceneObject>>> buildCourses(engine::Engine& engine,
-                                                                   const std::vector<LevelData>& levels,
-                                                                   engine::SceneObject* parent) {
+Loaded<std::vector<engine::Ref<engine::SceneObject>>>
+buildCourses(engine::Engine& engine, const std::vector<LevelData>& levels, engine::SceneObject* parent) {
     Loaded<std::vector<engine::Ref<engine::SceneObject>>> result;
     std::vector<CourseLayout> layouts;
     for (const LevelData& level : levels) {
@@ -191,7 +194,8 @@ Loaded<std::vector<engine::Ref<engine::SceneObject>>> buildCourses(engine::Engin
     engine::Engine::CreationBatch batch(engine);
     std::vector<engine::Ref<engine::SceneObject>> roots;
     for (size_t i = 0; i < layouts.size(); ++i) {
-        engine::SceneObject& root = buildCourse(engine, layouts[i], "Course " + std::to_string(i + 1), look, parent);
+        engine::SceneObject& root =
+            buildCourse(engine, layouts[i], "Course " + std::to_string(i + 1), look, parent);
         root.setActive(i == 0);
         roots.push_back(root.ref());
     }

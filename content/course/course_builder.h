@@ -48,7 +48,7 @@ struct CourseLook {
 // Section object names: "Section 1 Water", "Section 2 Wall" ...
 std::string sectionObjectName(int index, SectionKind kind);
 std::string tutorialObjectName(int index, SectionKind kind);
-const char* sectionKindTitle(SectionKind kind);  // "Skateboard", "Water", "Wall", "Barbed Wire", "Hurdles"
+const char* sectionKindTitle(SectionKind kind); // "Skateboard", "Water", "Wall", "Barbed Wire", "Hurdles"
 
 // One course root under `parent` (or a scene root), active.
 engine::SceneObject& buildCourse(engine::Engine& engine, const CourseLayout& layout, const std::string& name,

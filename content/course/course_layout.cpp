@@ -16,7 +16,9 @@ VolumeBox acrossTrack(float z0, float z1, float y0, float y1) {
 }
 
 // Volumes on flat ground reach half a unit below it, so a racer's feet are always inside.
-VolumeBox onGround(float z0, float z1) { return acrossTrack(z0, z1, -0.5f, M::volumeHeight - 0.5f); }
+VolumeBox onGround(float z0, float z1) {
+    return acrossTrack(z0, z1, -0.5f, M::volumeHeight - 0.5f);
+}
 
 void layoutSkateboard(SectionLayout& s) {
     const float z0 = s.range.begin;
@@ -84,8 +86,8 @@ void layoutHurdles(SectionLayout& s) {
 }
 
 std::string sectionName(const LevelData& level, size_t index) {
-    return level.table.Name + ": section " + std::to_string(index) + " (" + sectionKindName(level.sections[index].kind) +
-           ")";
+    return level.table.Name + ": section " + std::to_string(index) + " (" +
+           sectionKindName(level.sections[index].kind) + ")";
 }
 
 std::string number(float value) {
@@ -148,8 +150,8 @@ Loaded<CourseLayout> layoutCourse(const LevelData& level) {
             return result;
         }
         if (data.length < minimumLength(data.kind)) {
-            result.error = sectionName(level, i) + ": length " + number(data.length) + " is shorter than the " +
-                           number(minimumLength(data.kind)) + " its geometry needs";
+            result.error = sectionName(level, i) + ": length " + number(data.length) +
+                           " is shorter than the " + number(minimumLength(data.kind)) + " its geometry needs";
             return result;
         }
         SectionLayout section;

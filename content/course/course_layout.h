@@ -22,34 +22,34 @@
 
 namespace content {
 
-inline constexpr int kRacerCount = 5;  // racer ID 0 is the player's runner, 1-4 the computer runners
+inline constexpr int kRacerCount = 5; // racer ID 0 is the player's runner, 1-4 the computer runners
 
 // Fixed measures of the course, in world units.
 struct CourseMeasures {
-    static constexpr float laneWidth = 2.5f;     // between lane centres
-    static constexpr float trackWidth = 14.5f;   // five lanes and a margin on each side
-    static constexpr float runUp = 12.0f;        // track behind the start line
-    static constexpr float runOut = 25.0f;       // track behind the finish volume
-    static constexpr float volumeDepth = 1.0f;   // start and end volumes, along z
-    static constexpr float volumeHeight = 4.0f;  // trigger volumes on the ground reach this high
+    static constexpr float laneWidth = 2.5f;    // between lane centres
+    static constexpr float trackWidth = 14.5f;  // five lanes and a margin on each side
+    static constexpr float runUp = 12.0f;       // track behind the start line
+    static constexpr float runOut = 40.0f;      // track behind the finish volume
+    static constexpr float volumeDepth = 1.0f;  // start and end volumes, along z
+    static constexpr float volumeHeight = 4.0f; // trigger volumes on the ground reach this high
     static constexpr float tutorialDepth = 3.0f;
-    static constexpr float tutorialGap = 3.0f;   // open track between a tutorial zone and its section
-    static constexpr float targetBefore = 2.0f;  // skateboard target points stand this far before the section
+    static constexpr float tutorialGap = 3.0f;  // open track between a tutorial zone and its section
+    static constexpr float targetBefore = 2.0f; // skateboard target points stand this far before the section
     static constexpr float finishDepth = 2.0f;
     static constexpr float minRunBefore = tutorialDepth + tutorialGap + 2.0f;
     static constexpr float minRunToFinish = 5.0f;
 
     static constexpr float wallHeight = 4.0f;
-    static constexpr float waterDepth = 1.0f;      // basin floor below the ground
-    static constexpr float waterLevel = -0.25f;    // water surface, just under the ground's edge
-    static constexpr float waterSlope = 3.5f;      // length of the basin's way in and way out
-    static constexpr float skateDepth = 2.5f;      // bottom of the skateboard dip below the ground
-    static constexpr float kickerLip = 0.6f;       // the kicker's lip above the ground
-    static constexpr float wireHeight = 0.9f;      // barbed wire above the ground
+    static constexpr float waterDepth = 1.0f;   // basin floor below the ground
+    static constexpr float waterLevel = -0.25f; // water surface, just under the ground's edge
+    static constexpr float waterSlope = 3.5f;   // length of the basin's way in and way out
+    static constexpr float skateDepth = 2.5f;   // bottom of the skateboard dip below the ground
+    static constexpr float kickerLip = 0.6f;    // the kicker's lip above the ground
+    static constexpr float wireHeight = 0.9f;   // barbed wire above the ground
     static constexpr float hurdleHeight = 1.0f;
-    static constexpr float hurdleSpacing = 12.0f;  // at most one hurdle row per this much section
-    static constexpr float hurdleBarAfterStart = 5.5f;  // from a row's start volume to its bar
-    static constexpr float hurdleEndAfterBar = 2.0f;    // from the bar to the row's end volume
+    static constexpr float hurdleSpacing = 12.0f;      // at most one hurdle row per this much section
+    static constexpr float hurdleBarAfterStart = 5.5f; // from a row's start volume to its bar
+    static constexpr float hurdleEndAfterBar = 2.0f;   // from the bar to the row's end volume
 };
 
 // The shortest section of each kind that its geometry fits in.
@@ -75,7 +75,7 @@ struct VolumeBox {
 // that a racer topples only the hurdle in its lane), and one end volume across all lanes.
 struct HurdleRow {
     float barZ = 0;
-    std::array<VolumeBox, kRacerCount> laneStarts;  // indexed by racer ID, like the lanes
+    std::array<VolumeBox, kRacerCount> laneStarts; // indexed by racer ID, like the lanes
     VolumeBox end;
 };
 
@@ -83,29 +83,29 @@ struct SectionLayout {
     SectionKind kind = SectionKind::Water;
     ZRange range;
     VolumeBox start;
-    std::optional<VolumeBox> middle;  // water, wire and skateboard re-check racers inside them
-    VolumeBox end;                    // a wall's end volume sits at its top
-    std::vector<engine::Vec3> targets;  // skateboard only: one recovery point per racer ID
-    std::optional<VolumeBox> skateReset;  // skateboard only: catches a racer that drops below the dip
+    std::optional<VolumeBox> middle;     // water, wire and skateboard re-check racers inside them
+    VolumeBox end;                       // a wall's end volume sits at its top
+    std::vector<engine::Vec3> targets;   // skateboard only: one recovery point per racer ID
+    std::optional<VolumeBox> skateReset; // skateboard only: catches a racer that drops below the dip
     // Hurdle only. The section's start is then the span of its first row's lane start volumes,
     // its end the last row's end volume.
     std::vector<HurdleRow> hurdleRows;
 };
 
 struct TutorialZoneLayout {
-    int section = 0;  // index of the section it stands before
+    int section = 0; // index of the section it stands before
     Mode mode = Mode::Normal;
     ZRange range;
     VolumeBox volume;
 };
 
 struct CourseLayout {
-    std::array<float, kRacerCount> laneX{};  // indexed by racer ID
+    std::array<float, kRacerCount> laneX{}; // indexed by racer ID
     std::array<engine::Vec3, kRacerCount> startPositions{};
-    ZRange track;  // the ground, from behind the start line to behind the finish
+    ZRange track; // the ground, from behind the start line to behind the finish
     std::vector<SectionLayout> sections;
-    std::vector<TutorialZoneLayout> tutorials;  // in course order
-    float finishZ = 0;  // the finish line: the near face of the finish volume
+    std::vector<TutorialZoneLayout> tutorials; // in course order
+    float finishZ = 0;                         // the finish line: the near face of the finish volume
     VolumeBox finish;
 };
 

@@ -29,13 +29,13 @@ enum class VolumeRole { Starting, Ending, Middle, SkateReset, Tutorial, Finish }
 const char* volumeRoleName(VolumeRole role);
 
 class VolumeSlot : public engine::ComponentOf<VolumeSlot> {
-public:
+  public:
     VolumeRole role = VolumeRole::Starting;
-    SectionKind kind = SectionKind::Water;  // the section the volume belongs to (section roles and tutorials)
-    int section = -1;                       // index of that section in the course; -1 for the finish
-    int lane = -1;      // racer ID whose lane a hurdle's start volume covers; -1 across the track
-    Mode mode = Mode::Normal;  // the mode a tutorial zone teaches, or the section's mode
-    engine::Vec3 center;       // box centre in the object's space
+    SectionKind kind = SectionKind::Water; // the section the volume belongs to (section roles and tutorials)
+    int section = -1;                      // index of that section in the course; -1 for the finish
+    int lane = -1;            // racer ID whose lane a hurdle's start volume covers; -1 across the track
+    Mode mode = Mode::Normal; // the mode a tutorial zone teaches, or the section's mode
+    engine::Vec3 center;      // box centre in the object's space
     engine::Vec3 size = engine::Vec3::one();
     // Filled for a hurdle's start volume: the hurdle in its lane.
     engine::Ref<engine::SceneObject> hurdle;

@@ -37,7 +37,8 @@ Place group(engine::Engine& engine, Place parent, std::string name, Vec3 at) {
 }
 
 engine::SceneObject& block(engine::Engine& engine, Place parent, std::string name, Vec3 center, Vec3 size,
-                           const engine::MeshHandle& cube, const engine::MaterialHandle& material, bool solid) {
+                           const engine::MeshHandle& cube, const engine::MaterialHandle& material,
+                           bool solid) {
     engine::SceneObject& object = engine.createObject(std::move(name), parent.object);
     object.transform().setLocalPosition(center - parent.origin);
     object.transform().setLocalScale(size);
@@ -57,13 +58,14 @@ engine::SceneObject& slab(engine::Engine& engine, Place parent, std::string name
     const engine::Quat tilt = engine::Quat::fromToRotation(Vec3::forward(), along.normalized());
     // The top face runs along the line, so the centre sits half a thickness below its middle.
     const Vec3 center = (from + to) * 0.5f - (tilt * Vec3::up()) * (thickness * 0.5f);
-    engine::SceneObject& object =
-        block(engine, parent, std::move(name), center, {width, thickness, along.length()}, cube, material, solid);
+    engine::SceneObject& object = block(engine, parent, std::move(name), center,
+                                        {width, thickness, along.length()}, cube, material, solid);
     object.transform().setLocalRotation(tilt);
     return object;
 }
 
-VolumeSlot& slot(engine::Engine& engine, Place parent, std::string name, const VolumeBox& box, VolumeRole role) {
+VolumeSlot& slot(engine::Engine& engine, Place parent, std::string name, const VolumeBox& box,
+                 VolumeRole role) {
     engine::SceneObject& object = engine.createObject(std::move(name), parent.object);
     object.transform().setLocalPosition(box.center - parent.origin);
     auto& added = object.addComponent<VolumeSlot>();

@@ -20,7 +20,7 @@ namespace content::course_detail {
 
 struct Place {
     engine::SceneObject* object = nullptr;
-    engine::Vec3 origin;  // the object's position in course space
+    engine::Vec3 origin; // the object's position in course space
 };
 
 // An empty group object at `at`.
@@ -42,7 +42,8 @@ engine::SceneObject& slab(engine::Engine& engine, Place parent, std::string name
                           const engine::MaterialHandle& material, bool solid);
 
 // An empty object whose VolumeSlot records `box` (placed at the box's centre).
-VolumeSlot& slot(engine::Engine& engine, Place parent, std::string name, const VolumeBox& box, VolumeRole role);
+VolumeSlot& slot(engine::Engine& engine, Place parent, std::string name, const VolumeBox& box,
+                 VolumeRole role);
 
 // A section's geometry and volume slots under a new "Section <index + 1> <kind>" group.
 engine::SceneObject& buildSection(engine::Engine& engine, Place root, const SectionLayout& section, int index,

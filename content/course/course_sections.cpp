@@ -35,7 +35,8 @@ void sectionSlots(engine::Engine& engine, Place at, const SectionLayout& s, int 
 
 // The dip: a ramp down from the start volume to the bottom, a flat run, and a kicker that
 // launches the racer back over the ground level, where the track resumes.
-void buildSkateboard(engine::Engine& engine, Place at, const SectionLayout& s, int index, const CourseLook& look) {
+void buildSkateboard(engine::Engine& engine, Place at, const SectionLayout& s, int index,
+                     const CourseLook& look) {
     const float z0 = s.range.begin;
     const float length = s.range.length();
     const float rampBegin = z0 + M::volumeDepth;
@@ -44,12 +45,12 @@ void buildSkateboard(engine::Engine& engine, Place at, const SectionLayout& s, i
     const float kickerEnd = z0 + 0.8f * length;
     const float bottom = -M::skateDepth;
 
-    slab(engine, at, "Ramp Down", {rampBegin, 0, rampEnd, bottom}, 0, M::trackWidth, kSlabThickness, look.cube,
-         look.ramp, true);
+    slab(engine, at, "Ramp Down", {rampBegin, 0, rampEnd, bottom}, 0, M::trackWidth, kSlabThickness,
+         look.cube, look.ramp, true);
     block(engine, at, "Dip Floor", {0, bottom - 0.5f, (rampEnd + kickerBegin) * 0.5f},
           {M::trackWidth, 1.0f, kickerBegin - rampEnd}, look.cube, look.ramp, true);
-    slab(engine, at, "Kicker", {kickerBegin, bottom, kickerEnd, M::kickerLip}, 0, M::trackWidth, kSlabThickness,
-         look.cube, look.kicker, true);
+    slab(engine, at, "Kicker", {kickerBegin, bottom, kickerEnd, M::kickerLip}, 0, M::trackWidth,
+         kSlabThickness, look.cube, look.kicker, true);
     // The kicker's back face, down to the floor (seen from behind the lip only).
     const float baseHeight = M::kickerLip - bottom;
     block(engine, at, "Kicker Base", {0, bottom + baseHeight * 0.5f, kickerEnd - 0.2f},
@@ -86,15 +87,16 @@ void buildWater(engine::Engine& engine, Place at, const SectionLayout& s, int in
          look.cube, look.basin, true);
     block(engine, at, "Basin Floor", {0, floor - 0.5f, (z0 + z1) * 0.5f},
           {M::trackWidth, 1.0f, (z1 - z0) - 2.0f * M::waterSlope}, look.cube, look.basin, true);
-    slab(engine, at, "Exit Slope", {z1 - M::waterSlope, floor, z1, 0}, 0, M::trackWidth, kSlabThickness, look.cube,
-         look.basin, true);
+    slab(engine, at, "Exit Slope", {z1 - M::waterSlope, floor, z1, 0}, 0, M::trackWidth, kSlabThickness,
+         look.cube, look.basin, true);
     for (float side : {-1.0f, 1.0f}) {
         block(engine, at, side < 0 ? "Basin Side Left" : "Basin Side Right",
               {side * (kHalfTrack + 0.2f), floor * 0.5f - 0.25f, (z0 + z1) * 0.5f},
               {0.4f, M::waterDepth + 0.5f, z1 - z0}, look.cube, look.basin, false);
     }
-    engine::SceneObject& surface = block(engine, at, "Water Surface", {0, M::waterLevel - 0.05f, (z0 + z1) * 0.5f},
-                                         {M::trackWidth, 0.1f, z1 - z0}, look.cube, look.water, false);
+    engine::SceneObject& surface =
+        block(engine, at, "Water Surface", {0, M::waterLevel - 0.05f, (z0 + z1) * 0.5f},
+              {M::trackWidth, 0.1f, z1 - z0}, look.cube, look.water, false);
     surface.addComponent<WaterSurface>();
     sectionSlots(engine, at, s, index);
 }
@@ -104,8 +106,8 @@ void buildWater(engine::Engine& engine, Place at, const SectionLayout& s, int in
 void buildWall(engine::Engine& engine, Place at, const SectionLayout& s, int index, const CourseLook& look) {
     const float face = s.start.maxZ();
     const float back = s.range.end;
-    block(engine, at, "Wall", {0, M::wallHeight * 0.5f, (face + back) * 0.5f}, {M::trackWidth, M::wallHeight, back - face},
-          look.cube, look.wall, true);
+    block(engine, at, "Wall", {0, M::wallHeight * 0.5f, (face + back) * 0.5f},
+          {M::trackWidth, M::wallHeight, back - face}, look.cube, look.wall, true);
     block(engine, at, "Wall Cap", {0, M::wallHeight + 0.05f, (face + back) * 0.5f},
           {M::trackWidth + 0.2f, 0.1f, back - face + 0.2f}, look.cube, look.wallCap, false);
     sectionSlots(engine, at, s, index);
@@ -116,8 +118,8 @@ void buildWall(engine::Engine& engine, Place at, const SectionLayout& s, int ind
 void buildWire(engine::Engine& engine, Place at, const SectionLayout& s, int index, const CourseLook& look) {
     const float z0 = s.range.begin + M::volumeDepth;
     const float z1 = s.range.end - M::volumeDepth;
-    block(engine, at, "Mud", {0, 0.01f, (s.range.begin + s.range.end) * 0.5f},
-          {M::trackWidth, 0.02f, s.range.length()}, look.cube, look.mud, false);
+    block(engine, at, "Mud", {0, 0.005f, (s.range.begin + s.range.end) * 0.5f},
+          {M::trackWidth, 0.01f, s.range.length()}, look.cube, look.mud, false);
     const Place frame = group(engine, at, "Wire Frame", {0, 0, z0});
     const int gaps = std::max(1, static_cast<int>(std::ceil((z1 - z0) / 5.0f)));
     const float postX = kHalfTrack - 0.2f;
@@ -125,15 +127,15 @@ void buildWire(engine::Engine& engine, Place at, const SectionLayout& s, int ind
     for (int i = 0; i <= gaps; ++i) {
         const float z = z0 + (z1 - z0) * static_cast<float>(i) / static_cast<float>(gaps);
         const std::string row = std::to_string(i + 1);
-        block(engine, frame, "Post Left " + row, {-postX, postHeight * 0.5f, z}, {0.2f, postHeight, 0.2f}, look.cube,
-              look.post, false);
-        block(engine, frame, "Post Right " + row, {postX, postHeight * 0.5f, z}, {0.2f, postHeight, 0.2f}, look.cube,
-              look.post, false);
-        block(engine, frame, "Cross Wire " + row, {0, M::wireHeight, z}, {2.0f * postX, 0.05f, 0.05f}, look.cube,
-              look.wire, false);
+        block(engine, frame, "Post Left " + row, {-postX, postHeight * 0.5f, z}, {0.2f, postHeight, 0.2f},
+              look.cube, look.post, false);
+        block(engine, frame, "Post Right " + row, {postX, postHeight * 0.5f, z}, {0.2f, postHeight, 0.2f},
+              look.cube, look.post, false);
+        block(engine, frame, "Cross Wire " + row, {0, M::wireHeight, z}, {2.0f * postX, 0.05f, 0.05f},
+              look.cube, look.wire, false);
     }
-    const float wireXs[] = {-postX, -1.5f * M::laneWidth, -0.5f * M::laneWidth, 0.5f * M::laneWidth,
-                            1.5f * M::laneWidth, postX};
+    const float wireXs[] = {
+        -postX, -1.5f * M::laneWidth, -0.5f * M::laneWidth, 0.5f * M::laneWidth, 1.5f * M::laneWidth, postX};
     int n = 1;
     for (float x : wireXs) {
         block(engine, frame, "Long Wire " + std::to_string(n++), {x, M::wireHeight + 0.05f, (z0 + z1) * 0.5f},
@@ -151,13 +153,14 @@ engine::SceneObject& buildHurdle(engine::Engine& engine, Place row, int id, Vec3
     const float width = M::laneWidth * 0.8f;
     const float postX = width * 0.5f - 0.06f;
     const float h = M::hurdleHeight;
-    block(engine, hurdle, "Bar", at + Vec3{0, h - 0.1f, 0}, {width, 0.2f, 0.1f}, look.cube, look.hurdleBar, true);
+    block(engine, hurdle, "Bar", at + Vec3{0, h - 0.1f, 0}, {width, 0.2f, 0.1f}, look.cube, look.hurdleBar,
+          true);
     for (float side : {-1.0f, 1.0f}) {
         const char* name = side < 0 ? "Left" : "Right";
         block(engine, hurdle, std::string(name) + " Post", at + Vec3{side * postX, h * 0.5f - 0.1f, 0},
               {0.12f, h - 0.2f, 0.12f}, look.cube, look.hurdlePost, true);
-        block(engine, hurdle, std::string(name) + " Foot", at + Vec3{side * postX, 0.04f, 0}, {0.12f, 0.08f, 0.7f},
-              look.cube, look.hurdlePost, true);
+        block(engine, hurdle, std::string(name) + " Foot", at + Vec3{side * postX, 0.04f, 0},
+              {0.12f, 0.08f, 0.7f}, look.cube, look.hurdlePost, true);
     }
     hurdle.object->setLayer(kHurdleLayer);
     for (engine::SceneObject* piece : hurdle.object->children()) {
@@ -166,14 +169,16 @@ engine::SceneObject& buildHurdle(engine::Engine& engine, Place row, int id, Vec3
     return *hurdle.object;
 }
 
-void buildHurdles(engine::Engine& engine, Place at, const SectionLayout& s, int index, const CourseLook& look) {
+void buildHurdles(engine::Engine& engine, Place at, const SectionLayout& s, int index,
+                  const CourseLook& look) {
     int rowNumber = 1;
     for (const HurdleRow& rowLayout : s.hurdleRows) {
-        const Place row = group(engine, at, "Hurdle Row " + std::to_string(rowNumber++), {0, 0, rowLayout.barZ});
+        const Place row =
+            group(engine, at, "Hurdle Row " + std::to_string(rowNumber++), {0, 0, rowLayout.barZ});
         for (int id = 0; id < kRacerCount; ++id) {
             engine::SceneObject& hurdle = buildHurdle(engine, row, id, {laneX(id), 0, rowLayout.barZ}, look);
-            VolumeSlot& start =
-                slot(engine, row, "Start Volume " + std::to_string(id), rowLayout.laneStarts[id], VolumeRole::Starting);
+            VolumeSlot& start = slot(engine, row, "Start Volume " + std::to_string(id),
+                                     rowLayout.laneStarts[id], VolumeRole::Starting);
             start.kind = s.kind;
             start.section = index;
             start.lane = id;

@@ -45,10 +45,12 @@ std::vector<LevelData> shippedLevels() {
     return loaded ? *loaded.value : std::vector<LevelData>{};
 }
 
-bool near(Vec3 a, Vec3 b) { return (a - b).length() < 1e-3f; }
+bool near(Vec3 a, Vec3 b) {
+    return (a - b).length() < 1e-3f;
+}
 
 class CourseBuilderTest : public ::testing::Test {
-protected:
+  protected:
     CourseBuilderTest() { engine.setFixedStep(0.02f); }
 
     std::vector<engine::Ref<SceneObject>> build(const std::vector<LevelData>& levels) {
@@ -63,7 +65,7 @@ protected:
 enum class Part { Solid, Visual, Slot, Group };
 
 struct PartCase {
-    const char* path;  // below the section object
+    const char* path; // below the section object
     Part part;
 };
 
@@ -75,27 +77,54 @@ struct KindCase {
 const std::vector<KindCase>& expectedParts() {
     static const std::vector<KindCase> table = {
         {SectionKind::SkateboardRamp,
-         {{"Ramp Down", Part::Solid}, {"Dip Floor", Part::Solid}, {"Kicker", Part::Solid},
-          {"Kicker Base", Part::Visual}, {"Dip Wall Left", Part::Visual}, {"Dip Wall Right", Part::Visual},
-          {"Targets", Part::Group}, {"Targets/Target 0", Part::Group}, {"Targets/Target 4", Part::Group},
-          {"Start Volume", Part::Slot}, {"Middle Volume", Part::Slot}, {"End Volume", Part::Slot},
+         {{"Ramp Down", Part::Solid},
+          {"Dip Floor", Part::Solid},
+          {"Kicker", Part::Solid},
+          {"Kicker Base", Part::Visual},
+          {"Dip Wall Left", Part::Visual},
+          {"Dip Wall Right", Part::Visual},
+          {"Targets", Part::Group},
+          {"Targets/Target 0", Part::Group},
+          {"Targets/Target 4", Part::Group},
+          {"Start Volume", Part::Slot},
+          {"Middle Volume", Part::Slot},
+          {"End Volume", Part::Slot},
           {"Reset Volume", Part::Slot}}},
         {SectionKind::Water,
-         {{"Entry Slope", Part::Solid}, {"Basin Floor", Part::Solid}, {"Exit Slope", Part::Solid},
-          {"Basin Side Left", Part::Visual}, {"Basin Side Right", Part::Visual}, {"Water Surface", Part::Visual},
-          {"Start Volume", Part::Slot}, {"Middle Volume", Part::Slot}, {"End Volume", Part::Slot}}},
+         {{"Entry Slope", Part::Solid},
+          {"Basin Floor", Part::Solid},
+          {"Exit Slope", Part::Solid},
+          {"Basin Side Left", Part::Visual},
+          {"Basin Side Right", Part::Visual},
+          {"Water Surface", Part::Visual},
+          {"Start Volume", Part::Slot},
+          {"Middle Volume", Part::Slot},
+          {"End Volume", Part::Slot}}},
         {SectionKind::Wall,
-         {{"Wall", Part::Solid}, {"Wall Cap", Part::Visual}, {"Start Volume", Part::Slot}, {"End Volume", Part::Slot}}},
+         {{"Wall", Part::Solid},
+          {"Wall Cap", Part::Visual},
+          {"Start Volume", Part::Slot},
+          {"End Volume", Part::Slot}}},
         {SectionKind::BarbedWire,
-         {{"Mud", Part::Visual}, {"Wire Frame", Part::Group}, {"Wire Frame/Post Left 1", Part::Visual},
-          {"Wire Frame/Post Right 1", Part::Visual}, {"Wire Frame/Cross Wire 1", Part::Visual},
-          {"Wire Frame/Long Wire 1", Part::Visual}, {"Start Volume", Part::Slot}, {"Middle Volume", Part::Slot},
+         {{"Mud", Part::Visual},
+          {"Wire Frame", Part::Group},
+          {"Wire Frame/Post Left 1", Part::Visual},
+          {"Wire Frame/Post Right 1", Part::Visual},
+          {"Wire Frame/Cross Wire 1", Part::Visual},
+          {"Wire Frame/Long Wire 1", Part::Visual},
+          {"Start Volume", Part::Slot},
+          {"Middle Volume", Part::Slot},
           {"End Volume", Part::Slot}}},
         {SectionKind::Hurdle,
-         {{"Hurdle Row 1", Part::Group}, {"Hurdle Row 2", Part::Group}, {"Hurdle Row 1/Hurdle 0", Part::Group},
-          {"Hurdle Row 1/Hurdle 4", Part::Group}, {"Hurdle Row 1/Hurdle 2/Bar", Part::Solid},
-          {"Hurdle Row 1/Hurdle 2/Left Post", Part::Solid}, {"Hurdle Row 2/Hurdle 3/Right Foot", Part::Solid},
-          {"Hurdle Row 1/Start Volume 0", Part::Slot}, {"Hurdle Row 2/Start Volume 4", Part::Slot},
+         {{"Hurdle Row 1", Part::Group},
+          {"Hurdle Row 2", Part::Group},
+          {"Hurdle Row 1/Hurdle 0", Part::Group},
+          {"Hurdle Row 1/Hurdle 4", Part::Group},
+          {"Hurdle Row 1/Hurdle 2/Bar", Part::Solid},
+          {"Hurdle Row 1/Hurdle 2/Left Post", Part::Solid},
+          {"Hurdle Row 2/Hurdle 3/Right Foot", Part::Solid},
+          {"Hurdle Row 1/Start Volume 0", Part::Slot},
+          {"Hurdle Row 2/Start Volume 4", Part::Slot},
           {"Hurdle Row 2/End Volume", Part::Slot}}},
     };
     return table;
@@ -125,8 +154,8 @@ TEST_F(CourseBuilderTest, BuildsOneRootPerShippedLevelWithOnlyTheFirstActive) {
         auto laid = content::layoutCourse(levels[i]);
         ASSERT_TRUE(laid);
         for (size_t s = 0; s < levels[i].sections.size(); ++s) {
-            const SceneObject* section =
-                roots[i]->findChild(content::sectionObjectName(static_cast<int>(s), levels[i].sections[s].kind));
+            const SceneObject* section = roots[i]->findChild(
+                content::sectionObjectName(static_cast<int>(s), levels[i].sections[s].kind));
             ASSERT_NE(section, nullptr) << roots[i]->name() << " section " << s;
             EXPECT_FLOAT_EQ(section->transform().position().z, laid.value->sections[s].range.begin);
         }
@@ -144,7 +173,8 @@ TEST_F(CourseBuilderTest, EachKindOfSectionHasItsNamedPartsAndColliderOnlyOnWhat
     for (size_t s = 0; s < level.sections.size(); ++s) {
         const SectionKind kind = level.sections[s].kind;
         SCOPED_TRACE(content::sectionKindTitle(kind));
-        const SceneObject* section = roots[0]->findChild(content::sectionObjectName(static_cast<int>(s), kind));
+        const SceneObject* section =
+            roots[0]->findChild(content::sectionObjectName(static_cast<int>(s), kind));
         ASSERT_NE(section, nullptr);
         const auto entry = std::find_if(expectedParts().begin(), expectedParts().end(),
                                         [&](const KindCase& c) { return c.kind == kind; });
@@ -191,7 +221,7 @@ TEST_F(CourseBuilderTest, EachKindOfSectionHasItsNamedPartsAndColliderOnlyOnWhat
         std::set<std::string> solids;
         collectSolids(*section, "", solids);
         if (kind == SectionKind::Hurdle) {
-            EXPECT_EQ(solids.size(), 2u * content::kRacerCount * 5u);  // two rows, five hurdles of five pieces
+            EXPECT_EQ(solids.size(), 2u * content::kRacerCount * 5u); // two rows, five hurdles of five pieces
             for (const auto& path : expectedSolids) {
                 EXPECT_TRUE(solids.count(path)) << path;
             }
@@ -228,7 +258,8 @@ TEST_F(CourseBuilderTest, VolumeSlotsRecordTheLaidOutBoxesAndRoles) {
         const VolumeSlot* slot = object.getComponent<VolumeSlot>();
         return content::VolumeBox{object.transform().position() + slot->center, slot->size};
     };
-    auto expectBox = [](const content::VolumeBox& actual, const content::VolumeBox& expected, const std::string& what) {
+    auto expectBox = [](const content::VolumeBox& actual, const content::VolumeBox& expected,
+                        const std::string& what) {
         EXPECT_TRUE(near(actual.center, expected.center)) << what << " " << engine::toString(actual.center);
         EXPECT_TRUE(near(actual.size, expected.size)) << what;
     };
@@ -250,7 +281,8 @@ TEST_F(CourseBuilderTest, VolumeSlotsRecordTheLaidOutBoxesAndRoles) {
     expectBox(worldBox(finish), layout.finish, "finish");
 
     // The skateboard start volume hands each racer its own target point.
-    const SceneObject& skate = *roots[0]->findChild(content::sectionObjectName(4, SectionKind::SkateboardRamp));
+    const SceneObject& skate =
+        *roots[0]->findChild(content::sectionObjectName(4, SectionKind::SkateboardRamp));
     const VolumeSlot& skateStart = *skate.findChild("Start Volume")->getComponent<VolumeSlot>();
     ASSERT_EQ(skateStart.targets.size(), static_cast<size_t>(content::kRacerCount));
     for (int id = 0; id < content::kRacerCount; ++id) {
@@ -277,7 +309,7 @@ TEST_F(CourseBuilderTest, EveryLaneHasItsOwnHurdleBodyWithItsOwnStartVolume) {
             const auto* body = hurdle->getComponent<engine::RigidBody>();
             ASSERT_NE(body, nullptr);
             EXPECT_TRUE(body->isKinematic());
-            EXPECT_TRUE(body->useGravity());  // falls once the game makes it physics-driven
+            EXPECT_TRUE(body->useGravity()); // falls once the game makes it physics-driven
             // Its pieces move with it: every collider below it belongs to its body.
             const auto pieces = hurdle->getComponentsInChildren<engine::Collider>(true);
             EXPECT_EQ(pieces.size(), 5u);
@@ -285,7 +317,8 @@ TEST_F(CourseBuilderTest, EveryLaneHasItsOwnHurdleBodyWithItsOwnStartVolume) {
                 EXPECT_EQ(piece->attachedRigidBody(), body);
                 EXPECT_EQ(piece->sceneObject().layer(), content::kHurdleLayer);
             }
-            const auto* start = row.findChild("Start Volume " + std::to_string(id))->getComponent<VolumeSlot>();
+            const auto* start =
+                row.findChild("Start Volume " + std::to_string(id))->getComponent<VolumeSlot>();
             EXPECT_EQ(start->lane, id);
             EXPECT_EQ(start->mode, Mode::HurdleJump);
             EXPECT_EQ(&*start->hurdle, hurdle);
@@ -309,7 +342,8 @@ TEST_F(CourseBuilderTest, MaterialsAndTheBlockMeshAreSharedAcrossCourses) {
         }
     }
     EXPECT_EQ(meshes.size(), 1u);
-    for (const char* kind : {"Track", "Lane Line", "Climbing Wall", "Water", "Skate Ramp", "Hurdle Bar", "Barbed Wire"}) {
+    for (const char* kind :
+         {"Track", "Lane Line", "Climbing Wall", "Water", "Skate Ramp", "Hurdle Bar", "Barbed Wire"}) {
         ASSERT_TRUE(byName.count(kind)) << kind;
         EXPECT_EQ(byName[kind].size(), 1u) << kind;
     }
@@ -350,7 +384,8 @@ TEST_F(CourseBuilderTest, EveryLaneHasGroundUnderItFromStartToFinish) {
                     low = high = CourseMeasures::wallHeight;
                 } else if (s.kind == SectionKind::Water && z > s.range.begin && z < s.range.end) {
                     low = -CourseMeasures::waterDepth;
-                } else if (s.kind == SectionKind::SkateboardRamp && z > s.range.begin + CourseMeasures::volumeDepth &&
+                } else if (s.kind == SectionKind::SkateboardRamp &&
+                           z > s.range.begin + CourseMeasures::volumeDepth &&
                            z < s.range.begin + 0.8f * s.range.length()) {
                     low = -CourseMeasures::skateDepth;
                     high = CourseMeasures::kickerLip;
@@ -360,8 +395,8 @@ TEST_F(CourseBuilderTest, EveryLaneHasGroundUnderItFromStartToFinish) {
         int misses = 0;
         for (int id = 0; id < content::kRacerCount; ++id) {
             for (float z = layout.track.begin + 0.25f; z < layout.track.end - 0.25f; z += 0.5f) {
-                auto hit = world.raycast({.origin = {layout.laneX[id], 20, z}, .direction = Vec3::down(),
-                                          .layers = groundLayers});
+                auto hit = world.raycast(
+                    {.origin = {layout.laneX[id], 20, z}, .direction = Vec3::down(), .layers = groundLayers});
                 if (!hit) {
                     if (++misses < 5) {
                         ADD_FAILURE() << "no ground in lane " << id << " at z " << z;
@@ -377,5 +412,125 @@ TEST_F(CourseBuilderTest, EveryLaneHasGroundUnderItFromStartToFinish) {
             }
         }
         EXPECT_EQ(misses, 0);
+    }
+}
+
+namespace {
+
+// Moves its object along +z each frame, the way racers move, and remembers how low it went.
+class LaneRunner : public engine::ComponentOf<LaneRunner> {
+  public:
+    float speed = 14;
+    float lowest = 1e9f;
+
+    void onFrame() override {
+        transform().setPosition(transform().position() +
+                                Vec3::forward() * (engine().time().deltaTime * speed));
+        lowest = std::min(lowest, transform().position().y);
+    }
+};
+
+struct Entry {
+    std::string volume; // "<section object>/<slot path>"
+    std::string runner;
+};
+
+// Notes every body that enters the volume it sits on.
+class EntryRecorder : public engine::ComponentOf<EntryRecorder> {
+  public:
+    std::vector<Entry>* entries = nullptr;
+    std::string volume;
+
+    void onTriggerEnter(engine::Collider& other) override { entries->push_back({volume, other.name()}); }
+};
+
+std::string pathBelow(const SceneObject& root, const SceneObject& object) {
+    std::string path = object.name();
+    for (const SceneObject* up = object.parent(); up != nullptr && up != &root; up = up->parent()) {
+        path = up->name() + "/" + path;
+    }
+    return path;
+}
+
+} // namespace
+
+// Runner bodies driven along their lanes through water, the skateboard dip, the wire and the
+// hurdles (which the racers clear by animation, so hurdles do not touch them here) pass every
+// volume of their lane in order and reach the finish on their feet.
+TEST_F(CourseBuilderTest, RunnersMovedAlongTheirLanesPassEveryVolumeInOrder) {
+    LevelData level;
+    level.table.Name = "Run";
+    level.sections = {{SectionKind::Water, 30, 20},
+                      {SectionKind::SkateboardRamp, 45, 15},
+                      {SectionKind::BarbedWire, 25, 15},
+                      {SectionKind::Hurdle, 40, 15}};
+    level.runToFinish = 20;
+    level.tutorialBefore = {1};
+    const auto roots = build({level});
+    ASSERT_EQ(roots.size(), 1u);
+    const auto layout = *content::layoutCourse(level).value;
+
+    std::vector<Entry> entries;
+    for (VolumeSlot* slot : roots[0]->getComponentsInChildren<VolumeSlot>(true)) {
+        slot->sceneObject().addComponent<engine::Collider>(slot->colliderSettings());
+        auto& recorder = slot->sceneObject().addComponent<EntryRecorder>();
+        recorder.entries = &entries;
+        recorder.volume = pathBelow(*roots[0], slot->sceneObject());
+    }
+    const int runnerLayer = 1;
+    engine.system<engine::PhysicsWorld>().setLayerCollision(runnerLayer, content::kHurdleLayer, false);
+    std::vector<LaneRunner*> runners;
+    for (int id = 0; id < content::kRacerCount; ++id) {
+        SceneObject& runner = engine.createObject("Runner " + std::to_string(id));
+        runner.setLayer(runnerLayer);
+        runner.transform().setPosition(layout.startPositions[id]);
+        runner.addComponent<engine::RigidBody>(engine::RigidBodySettings{.mass = 70,
+                                                                         .lockRotationX = true,
+                                                                         .lockRotationY = true,
+                                                                         .lockRotationZ = true,
+                                                                         .canSleep = false});
+        runner.addComponent<engine::Collider>(engine::ColliderSettings{
+            .shape = engine::ColliderShape::Capsule, .center = {0, 1, 0}, .radius = 0.5f, .height = 2});
+        runners.push_back(&runner.addComponent<LaneRunner>());
+    }
+    const float seconds = (layout.finish.maxZ() + 3) / runners[0]->speed;
+    engine.runFor(seconds, 1.0f / 60);
+
+    for (int id = 0; id < content::kRacerCount; ++id) {
+        SCOPED_TRACE("runner " + std::to_string(id));
+        const Vec3 at = runners[id]->transform().position();
+        EXPECT_GT(at.z, layout.finish.maxZ()) << "held up on the way";
+        EXPECT_NEAR(at.x, layout.laneX[id], 0.25f);
+        EXPECT_NEAR(at.y, 0.0f, 0.1f);
+        EXPECT_GT(runners[id]->lowest, -CourseMeasures::skateDepth - 0.2f) << "fell through a surface";
+
+        std::vector<std::string> order;
+        for (const Entry& entry : entries) {
+            if (entry.runner == "Runner " + std::to_string(id) &&
+                std::find(order.begin(), order.end(), entry.volume) == order.end()) {
+                order.push_back(entry.volume);
+            }
+        }
+        const std::string lane = std::to_string(id);
+        const std::vector<std::string> expected = {
+            "Section 1 Water/Start Volume",
+            "Section 1 Water/Middle Volume",
+            "Section 1 Water/End Volume",
+            "Tutorial 2 Skateboard",
+            "Section 2 Skateboard/Start Volume",
+            "Section 2 Skateboard/Middle Volume",
+            "Section 2 Skateboard/End Volume",
+            "Section 3 Barbed Wire/Start Volume",
+            "Section 3 Barbed Wire/Middle Volume",
+            "Section 3 Barbed Wire/End Volume",
+            "Section 4 Hurdles/Hurdle Row 1/Start Volume " + lane,
+            "Section 4 Hurdles/Hurdle Row 1/End Volume",
+            "Section 4 Hurdles/Hurdle Row 2/Start Volume " + lane,
+            "Section 4 Hurdles/Hurdle Row 2/End Volume",
+            "Section 4 Hurdles/Hurdle Row 3/Start Volume " + lane,
+            "Section 4 Hurdles/Hurdle Row 3/End Volume",
+            "Finish/Finish Volume",
+        };
+        EXPECT_EQ(order, expected);
     }
 }

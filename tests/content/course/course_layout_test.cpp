@@ -23,7 +23,8 @@ std::vector<LevelData> shippedLevels() {
     return loaded ? *loaded.value : std::vector<LevelData>{};
 }
 
-LevelData levelOf(std::vector<CourseSection> sections, float runToFinish = 20, std::vector<int> tutorials = {}) {
+LevelData levelOf(std::vector<CourseSection> sections, float runToFinish = 20,
+                  std::vector<int> tutorials = {}) {
     LevelData level;
     level.table.Name = "Test Level";
     level.sections = std::move(sections);
@@ -54,7 +55,7 @@ TEST(CourseLayout, EveryShippedCourseIsOrderedAndItsVolumesSitInsideTheirSection
         const CourseLayout& layout = *laid.value;
         ASSERT_EQ(layout.sections.size(), level.sections.size());
 
-        float previousEnd = 0;  // the start line
+        float previousEnd = 0; // the start line
         for (size_t i = 0; i < layout.sections.size(); ++i) {
             SCOPED_TRACE("section " + std::to_string(i));
             const SectionLayout& s = layout.sections[i];
@@ -73,8 +74,10 @@ TEST(CourseLayout, EveryShippedCourseIsOrderedAndItsVolumesSitInsideTheirSection
                         EXPECT_TRUE(within(start, s.range));
                         EXPECT_GE(start.minZ(), rowFloor - 1e-4f);
                         EXPECT_FLOAT_EQ(start.center.x, content::laneX(id));
-                        EXPECT_LE(start.size.x, CourseMeasures::laneWidth) << "a lane start reaches into the next lane";
-                        // A racer thrown 0.2 s after the start volume at up to 20 units/s stops short of the bar.
+                        EXPECT_LE(start.size.x, CourseMeasures::laneWidth)
+                            << "a lane start reaches into the next lane";
+                        // A racer thrown 0.2 s after the start volume at up to 20 units/s stops short of the
+                        // bar.
                         EXPECT_GE(row.barZ - start.maxZ(), 0.2f * 20.0f + 0.4f);
                     }
                     EXPECT_GT(row.end.minZ(), row.barZ);
@@ -102,7 +105,7 @@ TEST(CourseLayout, EveryShippedCourseIsOrderedAndItsVolumesSitInsideTheirSection
                 EXPECT_GE(s.end.maxZ(), s.start.maxZ());
             } else {
                 EXPECT_LT(s.start.maxZ(), s.end.minZ());
-                EXPECT_LE(s.start.minY(), -0.4f);  // a racer's feet on the ground are inside
+                EXPECT_LE(s.start.minY(), -0.4f); // a racer's feet on the ground are inside
             }
             if (s.kind == SectionKind::SkateboardRamp) {
                 ASSERT_EQ(s.targets.size(), static_cast<size_t>(content::kRacerCount));
@@ -196,7 +199,7 @@ TEST(CourseLayout, PlacesASmallCourseExactly) {
     EXPECT_FLOAT_EQ(layout.finishZ, 95);
     EXPECT_FLOAT_EQ(layout.sections[1].targets[3].z, 48);
     EXPECT_FLOAT_EQ(layout.sections[1].targets[3].x, -2 * CourseMeasures::laneWidth);
-    ASSERT_EQ(layout.tutorials.size(), 2u);  // sorted into course order
+    ASSERT_EQ(layout.tutorials.size(), 2u); // sorted into course order
     EXPECT_EQ(layout.tutorials[0].section, 0);
     EXPECT_FLOAT_EQ(layout.tutorials[0].range.begin, 14);
     EXPECT_FLOAT_EQ(layout.tutorials[0].range.end, 17);
