@@ -3,6 +3,7 @@
 #include "content/hud/hud_elements.h"
 #include "content/hud/hud_pictures.h"
 #include "content/hud/hud_sections.h"
+#include "content/hud/hud_widgets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
@@ -28,6 +29,17 @@ void bindKeys(engine::EventSystem& events, HudParts& parts) {
         events.bindKey(key, *parts.startButton);
     }
     events.bindKey("R", *parts.retryButton);
+    // The settings toggles: "M" and "V" follow whichever button of their pair is shown.
+    auto pairKey = [&](const char* key, const std::array<engine::Ref<engine::SceneObject>, 2>& pair) {
+        auto& follower = events.sceneObject().addComponent<PairKey>();
+        follower.Key = key;
+        for (size_t i = 0; i < 2; ++i) {
+            follower.Buttons[i] = pair[i]->getComponent<engine::Button>();
+        }
+        follower.rebind();
+    };
+    pairKey("M", parts.soundButtons);
+    pairKey("V", parts.vibrationButtons);
 }
 
 // Binds one control, after checking that the target has the operation. Returns false (and

@@ -13,7 +13,8 @@
 // The mode button of mode m (1..5) is HandleButton[m - 1]; its object carries the button, the
 // animation controller with the bools "IsSelected" and "IsSuggested", and the tutorial pointer
 // as its first child. Keys: "1".."5" press the mode buttons, "Space" and "Return" (also "Enter",
-// as the desktop window names it) the start control, "R" the retry control.
+// as the desktop window names it) the start control, "R" the retry control, "M" and "V" the
+// shown button of the sound and the vibration pair.
 
 #include "content/hud/mode_buttons.h"
 #include "engine/core/component.h"
@@ -41,6 +42,8 @@ struct HudSettings {
     int sortOrder = 10; // of the HUD's canvas, above world-space name tags
 };
 
+// Parts that a game component takes over carry the name of that component's field
+// (MainPanel, HandleButton, goldText ...); the HUD's own parts are in lower camel case.
 struct HudParts {
     engine::Ref<engine::EventSystem> eventSystem; // on its own root object "EventSystem"
     engine::Ref<engine::SceneObject> canvas;

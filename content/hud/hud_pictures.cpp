@@ -154,7 +154,11 @@ const HudPictures& hudPictures() {
         HudPictures made;
         made.buttonDisc = raisedDisc();
         made.buttonPill = raisedPill();
-        made.card = Picture::roundedRect(128, 96, 24, Color::white());
+        // Stretched pictures keep round ends only near their own proportions, so each backing
+        // has its own.
+        made.card = Picture::roundedRect(256, 192, 28, Color::white());
+        made.captionBar = Picture::roundedRect(256, 32, 16, Color::white());
+        made.counterBar = Picture::roundedRect(96, 36, 18, Color::white());
         made.ring = Picture::ring(128, 0.86f, Color::white());
         made.glow = Picture::ring(128, 0.74f, Color::white());
         made.pointer = downArrow();
@@ -165,7 +169,7 @@ const HudPictures& hudPictures() {
         made.vibrationOff = vibrationIcon(false);
         made.retry = retryIcon();
         made.play = playIcon();
-        made.track = Picture::roundedRect(160, 32, 16, Color::white());
+        made.track = Picture::roundedRect(384, 32, 16, Color::white());
         made.badge = Picture::circle(96, Color::white());
         made.fog = fogGradient();
         made.confettiStar = Picture::star(64, 5, 0.45f, Color::white());

@@ -16,15 +16,15 @@ using engine::Color;
 using engine::Vec2;
 
 constexpr float kModeButtonSize = 176;
-// Wide enough that a selected button (scaled up to 1.14) and a suggested neighbour (pulsing up
-// to 1.1) never touch.
+// Wide enough that a selected button (popping up to 1.12) and a suggested neighbour (pulsing up
+// to 1.1, its glow further) never touch.
 constexpr float kModeButtonSpacing = 28;
 
 void buildProgress(engine::SceneObject& panel, HudParts& parts) {
     const HudPictures& pictures = hudPictures();
     engine::SceneObject& progress = element(panel, "LevelProgress", {{0.5f, 1}, {0.5f, 1}, {0, -110}, {840, 120}});
 
-    engine::SceneObject& bar = element(progress, "LevelSlider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {580, 46}});
+    engine::SceneObject& bar = element(progress, "LevelSlider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 46}});
     addImage(bar, pictures.track, palette::kShade);
     engine::SceneObject& fillArea = stretched(bar, "Fill");
     auto& fillRect = *fillArea.getComponent<engine::UiRect>();
@@ -56,7 +56,7 @@ void buildProgress(engine::SceneObject& panel, HudParts& parts) {
 
 void buildTutorialCaption(engine::SceneObject& panel, HudParts& parts) {
     engine::SceneObject& caption = element(panel, "TutorialText", {{0.5f, 0}, {0.5f, 0}, {0, 560}, {960, 120}});
-    addImage(caption, hudPictures().card, palette::kShade);
+    addImage(caption, hudPictures().captionBar, palette::kShade);
     addText(caption, "Caption", "TAP THE GLOWING BUTTON !", 56, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 100}});
     caption.setActive(false); // shown by a tutorial zone
     parts.TutorialText = caption;
@@ -75,7 +75,9 @@ engine::Button& buildModeButton(engine::SceneObject& row, int mode, float x, con
     pointer.setActive(false);
 
     // Rings the controller scales in: a glow while suggested, a white rim while selected.
-    engine::SceneObject& glow = element(object, "SuggestedGlow", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kModeButtonSize, kModeButtonSize}});
+    // The glow pulses to 1.2 of its size on a button pulsing to 1.1; at 150 units it stays clear
+    // of a neighbour even then.
+    engine::SceneObject& glow = element(object, "SuggestedGlow", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 150}});
     addImage(glow, pictures.glow, palette::kYellow);
     glow.transform().setLocalScale({0, 0, 1});
     engine::SceneObject& ring = element(object, "SelectedRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kModeButtonSize, kModeButtonSize}});

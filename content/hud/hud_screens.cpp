@@ -50,7 +50,7 @@ void buildConfetti(engine::SceneObject& canvas, HudParts& parts) {
         const float down = static_cast<float>((i * 11) % 7) / 7;
         const bool star = i % 3 == 0;
         engine::SceneObject& piece = element(confetti, "Piece",
-                                             {{across + 0.5f / kPieces, 1}, {0.5f, 0.5f}, {0, -140 - down * 520},
+                                             {{0.04f + across * 0.92f + 0.5f / kPieces, 1}, {0.5f, 0.5f}, {0, -140 - down * 520},
                                               star ? engine::Vec2{56, 56} : engine::Vec2{26, 52}});
         addImage(piece, star ? pictures.confettiStar : pictures.confettiStrip, colors[static_cast<size_t>(i) % colors.size()]);
         piece.transform().setLocalEulerAngles({0, 0, static_cast<float>((i * 53) % 180)});
@@ -80,7 +80,7 @@ void buildStartScreen(engine::SceneObject& canvas, HudParts& parts) {
     parts.vibrationButtons[1]->setActive(false);
 
     engine::SceneObject& gold = element(panel, "Gold", {{1, 1}, {1, 1}, {-40, -64}, {300, 110}});
-    addImage(gold, pictures.card, palette::kShade);
+    addImage(gold, pictures.counterBar, palette::kShade);
     engine::SceneObject& coin = element(gold, "CoinIcon", {{0, 0.5f}, {0.5f, 0.5f}, {10, 0}, {124, 124}});
     parts.coinIcon = addImage(coin, pictures.coin, Color::white());
     parts.goldText = addText(gold, "goldText", "0", 66, {{0.5f, 0.5f}, {0.5f, 0.5f}, {34, 0}, {220, 100}});
@@ -91,7 +91,7 @@ void buildOutcome(engine::SceneObject& canvas, HudParts& parts) {
 
     // The result banner covers the screen and swallows taps outside its retry control.
     engine::SceneObject& panel = stretched(canvas, "StatePanel");
-    addImage(panel, {}, Color{0, 0, 0, 0.3f}, true);
+    addImage(panel, {}, engine::Color::hex(0x1A1240, 0.2f), true);
     engine::SceneObject& banner = element(panel, "Banner", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {900, 600}});
     addImage(banner, hudPictures().card, palette::kBanner);
     parts.StateText = addText(banner, "StateText", "", 118, {{0.5f, 1}, {0.5f, 1}, {0, -80}, {860, 190}});

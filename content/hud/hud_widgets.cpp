@@ -1,6 +1,8 @@
 #include "content/hud/hud_widgets.h"
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/ui_rect.h"
 
 #include <vector>
@@ -65,6 +67,27 @@ void ButtonRow::arrange() {
             rect->setAnchoredPosition(wanted);
         }
         left += own + Spacing;
+    }
+}
+
+void PairKey::rebind() {
+    auto* events = getComponent<engine::EventSystem>();
+    if (events == nullptr) {
+        engine::logError("PairKey for \"{}\" needs an event system on \"{}\"", Key, name());
+        setEnabled(false);
+        return;
+    }
+    engine::Button* shown = nullptr;
+    for (const engine::Ref<engine::Button>& button : Buttons) {
+        if (engine::Button* candidate = button.tryGet(); candidate != nullptr && candidate->sceneObject().activeSelf()) {
+            shown = candidate;
+            break;
+        }
+    }
+    if (shown == nullptr) {
+        events->unbindKey(Key);
+    } else if (events->boundButton(Key) != shown) {
+        events->bindKey(Key, *shown);
     }
 }
 

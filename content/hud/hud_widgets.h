@@ -12,11 +12,18 @@
 // ButtonRow centres the shown children of its object side by side, in sibling order, with
 // `Spacing` canvas units between them, so a level that offers two modes shows two buttons in
 // the middle rather than two in a row of five gaps.
+//
+// PairKey, on the event system's object, keeps a key bound to whichever button of a pair is
+// shown: the settings toggles swap their two buttons, and a key can press only one.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
+
+#include <array>
+#include <string>
 
 namespace content {
 
@@ -42,6 +49,19 @@ class ButtonRow : public engine::ComponentOf<ButtonRow> {
 
     void onFirstFrame() override { arrange(); }
     void onLateFrame() override { arrange(); }
+};
+
+class PairKey : public engine::ComponentOf<PairKey> {
+  public:
+    std::string Key;
+    std::array<engine::Ref<engine::Button>, 2> Buttons;
+
+    // Binds the key to the first shown button of the pair (or unbinds it when neither is).
+    void rebind();
+
+    void onFirstFrame() override { rebind(); }
+    // Late, so a toggle pressed in this frame's input hands the key to its partner at once.
+    void onLateFrame() override { rebind(); }
 };
 
 } // namespace content

@@ -217,6 +217,31 @@ TEST_F(HudTest, BothButtonsOfEachSettingsPairCallTheirToggle) {
     EXPECT_THAT(recorder->calls, ElementsAre("MuteToggle", "VibrateToggle", "MuteToggle", "VibrateToggle"));
 }
 
+TEST_F(HudTest, SettingsKeysFollowTheShownButtonOfTheirPair) {
+    bindAll();
+    press("M");
+    press("V");
+    EXPECT_THAT(recorder->calls, ElementsAre("MuteToggle", "VibrateToggle"));
+    EXPECT_EQ(hud.eventSystem->boundButton("M"), hud.soundButtons[0]->getComponent<engine::Button>());
+
+    hud.soundButtons[0]->setActive(false);
+    hud.soundButtons[1]->setActive(true);
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(hud.eventSystem->boundButton("M"), hud.soundButtons[1]->getComponent<engine::Button>());
+    EXPECT_EQ(hud.eventSystem->boundButton("V"), hud.vibrationButtons[0]->getComponent<engine::Button>());
+    recorder->calls.clear();
+    press("M");
+    EXPECT_THAT(recorder->calls, ElementsAre("MuteToggle"));
+
+    // The toggles live on the start screen: once it is gone the keys do nothing.
+    hud.MainPanel->setActive(false);
+    engine.frame(1.0f / 60);
+    recorder->calls.clear();
+    press("M");
+    press("V");
+    EXPECT_THAT(recorder->calls, IsEmpty());
+}
+
 TEST_F(HudTest, ResultBannerSwallowsTapsMeantForWhatLiesBelow) {
     bindAll();
     showAllModeButtons();

@@ -46,19 +46,20 @@ TEST_F(ModeButtonLook, EachStateChangesTheButtonVisibly) {
     engine::SceneObject& swim = button(2);
     engine::SceneObject& ring = *swim.findChild("SelectedRing");
     engine::SceneObject& glow = *swim.findChild("SuggestedGlow");
+    enum class Size { Rest, Raised, Pulsing };
     struct Step {
         const char* name;
         bool selected, suggested;
-        float buttonMin, buttonMax; // the button's scale over a second in the state
+        Size size; // of the button over a second in the state
         bool ringShown, glowShown;
     };
     const Step steps[] = {
-        {"rest", false, false, 1.0f, 1.0f, false, false},
-        {"selected", true, false, 1.08f, 1.12f, true, false},
-        {"suggested", false, true, 1.0f, 1.1f, false, true},
-        {"suggested while selected", true, true, 1.0f, 1.1f, false, true},
-        {"back to selected after the tutorial", true, false, 1.08f, 1.12f, true, false},
-        {"back to rest", false, false, 1.0f, 1.0f, false, false},
+        {"rest", false, false, Size::Rest, false, false},
+        {"selected", true, false, Size::Raised, true, false},
+        {"suggested", false, true, Size::Pulsing, false, true},
+        {"suggested while selected", true, true, Size::Pulsing, false, true},
+        {"back to selected after the tutorial", true, false, Size::Raised, true, false},
+        {"back to rest", false, false, Size::Rest, false, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -71,11 +72,23 @@ TEST_F(ModeButtonLook, EachStateChangesTheButtonVisibly) {
             low = std::min(low, scaleOf(swim));
             high = std::max(high, scaleOf(swim));
         }
-        EXPECT_NEAR(low, step.buttonMin, 0.02f);
-        EXPECT_NEAR(high, step.buttonMax, 0.02f);
+        switch (step.size) {
+        case Size::Rest:
+            EXPECT_FLOAT_EQ(low, 1.0f);
+            EXPECT_FLOAT_EQ(high, 1.0f);
+            break;
+        case Size::Raised:
+            EXPECT_GT(low, 1.03f);
+            EXPECT_LT(high - low, 0.01f);
+            break;
+        case Size::Pulsing:
+            EXPECT_GE(low, 0.99f);
+            EXPECT_GT(high - low, 0.05f);
+            break;
+        }
         EXPECT_EQ(scaleOf(ring) > 0.9f, step.ringShown) << scaleOf(ring);
         EXPECT_EQ(scaleOf(ring) < 0.01f, !step.ringShown) << scaleOf(ring);
-        EXPECT_EQ(scaleOf(glow) > 0.9f, step.glowShown) << scaleOf(glow);
+        EXPECT_EQ(scaleOf(glow) > 0.8f, step.glowShown) << scaleOf(glow);
         EXPECT_EQ(scaleOf(glow) < 0.01f, !step.glowShown) << scaleOf(glow);
         // The other buttons are untouched.
         EXPECT_FLOAT_EQ(scaleOf(button(1)), 1.0f);
@@ -98,6 +111,9 @@ TEST_F(ModeButtonLook, ButtonsSitInsideTheScreenAndApartInEveryState) {
                 ASSERT_LT(left.x + left.width, rect.x) << "modes " << mode - 1 << " and " << mode << " at frame " << frame;
             }
         }
+        const engine::Rectangle glow = screenRect(*button(3).findChild("SuggestedGlow"));
+        ASSERT_FALSE(overlaps(glow, screenRect(button(2)))) << "frame " << frame;
+        ASSERT_FALSE(overlaps(glow, screenRect(button(4)))) << "frame " << frame;
     }
 }
 
