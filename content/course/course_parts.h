@@ -10,13 +10,14 @@
 //       slot->sceneObject().addComponent<engine::Collider>(slot->colliderSettings());
 //   }
 //
-// WaterSurface is the empty marker on a water basin's surface object.
+// The water surface object carries the game's WaterSurface marker (game/obstacles).
 
 #include "content/level/level_data.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/physics/collider.h"
+#include "game/obstacles/water_surface.h"
 
 #include <vector>
 
@@ -47,6 +48,5 @@ class VolumeSlot : public engine::ComponentOf<VolumeSlot> {
     }
 };
 
-class WaterSurface : public engine::ComponentOf<WaterSurface> {};
 
 } // namespace content
