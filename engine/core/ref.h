@@ -79,14 +79,6 @@ template <typename T> const void* canonicalAddress(const T* pointer) {
     }
 }
 
-template <typename T> T* fromCanonicalAddress(void* address) {
-    if constexpr (isObjectOrTransform<T>) {
-        return static_cast<T*>(address);
-    } else {
-        return static_cast<T*>(static_cast<Component*>(address));
-    }
-}
-
 } // namespace detail
 
 template <typename T> class Ref {
@@ -96,6 +88,7 @@ public:
     Ref(T* target) : target_(target) {
         if (target_ != nullptr) {
             token_ = target_->lifeToken();
+            canonical_ = detail::canonicalAddress(target_);
         }
         track();
     }
@@ -103,15 +96,19 @@ public:
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.tryGet()) {}
 
-    Ref(const Ref& other) : target_(other.target_), token_(other.token_) { track(); }
-    Ref(Ref&& other) noexcept : target_(other.target_), token_(std::move(other.token_)) { track(); }
+    Ref(const Ref& other) : target_(other.target_), canonical_(other.canonical_), token_(other.token_) { track(); }
+    Ref(Ref&& other) noexcept : target_(other.target_), canonical_(other.canonical_), token_(std::move(other.token_)) {
+        track();
+    }
     Ref& operator=(const Ref& other) {
         target_ = other.target_;
+        canonical_ = other.canonical_;
         token_ = other.token_;
         return *this;
     }
     Ref& operator=(Ref&& other) noexcept {
         target_ = other.target_;
+        canonical_ = other.canonical_;
         token_ = std::move(other.token_);
         return *this;
     }
@@ -136,6 +133,7 @@ public:
 
     void reset() {
         target_ = nullptr;
+        canonical_ = nullptr;
         token_.reset();
     }
 
@@ -159,19 +157,25 @@ private:
             session->refs.erase(this);
         }
     }
+    // Works on addresses only, so that a handle to a type that is merely declared here can still
+    // be copied: the copy of a target is the same type, so the target sits at the same offset
+    // from the key the clone map knows it by.
     static void fix(void* self, const detail::CloneMap& map) {
         auto& ref = *static_cast<Ref*>(self);
-        if (ref.target_ == nullptr) {
+        if (ref.canonical_ == nullptr) {
             return;
         }
-        auto found = map.find(detail::canonicalAddress(ref.target_));
+        auto found = map.find(ref.canonical_);
         if (found != map.end()) {
-            ref.target_ = detail::fromCanonicalAddress<T>(found->second.address);
+            const auto offset = reinterpret_cast<const char*>(ref.target_) - static_cast<const char*>(ref.canonical_);
+            ref.target_ = reinterpret_cast<T*>(static_cast<char*>(found->second.address) + offset);
+            ref.canonical_ = found->second.address;
             ref.token_ = found->second.token;
         }
     }
 
     T* target_ = nullptr;
+    const void* canonical_ = nullptr;  // the key of the target in a clone map
     std::shared_ptr<LifeToken> token_;
 };
 

@@ -141,3 +141,35 @@ TEST(Scenes, LoadAskedDuringAFrameHappensAtItsEnd) {
     EXPECT_TRUE(log.contains(LogLevel::Error, "99"));
     EXPECT_EQ(engine.activeSceneIndex(), 3);
 }
+
+namespace {
+// Declared only: a handle to it must still copy.
+class DeclaredLater;
+struct HoldsDeclared {
+    engine::Ref<DeclaredLater> target;
+};
+HoldsDeclared copyOf(const HoldsDeclared& holder) { return holder; }
+
+class DeclaredLater : public engine::ComponentOf<DeclaredLater> {
+public:
+    int value = 0;
+};
+class Pointer : public engine::ComponentOf<Pointer> {
+public:
+    HoldsDeclared held;
+};
+} // namespace
+
+TEST(Clone, HandlesToTypesDeclaredLaterAreTurnedToTheCopy) {
+    Engine engine;
+    auto& root = engine.createObject("root");
+    auto& target = root.addComponent<DeclaredLater>();
+    target.value = 3;
+    root.addComponent<Pointer>().held.target = target;
+    HoldsDeclared outside = copyOf(root.getComponent<Pointer>()->held);
+    EXPECT_EQ(outside.target.tryGet(), &target);
+
+    SceneObject& copy = engine.clone(root);
+    EXPECT_EQ(copy.getComponent<Pointer>()->held.target.tryGet(), copy.getComponent<DeclaredLater>());
+    EXPECT_EQ(copy.getComponent<Pointer>()->held.target->value, 3);
+}
