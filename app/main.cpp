@@ -7,14 +7,17 @@
 
 namespace {
 
-void onSignal(int /*signal*/) { modedash::requestStop(); }
+void onSignal(int /*signal*/) {
+    modedash::requestStop();
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     const modedash::ParsedOptions parsed = modedash::parseOptions(argc, argv);
     if (!parsed.options) {
-        (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << (parsed.exitCode == 0 ? "" : "\n");
+        (parsed.exitCode == 0 ? std::cout : std::cerr)
+            << parsed.message << (parsed.exitCode == 0 ? "" : "\n");
         return parsed.exitCode;
     }
     // Ctrl-C and a polite kill end the run through the same quit path as Esc.

@@ -27,7 +27,8 @@ ParsedOptions failure(const std::string& what) {
 } // namespace
 
 ParsedOptions parseOptions(int argc, const char* const* argv) {
-    CLI::App app("Mode Dash: race down the course and switch to the right mode for every section.", "modedash");
+    CLI::App app("Mode Dash: race down the course and switch to the right mode for every section.",
+                 "modedash");
     Options options;
     std::string autoplay;
     int races = 0;
@@ -36,7 +37,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     std::uint32_t seed = 0;
     int level = 0;
 
-    app.add_flag("--headless", options.headless, "Run without a window, GL or audio device, at a fixed 1/60 s step");
+    app.add_flag("--headless", options.headless,
+                 "Run without a window, GL or audio device, at a fixed 1/60 s step");
     auto* autoplayOption =
         app.add_flag("--autoplay{right}", autoplay, "Let the autopilot play: right (the default) or idle")
             ->check(CLI::IsMember({"right", "idle"}));
@@ -49,7 +51,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_option("--width", options.width, "Window width in pixels (64 to 8192, default 540)");
     app.add_option("--height", options.height, "Window height in pixels (64 to 8192, default 960)");
     app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
-    auto* screenshotOption = app.add_option("--screenshot", options.screenshot, "Write a PNG of one frame to FILE and quit");
+    auto* screenshotOption =
+        app.add_option("--screenshot", options.screenshot, "Write a PNG of one frame to FILE and quit");
     auto* screenshotAtOption =
         app.add_option("--screenshot-at", options.screenshotAt, "Game second of the screenshot (default 0)");
 
@@ -79,7 +82,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     if (levelOption->count() > 0 && level < 0) {
         return failure("--level: expected a level index of 0 or more");
     }
-    for (const auto& [name, value] : {std::pair{"--width", options.width}, std::pair{"--height", options.height}}) {
+    for (const auto& [name, value] :
+         {std::pair{"--width", options.width}, std::pair{"--height", options.height}}) {
         if (value < 64 || value > 8192) {
             return failure(std::string(name) + ": expected a size from 64 to 8192 pixels");
         }

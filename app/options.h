@@ -17,23 +17,23 @@ enum class Autoplay { Off, Right, Idle };
 struct Options {
     bool headless = false;
     Autoplay autoplay = Autoplay::Off;
-    std::optional<int> races;          // stop after this many races
-    std::optional<double> seconds;     // stop after this many game seconds
-    std::optional<long long> frames;   // stop after this many frames
+    std::optional<int> races;        // stop after this many races
+    std::optional<double> seconds;   // stop after this many game seconds
+    std::optional<long long> frames; // stop after this many frames
     std::optional<std::uint32_t> seed;
-    std::string dataDir;               // empty: the usual data folder
-    std::optional<int> level;          // play this level index only
+    std::string dataDir;      // empty: the usual data folder
+    std::optional<int> level; // play this level index only
     int width = 540;
     int height = 960;
     bool fullscreen = false;
-    std::string screenshot;            // PNG file to write, empty for none
-    double screenshotAt = 0;           // game seconds at which the screenshot is taken
+    std::string screenshot;  // PNG file to write, empty for none
+    double screenshotAt = 0; // game seconds at which the screenshot is taken
 };
 
 struct ParsedOptions {
-    std::optional<Options> options;  // empty when the program should stop at once
-    int exitCode = 0;                // when stopping: 0 after --help, 2 for a bad option or value
-    std::string message;             // the help text, or the one-line error
+    std::optional<Options> options; // empty when the program should stop at once
+    int exitCode = 0;               // when stopping: 0 after --help, 2 for a bad option or value
+    std::string message;            // the help text, or the one-line error
 };
 
 ParsedOptions parseOptions(int argc, const char* const* argv);

@@ -44,7 +44,8 @@ struct RunLimits {
 void installStore(const Options& options) {
     const std::filesystem::path folder = engine::resolveDataFolder("modedash", options.dataDir);
     if (folder.empty()) {
-        engine::logWarning("No data folder is known (no --data-dir, XDG_DATA_HOME or HOME); progress is kept in memory only");
+        engine::logWarning("No data folder is known (no --data-dir, XDG_DATA_HOME or HOME); progress is kept "
+                           "in memory only");
         engine::setPrefs(nullptr);
         return;
     }
@@ -58,7 +59,7 @@ void finish(engine::Engine& engine) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, engine::gl::PixelSize window) {
     engine::EventSystem* events = engine::EventSystem::current(engine);
@@ -127,6 +128,7 @@ int runWindowed(engine::Engine& engine, const Options& options, std::ostream& er
     RunLimits limits{options};
     double last = window->seconds();
     int exitCode = 0;
+    bool shot = false;
     while (!limits.reached(engine)) {
         engine::gl::PixelSize windowSize = window->windowSize();
         for (const engine::gl::InputEvent& event : window->pollEvents()) {
@@ -160,16 +162,24 @@ int runWindowed(engine::Engine& engine, const Options& options, std::ostream& er
             } else {
                 engine::logInfo("Screenshot written to {}", options.screenshot);
             }
+            shot = true;
             break;
         }
         window->swap();
+    }
+    if (screenshot && !shot) {
+        err << "modedash: the run ended before game time " << options.screenshotAt
+            << "; no screenshot written\n";
+        exitCode = 1;
     }
     return exitCode;
 }
 
 } // namespace
 
-void requestStop() { stopRequested = true; }
+void requestStop() {
+    stopRequested = true;
+}
 
 int runProgram(const Options& options, std::ostream& out, std::ostream& err, const SceneBuilder& scene) {
     stopRequested = false;
@@ -183,7 +193,8 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
                          scene ? scene : SceneBuilder([](engine::Engine& e) { buildTestScene(e); }));
     engine.loadScene(kTestSceneIndex);
     if (options.races || options.level || options.autoplay != Autoplay::Off) {
-        out << "modedash: the test scene has no races; --races, --level and --autoplay apply to the game scene\n";
+        out << "modedash: the test scene has no races; --races, --level and --autoplay apply to the game "
+               "scene\n";
     }
 
     const int exitCode = options.headless ? runHeadless(engine, options) : runWindowed(engine, options, err);

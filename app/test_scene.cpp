@@ -29,7 +29,7 @@ using engine::Vec3;
 
 // Moves its object round a circle about a centre, turning to face along the path.
 class Orbiter : public engine::ComponentOf<Orbiter> {
-public:
+  public:
     Vec3 Center;
     float Radius = 2.5f;
     float DegreesPerSecond = 60;
@@ -40,7 +40,7 @@ public:
         transform().setPosition(Center + Vec3(std::sin(radians) * Radius, 0, std::cos(radians) * Radius));
     }
 
-private:
+  private:
     float angle_ = 0;
 };
 
@@ -85,7 +85,8 @@ void buildWorld(engine::Engine& engine) {
     auto red = engine::Material::make("Lit");
     red->name = "Box";
     red->setColor(Color(0.9f, 0.1f, 0.1f));
-    meshObject(engine, std::string(test_scene::kBox), engine::Mesh::box({1.6f, 1.6f, 1.6f}), red, {0, 0.8f, 0});
+    meshObject(engine, std::string(test_scene::kBox), engine::Mesh::box({1.6f, 1.6f, 1.6f}), red,
+               {0, 0.8f, 0});
 
     // One shared height-fog material: white pillars that turn to the fog colour near the ground.
     auto fogged = engine::Material::make("Lit");
@@ -102,8 +103,8 @@ void buildWorld(engine::Engine& engine) {
 
     auto yellow = engine::Material::make("Lit");
     yellow->setColor(Color::hex(0xFFC107));
-    engine::SceneObject& orbiter =
-        meshObject(engine, std::string(test_scene::kOrbiter), engine::Mesh::sphere(0.35f), yellow, {0, 1.6f, 2.5f});
+    engine::SceneObject& orbiter = meshObject(engine, std::string(test_scene::kOrbiter),
+                                              engine::Mesh::sphere(0.35f), yellow, {0, 1.6f, 2.5f});
     auto& orbit = orbiter.addComponent<Orbiter>();
     orbit.Center = {0, 1.6f, 0};
 
@@ -127,7 +128,9 @@ void buildWorld(engine::Engine& engine) {
     line.setPositions({{-1.4f, 0.05f, 1.5f}, {-1.4f, 0.05f, 9}});
     line.startWidth = line.endWidth = 0.25f;
     auto stripes = engine::Material::make("Unlit");
-    stripes->setMainTexture(engine::Texture::checker(16, 2, Color::white(), Color(1, 1, 1, 0)));
+    // Dashes: white on the first half of the texture's width, clear on the second.
+    stripes->setMainTexture(engine::Texture::fromFunction(
+        16, 2, [](float u, float /*v*/) { return u < 0.5f ? Color::white() : Color(1, 1, 1, 0); }));
     stripes->setTextureScale(engine::kMainTextureProperty, {9, 1});
     line.setSharedMaterial(stripes);
 
@@ -156,24 +159,27 @@ void buildUi(engine::Engine& engine) {
     // A bar at the top: a dark frame with a vertical fill from the bottom, half full.
     engine::UiRect& frame = uiObject(engine, "Progress Frame", root, {0.5f, 1}, {700, 120}, {0, -80});
     frame.sceneObject().addComponent<engine::Image>().setColor(Color(0.1f, 0.1f, 0.15f, 1));
-    engine::UiRect& fill = uiObject(engine, std::string(test_scene::kFilledImage), frame.sceneObject(), {0, 0},
-                                    {700, 120}, {0, 0});
+    engine::UiRect& fill = uiObject(engine, std::string(test_scene::kFilledImage), frame.sceneObject(),
+                                    {0, 0}, {700, 120}, {0, 0});
     auto& fillImage = fill.sceneObject().addComponent<engine::Image>();
     fillImage.setColor(Color(1.0f, 0.85f, 0.0f, 1));
     fillImage.setType(engine::Image::Type::Filled);
     fillImage.setFillMethod(engine::Image::FillMethod::Horizontal);
     fillImage.setFillAmount(0.5f);
 
-    engine::UiRect& title = uiObject(engine, std::string(test_scene::kLabel), root, {0.5f, 1}, {1000, 160}, {0, -240});
+    engine::UiRect& title =
+        uiObject(engine, std::string(test_scene::kLabel), root, {0.5f, 1}, {1000, 160}, {0, -240});
     auto& label = title.sceneObject().addComponent<engine::Label>();
     label.setText("MODE DASH");
     label.setFontSize(110);
     label.setColor(Color::white());
     label.setAlignment(engine::Label::HorizontalAlignment::Center, engine::Label::VerticalAlignment::Middle);
 
-    engine::UiRect& sliderRect = uiObject(engine, std::string(test_scene::kSlider), root, {0.5f, 0}, {800, 40}, {0, 140});
+    engine::UiRect& sliderRect =
+        uiObject(engine, std::string(test_scene::kSlider), root, {0.5f, 0}, {800, 40}, {0, 140});
     sliderRect.sceneObject().addComponent<engine::Image>().setColor(Color(0, 0, 0, 0.5f));
-    engine::UiRect& sliderFill = uiObject(engine, "Volume Fill", sliderRect.sceneObject(), {0, 0}, {800, 40}, {0, 0});
+    engine::UiRect& sliderFill =
+        uiObject(engine, "Volume Fill", sliderRect.sceneObject(), {0, 0}, {800, 40}, {0, 0});
     sliderFill.stretchToParent();
     sliderFill.sceneObject().addComponent<engine::Image>().setColor(Color(0.2f, 0.8f, 1.0f, 1));
     auto& slider = sliderRect.sceneObject().addComponent<engine::Slider>();

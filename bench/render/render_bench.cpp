@@ -74,11 +74,16 @@ void BM_TestSceneFrame(benchmark::State& state) {
         renderer.render(engine, size, size, target.get());
         glFinish();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["meshes"] = renderer.stats().meshes;
     state.counters["particles"] = renderer.stats().particles;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
-BENCHMARK(BM_TestSceneFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TestSceneFrame)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -26,13 +26,14 @@ TEST(OptionsTest, DefaultsOpenThePortraitWindow) {
     EXPECT_EQ(parsed.options->width, 540);
     EXPECT_EQ(parsed.options->height, 960);
     EXPECT_EQ(parsed.options->autoplay, Autoplay::Off);
-    EXPECT_FALSE(parsed.options->frames || parsed.options->seconds || parsed.options->races || parsed.options->seed);
+    EXPECT_FALSE(parsed.options->frames || parsed.options->seconds || parsed.options->races ||
+                 parsed.options->seed);
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
-    const ParsedOptions parsed =
-        parse({"--headless", "--races", "3", "--seconds", "12.5", "--frames", "900", "--seed", "4294967295",
-               "--data-dir", "/tmp/x y", "--level", "0", "--width", "720", "--height", "1280", "--fullscreen"});
+    const ParsedOptions parsed = parse({"--headless", "--races", "3", "--seconds", "12.5", "--frames", "900",
+                                        "--seed", "4294967295", "--data-dir", "/tmp/x y", "--level", "0",
+                                        "--width", "720", "--height", "1280", "--fullscreen"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     const modedash::Options& o = *parsed.options;
     EXPECT_TRUE(o.headless);
@@ -105,9 +106,9 @@ TEST(OptionsTest, HelpListsEveryOption) {
     const ParsedOptions parsed = parse({"--help"});
     EXPECT_FALSE(parsed.options);
     EXPECT_EQ(parsed.exitCode, 0);
-    for (const char* option : {"--headless", "--autoplay", "--races", "--seconds", "--frames", "--seed", "--data-dir",
-                               "--level", "--width", "--height", "--fullscreen", "--screenshot", "--screenshot-at",
-                               "--help"}) {
+    for (const char* option :
+         {"--headless", "--autoplay", "--races", "--seconds", "--frames", "--seed", "--data-dir", "--level",
+          "--width", "--height", "--fullscreen", "--screenshot", "--screenshot-at", "--help"}) {
         EXPECT_NE(parsed.message.find(option), std::string::npos) << option;
     }
 }

@@ -17,7 +17,7 @@
 namespace {
 
 class ProgramTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
                   ("modedash-program-" + std::to_string(getpid()) + "-" +
@@ -37,7 +37,7 @@ protected:
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             old_ = old;
@@ -58,7 +58,7 @@ public:
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -85,11 +85,11 @@ TEST_F(ProgramTest, HeadlessRunEndsAtItsLimitAndLeavesTheStore) {
 
 // Counts its frames into the store and, when the program quits, writes the count once more.
 class QuitRecorder : public engine::ComponentOf<QuitRecorder> {
-public:
+  public:
     void onFrame() override { ++frames_; }
     void onQuit() override { engine::prefs().setInt("QuitFrames", frames_); }
 
-private:
+  private:
     int frames_ = 0;
 };
 

@@ -6,11 +6,13 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/screenshot.h"
+#include "engine/render/gl/shader.h"
 #include "engine/render/gl/window.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_view.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -38,7 +40,7 @@ constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
 struct Pixel {
-    int x = 0, y = 0;  // column, row from the top
+    int x = 0, y = 0; // column, row from the top
 };
 
 bool near(Color a, Color b, float tolerance) {
@@ -47,7 +49,7 @@ bool near(Color a, Color b, float tolerance) {
 }
 
 class ScreenTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         std::string error;
         engine::gl::WindowSettings settings;
@@ -66,7 +68,9 @@ protected:
         delete window_;
         window_ = nullptr;
     }
-    static std::filesystem::path outputFolder() { return std::filesystem::current_path() / "screen-test-output"; }
+    static std::filesystem::path outputFolder() {
+        return std::filesystem::current_path() / "screen-test-output";
+    }
 
     void SetUp() override {
         ASSERT_NE(window_, nullptr);
@@ -121,7 +125,9 @@ protected:
         }
         return *found;
     }
-    template <typename T> T& component(std::string_view name) const { return *object(name).getComponent<T>(); }
+    template <typename T> T& component(std::string_view name) const {
+        return *object(name).getComponent<T>();
+    }
 
     static Color at(const RgbaImage& image, Pixel p) { return image.at(p.x, p.y); }
 
@@ -145,6 +151,30 @@ TEST_F(ScreenTest, TheBoxStandsOnThePlaneInItsColour) {
     EXPECT_GT(ground.g, ground.r + 0.2f) << engine::toString(ground);
     EXPECT_GT(ground.g, ground.b + 0.2f) << engine::toString(ground);
     EXPECT_EQ(renderer_->stats().meshes, 5);
+}
+
+TEST_F(ScreenTest, AMeshShowsItsMaterialTextureTiledByTheTextureScale) {
+    // A black-and-white checker on the ground: count the changes along a line across it.
+    auto& ground = component<engine::MeshRenderer>(scene::kGround);
+    ground.sharedMaterial()->setColor(Color::white());
+    ground.sharedMaterial()->setMainTexture(engine::Texture::checker(64, 2, Color::black(), Color::white()));
+    const auto changes = [&](const RgbaImage& image) {
+        int count = 0;
+        bool previous = false;
+        for (int i = 0; i <= 300; ++i) {
+            const Color c = at(image, pixelOf({-1.5f + 3.0f * static_cast<float>(i) / 300, 0, -4}));
+            const bool bright = c.r > 0.5f;
+            count += i > 0 && bright != previous ? 1 : 0;
+            previous = bright;
+        }
+        return count;
+    };
+    const int once = changes(shoot("ground-checker"));
+    ground.sharedMaterial()->setTextureScale(engine::kMainTextureProperty, {40, 40});
+    const int tiled = changes(shoot("ground-checker-tiled"));
+    // The 30-unit plane has two cells across at scale 1; at scale 40 a cell is 0.375 units.
+    EXPECT_LE(once, 1);
+    EXPECT_GE(tiled, 6);
 }
 
 TEST_F(ScreenTest, TheLabelDrawsTextPixelsInsideItsRectangle) {
@@ -181,7 +211,7 @@ TEST_F(ScreenTest, TheFilledImageCoversItsRectangleAsFilled) {
         const RgbaImage picture = shoot("fill-" + std::to_string(static_cast<int>(amount * 100)));
         for (float fx = 0.03f; fx < 1.0f; fx += 0.05f) {
             if (std::fabs(fx - amount) < 0.02f) {
-                continue;  // the edge pixel itself
+                continue; // the edge pixel itself
             }
             const Color seen = at(picture, pixelOf(rect, fx, 0.5f));
             const Color expected = fx < amount ? fill : frame;
@@ -209,7 +239,8 @@ TEST_F(ScreenTest, AFogColourOnOneRendererChangesOnlyThatRenderer) {
     EXPECT_TRUE(near(at(after, right), at(before, right), 2.5f / 255)) << engine::toString(at(after, right));
     EXPECT_TRUE(near(at(after, box), at(before, box), 2.5f / 255));
     // The material was never touched, and removing the override restores the look.
-    EXPECT_EQ(leftRenderer.sharedMaterial(), component<engine::MeshRenderer>(scene::kRightPillar).sharedMaterial());
+    EXPECT_EQ(leftRenderer.sharedMaterial(),
+              component<engine::MeshRenderer>(scene::kRightPillar).sharedMaterial());
     leftRenderer.setPropertyBlock(engine::PropertyBlock{});
     EXPECT_TRUE(near(at(shoot("fog-restored"), left), at(before, left), 2.5f / 255));
 
@@ -297,7 +328,7 @@ TEST_F(ScreenTest, LinesRepeatTheirTextureByItsScaleAndParticlesShow) {
         engine_->frame(1.0f / 60);
     }
     const RgbaImage scaled = shoot("line-scale-9");
-    EXPECT_GE(stripeChanges(scaled), 12);  // 2 cells × 9 repeats
+    EXPECT_GE(stripeChanges(scaled), 12); // a dash and a gap, 9 times
     line.sharedMaterial()->setTextureScale(engine::kMainTextureProperty, {1, 1});
     const int once = stripeChanges(shoot("line-scale-1"));
     EXPECT_GE(once, 1);
@@ -317,9 +348,103 @@ TEST_F(ScreenTest, LinesRepeatTheirTextureByItsScaleAndParticlesShow) {
     EXPECT_GT(white, 30);
 }
 
+// Draws the frame into an off-screen target of `scale` times the window's size, as a HiDPI
+// screen's framebuffer would be.
+RgbaImage renderScaled(engine::Engine& engine, engine::gl::GlRenderer& renderer, int scale) {
+    const int width = kWidth * scale;
+    const int height = kHeight * scale;
+    engine::gl::TextureName color = engine::gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, color.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    engine::gl::RenderbufferName depth = engine::gl::makeRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, depth.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    engine::gl::FramebufferName target = engine::gl::makeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.get(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.get());
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    renderer.render(engine, {width, height}, {kWidth, kHeight}, target.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, target.get());
+    RgbaImage image = engine::gl::readFramebuffer(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return image;
+}
+
+TEST_F(ScreenTest, OnAHiDpiFramebufferTheUiScalesAndTextStaysSharp) {
+    engine_->frame(1.0f / 60);
+    const RgbaImage normal = renderScaled(*engine_, *renderer_, 1);
+    const RgbaImage dense = renderScaled(*engine_, *renderer_, 2);
+    ASSERT_EQ(dense.width, 2 * kWidth);
+
+    // The filled image's edge sits at the same place of the window, in twice the pixels.
+    const engine::UiRect& fill = component<engine::UiRect>(scene::kFilledImage);
+    for (float fx : {0.45f, 0.55f}) {
+        const Pixel p = pixelOf(fill, fx, 0.5f);
+        EXPECT_TRUE(near(dense.at(2 * p.x, 2 * p.y), normal.at(p.x, p.y), 0.02f)) << fx;
+    }
+
+    // Text baked for the dense framebuffer: four times the solid pixels, while the soft edge
+    // around the glyphs stays about a pixel wide (an enlarged small atlas would blur it).
+    const engine::UiRect& label = component<engine::UiRect>(scene::kLabel);
+    const auto count = [&](const RgbaImage& image, int scale, bool solid) {
+        const Pixel from = pixelOf(label, 0, 1);
+        const Pixel to = pixelOf(label, 1, 0);
+        int n = 0;
+        for (int y = from.y * scale; y < to.y * scale; ++y) {
+            for (int x = from.x * scale; x < to.x * scale; ++x) {
+                const float r = image.at(x, y).r; // the sky's red is 0.53, the text's 1
+                n += solid ? (r > 0.97f ? 1 : 0) : (r > 0.62f && r <= 0.97f ? 1 : 0);
+            }
+        }
+        return n;
+    };
+    const float solidRatio =
+        static_cast<float>(count(dense, 2, true)) / static_cast<float>(count(normal, 1, true));
+    EXPECT_NEAR(solidRatio, 4.0f, 1.0f);
+    const float edgeShareNormal =
+        static_cast<float>(count(normal, 1, false)) / static_cast<float>(count(normal, 1, true));
+    const float edgeShareDense =
+        static_cast<float>(count(dense, 2, false)) / static_cast<float>(count(dense, 2, true));
+    EXPECT_LT(edgeShareDense, edgeShareNormal * 0.75f) << edgeShareNormal << " vs " << edgeShareDense;
+}
+
+TEST_F(ScreenTest, AWorldSpaceCanvasDrawsItsLabelInTheScene) {
+    // A name tag above the box, turned like the camera so it reads from the front.
+    engine::SceneObject& tag = engine_->createObject("Name Tag");
+    tag.addComponent<engine::UiRect>().setSize({2, 0.6f});
+    tag.addComponent<engine::Canvas>().setRenderMode(engine::Canvas::RenderMode::WorldSpace);
+    tag.transform().setPosition({0, 2.4f, 0});
+    tag.transform().setRotation(object(scene::kCamera).transform().rotation());
+    engine::SceneObject& text = engine_->createObject("Name", &tag);
+    text.addComponent<engine::UiRect>().stretchToParent();
+    auto& label = text.addComponent<engine::Label>();
+    label.setText("PLAYER");
+    label.setFontSize(0.4f);
+    label.setColor(Color::white());
+    label.setAlignment(engine::Label::HorizontalAlignment::Center, engine::Label::VerticalAlignment::Middle);
+
+    const auto whiteAround = [&](const RgbaImage& image) {
+        const Pixel a = pixelOf(tag.transform().transformPoint({-1, 0.3f, 0}));
+        const Pixel b = pixelOf(tag.transform().transformPoint({1, -0.3f, 0}));
+        int white = 0;
+        for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+            for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+                const Color c = image.at(x, y);
+                white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f ? 1 : 0;
+            }
+        }
+        return white;
+    };
+    const int shown = whiteAround(shoot("world-label"));
+    tag.setActive(false);
+    // Without the tag only the scene's own white (the lane's dashes) is left.
+    EXPECT_GT(shown, whiteAround(shoot("world-label-hidden")) + 150);
+}
+
 // Records the clicks its button delivers.
 class ClickCounter : public engine::ComponentOf<ClickCounter> {
-public:
+  public:
     std::vector<int> Clicks;
     void Clicked(int mode) { Clicks.push_back(mode); }
     const engine::MethodTable& methods() const override {
@@ -342,7 +467,7 @@ TEST_F(ScreenTest, ATouchAndAKeyEachClickTheButtonOnceThroughTheWindow) {
     ASSERT_NE(events, nullptr);
     events->bindKey("3", button);
     engine_->frame(1.0f / 60);
-    window_->pollEvents();  // drop whatever the window had queued
+    window_->pollEvents(); // drop whatever the window had queued
 
     // A tap at the button's centre as SDL reports it: the finger, and a synthetic mouse press
     // and release of the touch device, which must not count again.

@@ -54,7 +54,8 @@ std::vector<unsigned> decodeUtf8(std::string_view text) {
     return out;
 }
 
-std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& fontPath, float pixelHeight, std::string& error) {
+std::unique_ptr<FontAtlas> FontAtlas::load(const std::string& fontPath, float pixelHeight,
+                                           std::string& error) {
     std::ifstream file(fontPath, std::ios::binary);
     if (!file) {
         error = "cannot open font file " + fontPath;
@@ -124,7 +125,8 @@ std::unique_ptr<FontAtlas> FontAtlas::fromMemory(std::vector<unsigned char> font
     atlas->glyphs_.resize(kCharCount);
     for (int i = 0; i < kCharCount; ++i) {
         const stbtt_packedchar& p = packed[static_cast<size_t>(i)];
-        atlas->glyphs_[static_cast<size_t>(i)] = Glyph{p.x0, p.y0, p.x1, p.y1, p.xoff, p.yoff, p.xoff2, p.yoff2, p.xadvance};
+        atlas->glyphs_[static_cast<size_t>(i)] =
+            Glyph{p.x0, p.y0, p.x1, p.y1, p.xoff, p.yoff, p.xoff2, p.yoff2, p.xadvance};
     }
     return atlas;
 }
@@ -157,7 +159,8 @@ std::vector<std::string> FontAtlas::wrap(std::string_view text, float maxWidth) 
     size_t start = 0;
     while (true) {
         const size_t end = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view paragraph =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (maxWidth <= 0 || lineWidth(paragraph) <= maxWidth) {
             lines.emplace_back(paragraph);
         } else {
@@ -170,7 +173,8 @@ std::vector<std::string> FontAtlas::wrap(std::string_view text, float maxWidth) 
                     wordEnd = paragraph.size();
                 }
                 std::string_view word = paragraph.substr(wordStart, wordEnd - wordStart);
-                std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
+                std::string candidate =
+                    current.empty() ? std::string(word) : current + " " + std::string(word);
                 if (!current.empty() && lineWidth(candidate) > maxWidth) {
                     lines.push_back(current);
                     current = std::string(word);

@@ -17,7 +17,7 @@
 namespace engine::gl {
 
 struct TextBox {
-    float x = 0, y = 0, width = 0, height = 0;  // top-left corner, y down
+    float x = 0, y = 0, width = 0, height = 0; // top-left corner, y down
 };
 
 // Where the text block sits in its box: 0 = left / top, 0.5 = centre, 1 = right / bottom.
@@ -27,14 +27,15 @@ struct TextAlignment {
 };
 
 struct GlyphQuad {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, y down
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas texture coordinates, v down
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // pixels, y down
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // atlas texture coordinates, v down
 };
 
 class FontAtlas {
-public:
+  public:
     // Reads a TrueType file and bakes Latin-1 at `pixelHeight`. On failure returns null and says why.
-    static std::unique_ptr<FontAtlas> load(const std::string& fontPath, float pixelHeight, std::string& error);
+    static std::unique_ptr<FontAtlas> load(const std::string& fontPath, float pixelHeight,
+                                           std::string& error);
     static std::unique_ptr<FontAtlas> fromMemory(std::vector<unsigned char> fontData, float pixelHeight,
                                                  std::string& error);
 
@@ -53,14 +54,14 @@ public:
     // Quads of every visible glyph, wrapped to the box width and aligned within the box.
     std::vector<GlyphQuad> layout(std::string_view text, TextBox box, TextAlignment alignment) const;
 
-private:
+  private:
     struct Glyph {
-        unsigned short x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // atlas pixels
+        unsigned short x0 = 0, y0 = 0, x1 = 0, y1 = 0; // atlas pixels
         float xoff = 0, yoff = 0, xoff2 = 0, yoff2 = 0;
         float advance = 0;
     };
     static constexpr int kFirstChar = 32;
-    static constexpr int kCharCount = 224;  // 32..255
+    static constexpr int kCharCount = 224; // 32..255
 
     FontAtlas() = default;
     const Glyph& glyph(unsigned codepoint) const;

@@ -10,12 +10,12 @@
 namespace engine::gl {
 
 struct FramePacerSettings {
-    float maxFrame = 0.1f;       // seconds: a longer frame counts as this long
-    float catchUpRate = 0.25f;   // share of the owed time paid back each frame
+    float maxFrame = 0.1f;     // seconds: a longer frame counts as this long
+    float catchUpRate = 0.25f; // share of the owed time paid back each frame
 };
 
 class FramePacer {
-public:
+  public:
     explicit FramePacer(FramePacerSettings settings = {}) : settings_(settings) {}
 
     // Takes the measured seconds since the previous frame and returns the delta to simulate.
@@ -24,7 +24,7 @@ public:
     // Measured time not yet handed out.
     double owed() const { return owed_; }
 
-private:
+  private:
     static constexpr int kHistory = 4;
     FramePacerSettings settings_;
     std::array<float, kHistory> history_{};

@@ -18,7 +18,9 @@ namespace engine::gl {
 
 namespace {
 
-void setColor(GLint location, Color c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+void setColor(GLint location, Color c) {
+    glUniform4f(location, c.r, c.g, c.b, c.a);
+}
 
 // Frees the caches of assets that are gone every few seconds at 60 frames a second.
 constexpr int kSweepInterval = 300;
@@ -78,8 +80,8 @@ void GlRenderer::render(Engine& engine, PixelSize drawable, PixelSize window, GL
             const float h = camera->orthographicSize;
             view.projection = glm::ortho(-h * aspect, h * aspect, -h, h, camera->nearPlane, camera->farPlane);
         } else {
-            view.projection = glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
-                                               std::max(camera->nearPlane, 0.001f), camera->farPlane);
+            view.projection = glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)),
+                                               aspect, std::max(camera->nearPlane, 0.001f), camera->farPlane);
         }
         view.viewProjection = view.projection * view.view;
         view.background = camera->backgroundColor;
@@ -134,7 +136,8 @@ void GlRenderer::drawMesh(const MeshRenderer& renderer, const glm::mat4& model) 
     glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
 
     // A colour set nowhere means "no tint", not black.
-    const bool hasColor = renderer.propertyBlock().hasColor(kColorProperty) || material.hasColor(kColorProperty);
+    const bool hasColor =
+        renderer.propertyBlock().hasColor(kColorProperty) || material.hasColor(kColorProperty);
     setColor(u.color, hasColor ? renderer.resolvedColor(kColorProperty) : Color::white());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, cache_.texture(renderer.resolvedTexture(kMainTextureProperty)));
@@ -156,10 +159,12 @@ void GlRenderer::drawMesh(const MeshRenderer& renderer, const glm::mat4& model) 
     glUniform1f(u.standardFog, renderer.resolvedFloat("_STANDARD_FOG"));
     glUniform1f(u.overrideFogColor, renderer.resolvedFloat("_OVERRIDE_FOG_COLOR"));
     glUniform1f(u.animation, renderer.resolvedFloat("_ANIMATION"));
-    glUniform2f(u.waveSpeed, renderer.resolvedFloat("_FogWaveSpeedX"), renderer.resolvedFloat("_FogWaveSpeedZ"));
+    glUniform2f(u.waveSpeed, renderer.resolvedFloat("_FogWaveSpeedX"),
+                renderer.resolvedFloat("_FogWaveSpeedZ"));
     glUniform2f(u.waveAmplitude, renderer.resolvedFloat("_FogWaveAmplitudeX"),
                 renderer.resolvedFloat("_FogWaveAmplitudeZ"));
-    glUniform2f(u.waveFrequency, renderer.resolvedFloat("_FogWaveFreqX"), renderer.resolvedFloat("_FogWaveFreqZ"));
+    glUniform2f(u.waveFrequency, renderer.resolvedFloat("_FogWaveFreqX"),
+                renderer.resolvedFloat("_FogWaveFreqZ"));
 
     if (material.doubleSided) {
         glDisable(GL_CULL_FACE);
@@ -230,8 +235,8 @@ void GlRenderer::drawScene(Engine& engine, const ViewState& view) {
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    useSurfaceProgram(view.viewProjection, view.eye, view.background, view.far, lightDirection, lightColor, ambient,
-                      static_cast<float>(engine.time().gameTime));
+    useSurfaceProgram(view.viewProjection, view.eye, view.background, view.far, lightDirection, lightColor,
+                      ambient, static_cast<float>(engine.time().gameTime));
     for (const MeshRenderer* renderer : opaque) {
         drawMesh(*renderer, modelMatrix(renderer->transform()));
     }
@@ -251,11 +256,12 @@ void GlRenderer::drawScene(Engine& engine, const ViewState& view) {
         if (a->sortingOrder != b->sortingOrder) {
             return a->sortingOrder < b->sortingOrder;
         }
-        return Vec3::distance(a->worldBounds().center(), view.eye) > Vec3::distance(b->worldBounds().center(), view.eye);
+        return Vec3::distance(a->worldBounds().center(), view.eye) >
+               Vec3::distance(b->worldBounds().center(), view.eye);
     });
     if (!blended.empty()) {
-        useSurfaceProgram(view.viewProjection, view.eye, view.background, view.far, lightDirection, lightColor,
-                          ambient, static_cast<float>(engine.time().gameTime));
+        useSurfaceProgram(view.viewProjection, view.eye, view.background, view.far, lightDirection,
+                          lightColor, ambient, static_cast<float>(engine.time().gameTime));
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const MeshRenderer* renderer : blended) {

@@ -63,7 +63,7 @@ struct RenderStats {
 };
 
 class GlRenderer {
-public:
+  public:
     explicit GlRenderer(RendererSettings settings = {});
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -80,10 +80,11 @@ public:
 
     const RenderStats& stats() const { return stats_; }
 
-private:
+  private:
     struct FontEntry {
         std::unique_ptr<FontAtlas> atlas;
         TextureName texture;
+        unsigned long long lastUsed = 0;
     };
     struct Motion {
         std::weak_ptr<LifeToken> token;
@@ -119,8 +120,8 @@ private:
     };
 
     void drawScene(Engine& engine, const ViewState& view);
-    void useSurfaceProgram(const glm::mat4& viewProjection, Vec3 eye, Color sceneFog, float far, Vec3 lightDirection,
-                           Color lightColor, Color ambient, float time);
+    void useSurfaceProgram(const glm::mat4& viewProjection, Vec3 eye, Color sceneFog, float far,
+                           Vec3 lightDirection, Color lightColor, Color ambient, float time);
     void drawMesh(const MeshRenderer& renderer, const glm::mat4& model);
     void drawDecals(Engine& engine, const ViewState& view, const std::vector<const MeshRenderer*>& receivers);
     void drawBlobShadows(const ViewState& view, const std::vector<const MeshRenderer*>& movers,
@@ -136,7 +137,10 @@ private:
     GLuint renderModelView(Engine& engine, const ModelView& view, int width, int height);
     void drawSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, int mode,
                      const glm::mat4& viewProjection);
-    FontEntry* font(int pixelSize);
+    // The atlas for text of this many pixels: sizes are rounded to a few baked ones, and the
+    // least recently used atlas goes when too many are kept (a window being resized asks for a
+    // new size every frame).
+    FontEntry* font(float pixels);
     bool isMoving(const MeshRenderer& renderer);
 
     RendererSettings settings_;
@@ -146,12 +150,13 @@ private:
     VertexArrayName spriteArray_;
     BufferName spriteBuffer_;
     std::map<int, FontEntry> fonts_;
+    unsigned long long fontClock_ = 0;
     std::vector<unsigned char> fontData_;
     std::unordered_map<const void*, Motion> motion_;
     std::unordered_map<const void*, ModelTarget> modelTargets_;
     RenderStats stats_;
     int framesSinceSweep_ = 0;
-    GLuint target_ = 0;  // the framebuffer of the frame being drawn
+    GLuint target_ = 0; // the framebuffer of the frame being drawn
 };
 
 } // namespace engine::gl

@@ -19,8 +19,9 @@ namespace engine::gl {
 namespace {
 
 bool overlaps(const Bounds& bounds, Vec3 boxMin, Vec3 boxMax) {
-    return !bounds.empty() && bounds.min.x <= boxMax.x && bounds.max.x >= boxMin.x && bounds.min.y <= boxMax.y &&
-           bounds.max.y >= boxMin.y && bounds.min.z <= boxMax.z && bounds.max.z >= boxMin.z;
+    return !bounds.empty() && bounds.min.x <= boxMax.x && bounds.max.x >= boxMin.x &&
+           bounds.min.y <= boxMax.y && bounds.max.y >= boxMin.y && bounds.min.z <= boxMax.z &&
+           bounds.max.z >= boxMin.z;
 }
 
 // World to the projector's unit box: x and y 0..1 across, z 0..1 from near to far.
@@ -34,8 +35,8 @@ glm::mat4 projectorFromWorld(Vec3 position, Quat rotation, float halfWidth, floa
 }
 
 // The world box around the projector's volume.
-void projectorBounds(Vec3 position, Quat rotation, float halfWidth, float halfHeight, float nearClip, float farClip,
-                     Vec3& outMin, Vec3& outMax) {
+void projectorBounds(Vec3 position, Quat rotation, float halfWidth, float halfHeight, float nearClip,
+                     float farClip, Vec3& outMin, Vec3& outMax) {
     Bounds box;
     for (int i = 0; i < 8; ++i) {
         const Vec3 local{(i & 1) != 0 ? halfWidth : -halfWidth, (i & 2) != 0 ? halfHeight : -halfHeight,
@@ -49,8 +50,8 @@ void projectorBounds(Vec3 position, Quat rotation, float halfWidth, float halfHe
 } // namespace
 
 void GlRenderer::drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, const ProjectionLook& look,
-                                const ViewState& view, const std::vector<const MeshRenderer*>& receivers, Vec3 boxMin,
-                                Vec3 boxMax, const MeshRenderer* skip) {
+                                const ViewState& view, const std::vector<const MeshRenderer*>& receivers,
+                                Vec3 boxMin, Vec3 boxMax, const MeshRenderer* skip) {
     const SurfaceUniforms& u = programs_->decalUniforms;
     bool started = false;
     for (const MeshRenderer* receiver : receivers) {
@@ -116,7 +117,8 @@ void GlRenderer::drawBlobShadows(const ViewState& view, const std::vector<const 
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::drawDecals(Engine& engine, const ViewState& view, const std::vector<const MeshRenderer*>& receivers) {
+void GlRenderer::drawDecals(Engine& engine, const ViewState& view,
+                            const std::vector<const MeshRenderer*>& receivers) {
     const std::vector<DecalProjector*> decals = engine.findAll<DecalProjector>();
     if (decals.empty() || receivers.empty()) {
         return;
@@ -142,7 +144,8 @@ void GlRenderer::drawDecals(Engine& engine, const ViewState& view, const std::ve
         const glm::mat4 fromWorld =
             projectorFromWorld(position, rotation, halfWidth, halfHeight, decal->nearClip, decal->farClip);
         Vec3 boxMin, boxMax;
-        projectorBounds(position, rotation, halfWidth, halfHeight, decal->nearClip, decal->farClip, boxMin, boxMax);
+        projectorBounds(position, rotation, halfWidth, halfHeight, decal->nearClip, decal->farClip, boxMin,
+                        boxMax);
         drawProjection(fromWorld, rotation * Vec3::forward(), look, view, receivers, boxMin, boxMax, nullptr);
         ++stats_.decals;
     }
@@ -165,8 +168,8 @@ void GlRenderer::drawSprites(const std::vector<SpriteVertex>& vertices, GLuint t
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(spriteArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
 }
 
@@ -189,7 +192,8 @@ void GlRenderer::drawParticles(Engine& engine, const ViewState& view) {
         }
         const Material* material = system->material.get();
         const bool textured = material != nullptr && material->mainTexture() != nullptr;
-        const Color tint = material != nullptr && material->hasColor(kColorProperty) ? material->color() : Color::white();
+        const Color tint =
+            material != nullptr && material->hasColor(kColorProperty) ? material->color() : Color::white();
         if (material != nullptr && material->blendMode == BlendMode::Additive) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         } else {
@@ -211,11 +215,12 @@ void GlRenderer::drawParticles(Engine& engine, const ViewState& view) {
             const std::array<Vec2, 4> uv{Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}};
             for (int index : {0, 1, 2, 0, 2, 3}) {
                 const auto i = static_cast<size_t>(index);
-                vertices.push_back({corner[i].x, corner[i].y, corner[i].z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
+                vertices.push_back(
+                    {corner[i].x, corner[i].y, corner[i].z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
             }
         }
-        drawSprites(vertices, textured ? cache_.texture(material->mainTexture()) : cache_.white(), textured ? 0 : 2,
-                    view.viewProjection);
+        drawSprites(vertices, textured ? cache_.texture(material->mainTexture()) : cache_.white(),
+                    textured ? 0 : 2, view.viewProjection);
         stats_.particles += static_cast<int>(particles.size());
     }
     glDepthMask(GL_TRUE);
@@ -251,7 +256,8 @@ void GlRenderer::drawLines(Engine& engine, const ViewState& view) {
                                ? line->resolvedColor(kColorProperty)
                                : Color::white();
         const Vec2 scale = material != nullptr ? material->getTextureScale(kMainTextureProperty) : Vec2{1, 1};
-        const Vec2 offset = material != nullptr ? material->getTextureOffset(kMainTextureProperty) : Vec2{0, 0};
+        const Vec2 offset =
+            material != nullptr ? material->getTextureOffset(kMainTextureProperty) : Vec2{0, 0};
 
         // Two vertices per point, spread sideways across the view.
         std::vector<SpriteVertex> edge;
@@ -282,7 +288,8 @@ void GlRenderer::drawLines(Engine& engine, const ViewState& view) {
                 vertices.push_back(edge[k]);
             }
         }
-        drawSprites(vertices, cache_.texture(line->resolvedTexture(kMainTextureProperty)), 0, view.viewProjection);
+        drawSprites(vertices, cache_.texture(line->resolvedTexture(kMainTextureProperty)), 0,
+                    view.viewProjection);
         ++stats_.lines;
     }
     glDepthMask(GL_TRUE);

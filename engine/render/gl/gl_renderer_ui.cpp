@@ -24,7 +24,22 @@ namespace {
 
 // Fonts are baked up to this size; larger text scales the biggest atlas.
 constexpr int kLargestBakedFont = 128;
-// World-space labels are laid out at this pixel size per font size unit ratio.
+constexpr size_t kMostFontAtlases = 12;
+
+// Small sizes exactly, larger ones to the nearest even or fourth pixel: a little scaling is not
+// seen, and far fewer atlases are baked.
+int bakedFontSize(float pixels) {
+    int size = std::max(4, static_cast<int>(std::lround(pixels)));
+    if (size > 48) {
+        size = (size + 2) / 4 * 4;
+    } else if (size > 24) {
+        size = (size + 1) / 2 * 2;
+    }
+    return std::min(size, kLargestBakedFont);
+}
+
+// World-space labels are baked at this pixel size whatever their font size; the glyphs are then
+// scaled onto the canvas in the world.
 constexpr float kWorldLabelPixels = 48;
 
 Vec3 bilinear(const std::array<Vec3, 4>& corners, float fx, float fyUp) {
@@ -36,19 +51,28 @@ Vec3 bilinear(const std::array<Vec3, 4>& corners, float fx, float fyUp) {
 
 } // namespace
 
-GlRenderer::FontEntry* GlRenderer::font(int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 4, kLargestBakedFont);
+GlRenderer::FontEntry* GlRenderer::font(float pixels) {
+    const int pixelSize = bakedFontSize(pixels);
+    ++fontClock_;
     auto found = fonts_.find(pixelSize);
     if (found != fonts_.end()) {
+        found->second.lastUsed = fontClock_;
         return &found->second;
     }
     std::string error;
     auto atlas = FontAtlas::fromMemory(fontData_, static_cast<float>(pixelSize), error);
     if (!atlas) {
-        if (error_.empty()) {
-            error_ = "UI font " + settings_.fontPath + ": " + error;
+        if (fonts_.empty()) {
+            error_ = "UI font " + settings_.fontPath + ": " + error; // the renderer cannot start
+        } else {
+            logError("UI font {} at {} pixels: {}", settings_.fontPath, pixelSize, error);
         }
         return nullptr;
+    }
+    if (fonts_.size() >= kMostFontAtlases) {
+        fonts_.erase(std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        }));
     }
     FontEntry entry;
     entry.texture = makeTexture();
@@ -61,6 +85,7 @@ GlRenderer::FontEntry* GlRenderer::font(int pixelSize) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     entry.atlas = std::move(atlas);
+    entry.lastUsed = fontClock_;
     return &fonts_.emplace(pixelSize, std::move(entry)).first->second;
 }
 
@@ -174,16 +199,16 @@ void GlRenderer::drawUiLabel(const UiDrawItem& item, const glm::mat4& projection
     }
     const float boxWidth = unitsWide * pixelsPerUnit;
     const float boxHeight = unitsHigh * pixelsPerUnit;
-    if (boxWidth <= 0 || boxHeight <= 0) {
+    if (!(boxWidth > 0 && boxHeight > 0 && fontPixels >= 1 && std::isfinite(fontPixels))) {
         return;
     }
-    const int wanted = std::max(1, static_cast<int>(std::lround(fontPixels)));
-    FontEntry* entry = font(wanted);
+    FontEntry* entry = font(fontPixels);
     if (entry == nullptr) {
         return;
     }
-    // Above the largest baked size the glyphs are scaled up.
-    const float k = static_cast<float>(wanted) / entry->atlas->pixelHeight();
+    // The baked size is close to the wanted one (and below it for the largest text): scale the
+    // glyphs by what is left.
+    const float k = fontPixels / entry->atlas->pixelHeight();
     const TextAlignment alignment{static_cast<float>(static_cast<int>(item.horizontalAlignment)) * 0.5f,
                                   static_cast<float>(static_cast<int>(item.verticalAlignment)) * 0.5f};
     const std::vector<GlyphQuad> quads =
@@ -255,8 +280,8 @@ GLuint GlRenderer::renderModelView(Engine& engine, const ModelView& modelView, i
     const glm::mat4 display(glm::vec4(toGlm(ax), 0), glm::vec4(toGlm(ay), 0), glm::vec4(toGlm(az), 0),
                             glm::vec4(toGlm(origin), 1));
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const glm::mat4 projection =
-        glm::perspective(glm::radians(std::clamp(settings.cameraFieldOfView, 1.0f, 179.0f)), aspect, 0.05f, 500.0f);
+    const glm::mat4 projection = glm::perspective(
+        glm::radians(std::clamp(settings.cameraFieldOfView, 1.0f, 179.0f)), aspect, 0.05f, 500.0f);
     const glm::mat4 viewProjection = projection * viewMatrix(Vec3::zero(), Quat::identity());
 
     glEnable(GL_DEPTH_TEST);
@@ -266,7 +291,8 @@ GLuint GlRenderer::renderModelView(Engine& engine, const ModelView& modelView, i
     glCullFace(GL_BACK);
     // Its own light: from above, behind the viewer's left shoulder.
     useSurfaceProgram(viewProjection, Vec3::zero(), Color::clear(), 500, Vec3(0.4f, -0.6f, 0.7f).normalized(),
-                      Color(0.8f, 0.8f, 0.8f), Color(0.55f, 0.55f, 0.6f), static_cast<float>(engine.time().gameTime));
+                      Color(0.8f, 0.8f, 0.8f), Color(0.55f, 0.55f, 0.6f),
+                      static_cast<float>(engine.time().gameTime));
     for (const ModelView::Part& part : modelView.parts()) {
         const MeshRenderer* renderer = part.renderer.tryGet();
         if (renderer == nullptr || !renderer->mesh() || !renderer->sharedMaterial()) {

@@ -5,7 +5,8 @@
 
 namespace engine::gl {
 
-TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool repeat, bool linear, bool flipRows) {
+TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool repeat, bool linear,
+                       bool flipRows) {
     TextureName name = makeTexture();
     glBindTexture(GL_TEXTURE_2D, name.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -55,14 +56,16 @@ const GpuMesh& GpuCache::mesh(const MeshHandle& mesh) {
     for (size_t i = 0; i < positions.size(); ++i) {
         const Vec3 n = i < normals.size() ? normals[i] : Vec3::up();
         const Vec2 uv = i < uvs.size() ? uvs[i] : Vec2{};
-        interleaved.insert(interleaved.end(), {positions[i].x, positions[i].y, positions[i].z, n.x, n.y, n.z, uv.x, uv.y});
+        interleaved.insert(interleaved.end(),
+                           {positions[i].x, positions[i].y, positions[i].z, n.x, n.y, n.z, uv.x, uv.y});
     }
     glBindVertexArray(entry.gpu.vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, entry.gpu.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.gpu.indices.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
                  mesh->indices().data(), GL_STATIC_DRAW);
     constexpr GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
@@ -84,8 +87,9 @@ GLuint GpuCache::texture(const TextureHandle& texture) {
     if (!entry.name || entry.asset.expired()) {
         entry.asset = texture;
         // Texture rows already run from the bottom up, as GL expects.
-        entry.name = uploadRgba(texture->width(), texture->height(), texture->pixels().data(),
-                                texture->wrap == TextureWrap::Repeat, texture->filter == TextureFilter::Linear, false);
+        entry.name =
+            uploadRgba(texture->width(), texture->height(), texture->pixels().data(),
+                       texture->wrap == TextureWrap::Repeat, texture->filter == TextureFilter::Linear, false);
     }
     return entry.name.get();
 }
@@ -97,7 +101,8 @@ GLuint GpuCache::picture(const PictureHandle& picture) {
     TextureEntry& entry = pictures_[picture->id()];
     if (!entry.name || entry.asset.expired()) {
         entry.asset = picture;
-        entry.name = uploadRgba(picture->width(), picture->height(), picture->pixels().data(), false, true, true);
+        entry.name =
+            uploadRgba(picture->width(), picture->height(), picture->pixels().data(), false, true, true);
     }
     return entry.name.get();
 }

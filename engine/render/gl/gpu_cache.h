@@ -22,7 +22,7 @@ struct GpuMesh {
 };
 
 class GpuCache {
-public:
+  public:
     // Vertex layout of every mesh: location 0 position, 1 normal, 2 uv.
     const GpuMesh& mesh(const MeshHandle& mesh);
     GLuint texture(const TextureHandle& texture);
@@ -37,7 +37,7 @@ public:
     size_t meshCount() const { return meshes_.size(); }
     size_t textureCount() const { return textures_.size() + pictures_.size(); }
 
-private:
+  private:
     struct MeshEntry {
         std::weak_ptr<const Mesh> asset;
         std::uint64_t version = 0;
@@ -55,6 +55,7 @@ private:
 };
 
 // Uploads RGBA8 rows (row 0 first) into a new texture with mipmaps for linear filtering.
-TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool repeat, bool linear, bool flipRows);
+TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool repeat, bool linear,
+                       bool flipRows);
 
 } // namespace engine::gl

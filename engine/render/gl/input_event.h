@@ -18,12 +18,12 @@ inline constexpr int kMousePointer = -1;
 
 struct InputEvent {
     InputKind kind = InputKind::Quit;
-    int pointer = kMousePointer;  // the mouse, or 0, 1, ... for fingers in the order they touched
-    Vec2 position;                // window pixels, y down
+    int pointer = kMousePointer; // the mouse, or 0, 1, ... for fingers in the order they touched
+    Vec2 position;               // window pixels, y down
     // For KeyDown and KeyUp: "Space", "Enter", "Escape", "0".."9", "A".."Z", or the platform's
     // key name. For Text: the typed text, UTF-8.
     std::string key;
-    int width = 0, height = 0;    // for Resized: the new window size
+    int width = 0, height = 0; // for Resized: the new window size
 };
 
 } // namespace engine::gl

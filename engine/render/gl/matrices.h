@@ -13,9 +13,15 @@
 
 namespace engine::gl {
 
-inline glm::vec3 toGlm(Vec3 v) { return {v.x, v.y, v.z}; }
-inline glm::vec4 toGlm(Color c) { return {c.r, c.g, c.b, c.a}; }
-inline glm::quat toGlm(Quat q) { return glm::quat(q.w, q.x, q.y, q.z); }
+inline glm::vec3 toGlm(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec4 toGlm(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
+inline glm::quat toGlm(Quat q) {
+    return glm::quat(q.w, q.x, q.y, q.z);
+}
 
 inline glm::mat4 trs(Vec3 position, Quat rotation, Vec3 scale) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), toGlm(position));
@@ -34,6 +40,8 @@ inline glm::mat4 viewMatrix(Vec3 position, Quat rotation) {
     return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(eye);
 }
 
-inline glm::mat3 normalMatrix(const glm::mat4& model) { return glm::transpose(glm::inverse(glm::mat3(model))); }
+inline glm::mat3 normalMatrix(const glm::mat4& model) {
+    return glm::transpose(glm::inverse(glm::mat3(model)));
+}
 
 } // namespace engine::gl

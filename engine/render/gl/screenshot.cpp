@@ -12,7 +12,8 @@ Color RgbaImage::at(int x, int y) const {
         return Color::clear();
     }
     const size_t index = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-    return {pixels[index] / 255.0f, pixels[index + 1] / 255.0f, pixels[index + 2] / 255.0f, pixels[index + 3] / 255.0f};
+    return {pixels[index] / 255.0f, pixels[index + 1] / 255.0f, pixels[index + 2] / 255.0f,
+            pixels[index + 3] / 255.0f};
 }
 
 RgbaImage fromBottomUpRows(int width, int height, const std::vector<std::uint8_t>& bottomUp) {

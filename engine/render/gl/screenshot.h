@@ -18,7 +18,7 @@ namespace engine::gl {
 struct RgbaImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // width × height × 4, row 0 at the top
+    std::vector<std::uint8_t> pixels; // width × height × 4, row 0 at the top
 
     // Pixel at column x, row y from the top; outside the image: transparent black.
     Color at(int x, int y) const;

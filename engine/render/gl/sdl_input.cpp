@@ -34,7 +34,7 @@ std::string keyName(SDL_Keycode key) {
 int SdlInputTranslator::pointerFor(SDL_FingerID finger) {
     // The lowest pointer index not in use, so a lone finger is always pointer 0.
     int index = 0;
-    for (bool taken = true; taken; ) {
+    for (bool taken = true; taken;) {
         taken = false;
         for (const auto& [id, used] : fingers_) {
             if (used == index) {
@@ -48,7 +48,8 @@ int SdlInputTranslator::pointerFor(SDL_FingerID finger) {
     return index;
 }
 
-std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& event, int windowWidth, int windowHeight) {
+std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& event, int windowWidth,
+                                                        int windowHeight) {
     const auto w = static_cast<float>(windowWidth);
     const auto h = static_cast<float>(windowHeight);
     InputEvent out;
@@ -86,7 +87,7 @@ std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& event, 
             return std::nullopt;
         }
         if ((event.type == SDL_MOUSEBUTTONDOWN) == mouseDown_) {
-            return std::nullopt;  // a second press without a release, or a release without a press
+            return std::nullopt; // a second press without a release, or a release without a press
         }
         mouseDown_ = event.type == SDL_MOUSEBUTTONDOWN;
         out.kind = mouseDown_ ? InputKind::PointerDown : InputKind::PointerUp;

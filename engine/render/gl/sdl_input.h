@@ -15,17 +15,17 @@
 namespace engine::gl {
 
 class SdlInputTranslator {
-public:
+  public:
     // windowWidth and windowHeight: the window's size in window pixels (touch positions arrive as
     // 0..1 fractions of it, mouse positions with y down).
     std::optional<InputEvent> translate(const SDL_Event& event, int windowWidth, int windowHeight);
 
     int fingersDown() const { return static_cast<int>(fingers_.size()); }
 
-private:
+  private:
     int pointerFor(SDL_FingerID finger);
 
-    std::map<SDL_FingerID, int> fingers_;  // finger -> pointer index
+    std::map<SDL_FingerID, int> fingers_; // finger -> pointer index
     bool mouseDown_ = false;
 };
 

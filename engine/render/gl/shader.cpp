@@ -4,12 +4,24 @@
 
 namespace engine::gl {
 
-void deleteProgram(GLuint name) { glDeleteProgram(name); }
-void deleteBuffer(GLuint name) { glDeleteBuffers(1, &name); }
-void deleteVertexArray(GLuint name) { glDeleteVertexArrays(1, &name); }
-void deleteTexture(GLuint name) { glDeleteTextures(1, &name); }
-void deleteFramebuffer(GLuint name) { glDeleteFramebuffers(1, &name); }
-void deleteRenderbuffer(GLuint name) { glDeleteRenderbuffers(1, &name); }
+void deleteProgram(GLuint name) {
+    glDeleteProgram(name);
+}
+void deleteBuffer(GLuint name) {
+    glDeleteBuffers(1, &name);
+}
+void deleteVertexArray(GLuint name) {
+    glDeleteVertexArrays(1, &name);
+}
+void deleteTexture(GLuint name) {
+    glDeleteTextures(1, &name);
+}
+void deleteFramebuffer(GLuint name) {
+    glDeleteFramebuffers(1, &name);
+}
+void deleteRenderbuffer(GLuint name) {
+    glDeleteRenderbuffers(1, &name);
+}
 
 BufferName makeBuffer() {
     GLuint name = 0;
@@ -69,7 +81,8 @@ GLuint compile(GLenum stage, const std::string& source, std::string& error) {
 
 } // namespace
 
-ProgramName buildProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error) {
+ProgramName buildProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                         std::string& error) {
     const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
     if (vertex == 0) {
         return {};

@@ -13,7 +13,7 @@
 namespace engine::gl {
 
 template <void (*Delete)(GLuint)> class GlName {
-public:
+  public:
     GlName() = default;
     explicit GlName(GLuint name) : name_(name) {}
     ~GlName() { reset(); }
@@ -37,7 +37,7 @@ public:
         }
     }
 
-private:
+  private:
     GLuint name_ = 0;
 };
 
@@ -63,6 +63,7 @@ RenderbufferName makeRenderbuffer();
 
 // Compiles and links a program from GLSL sources (without the #version line, which is added
 // here). Returns an empty name and the compiler's log in `error` on failure.
-ProgramName buildProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
+ProgramName buildProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                         std::string& error);
 
 } // namespace engine::gl

@@ -11,7 +11,9 @@ namespace engine::gl {
 
 namespace {
 
-SDL_Window* sdlWindow(void* window) { return static_cast<SDL_Window*>(window); }
+SDL_Window* sdlWindow(void* window) {
+    return static_cast<SDL_Window*>(window);
+}
 
 } // namespace
 
@@ -115,10 +117,13 @@ std::vector<InputEvent> Window::pollEvents() {
     return events;
 }
 
-void Window::swap() { SDL_GL_SwapWindow(sdlWindow(window_)); }
+void Window::swap() {
+    SDL_GL_SwapWindow(sdlWindow(window_));
+}
 
 double Window::seconds() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 } // namespace engine::gl

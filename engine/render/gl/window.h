@@ -34,7 +34,7 @@ struct PixelSize {
 class SdlInputTranslator;
 
 class Window {
-public:
+  public:
     // Opens the window and makes its GL context current. Returns null and says why when there is
     // no display or no OpenGL 3.3 core context.
     static std::unique_ptr<Window> open(const WindowSettings& settings, std::string& error);
@@ -56,11 +56,11 @@ public:
     bool vsyncOn() const { return vsync_; }
     const std::string& glVersion() const { return glVersion_; }
 
-private:
+  private:
     Window() = default;
 
-    void* window_ = nullptr;   // SDL_Window
-    void* context_ = nullptr;  // SDL_GLContext
+    void* window_ = nullptr;  // SDL_Window
+    void* context_ = nullptr; // SDL_GLContext
     std::unique_ptr<SdlInputTranslator> input_;
     bool vsync_ = false;
     std::string glVersion_;

@@ -31,7 +31,7 @@ Extent extentOf(const std::vector<GlyphQuad>& quads) {
 }
 
 class FontAtlasTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         std::string error;
         atlas_ = FontAtlas::load(kFont, 32, error).release();
@@ -49,14 +49,16 @@ FontAtlas* FontAtlasTest::atlas_ = nullptr;
 TEST_F(FontAtlasTest, BakesGlyphCoverageAndQuadsPointIntoIt) {
     const FontAtlas& atlas = *atlas_;
     EXPECT_GT(atlas.lineHeight(), 32.0f * 0.9f);
-    ASSERT_EQ(atlas.coverage().size(), static_cast<size_t>(atlas.width()) * static_cast<size_t>(atlas.height()));
+    ASSERT_EQ(atlas.coverage().size(),
+              static_cast<size_t>(atlas.width()) * static_cast<size_t>(atlas.height()));
     const auto quads = atlas.layout("W", {0, 0, 200, 100}, {});
     ASSERT_EQ(quads.size(), 1u);
     // The glyph's atlas cell holds ink.
     const GlyphQuad& q = quads[0];
     int inked = 0;
     for (int y = static_cast<int>(q.v0 * atlas.height()); y < static_cast<int>(q.v1 * atlas.height()); ++y) {
-        for (int x = static_cast<int>(q.u0 * atlas.width()); x < static_cast<int>(q.u1 * atlas.width()); ++x) {
+        for (int x = static_cast<int>(q.u0 * atlas.width()); x < static_cast<int>(q.u1 * atlas.width());
+             ++x) {
             inked += atlas.coverage()[static_cast<size_t>(y * atlas.width() + x)] > 128 ? 1 : 0;
         }
     }
@@ -73,7 +75,7 @@ TEST_F(FontAtlasTest, AlignsTheTextBlockInsideItsBox) {
     struct Case {
         const char* name;
         TextAlignment alignment;
-        float expectedLeft;  // of the ink, roughly
+        float expectedLeft; // of the ink, roughly
         float expectedTop;
     };
     const float width = atlas_->measure("MODE");
@@ -119,8 +121,14 @@ TEST(Utf8Test, DecodesAndReplacesBrokenSequences) {
         {"two bytes", "\xC3\xA9", {0xE9}},
         {"three bytes", "\xE2\x82\xAC", {0x20AC}},
         {"cut short", "\xE2\x82", {0xFFFD, 0xFFFD}},
-        {"stray continuation", "\x80" "A", {0xFFFD, 'A'}},
-        {"bad continuation", "\xC3" "A", {0xFFFD, 'A'}},
+        {"stray continuation",
+         "\x80"
+         "A",
+         {0xFFFD, 'A'}},
+        {"bad continuation",
+         "\xC3"
+         "A",
+         {0xFFFD, 'A'}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(engine::gl::decodeUtf8(c.text), c.expected) << c.name;

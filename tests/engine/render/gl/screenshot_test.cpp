@@ -37,7 +37,8 @@ TEST(ScreenshotTest, FramebufferRowsAreTurnedTopDown) {
 }
 
 TEST(ScreenshotTest, PngRoundTripsAndFailuresAreReported) {
-    const auto folder = std::filesystem::temp_directory_path() / ("gl-screenshot-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("gl-screenshot-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const RgbaImage image = engine::gl::fromBottomUpRows(4, 3, rowsOf(4, 3));
     const std::string path = (folder / "shot.png").string();

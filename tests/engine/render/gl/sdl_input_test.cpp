@@ -52,13 +52,14 @@ std::vector<InputEvent> feed(SdlInputTranslator& input, const std::vector<SDL_Ev
 
 TEST(SdlInputTest, ATouchIsOnePressWithoutItsSyntheticMouseEvents) {
     SdlInputTranslator input;
-    const auto out = feed(input, {
-                                     finger(SDL_FINGERDOWN, 11, 0.5f, 0.25f),
-                                     mouseButton(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID),
-                                     finger(SDL_FINGERDOWN, 11, 0.5f, 0.25f),  // repeated down: no second press
-                                     mouseButton(SDL_MOUSEBUTTONUP, 270, 240, SDL_TOUCH_MOUSEID),
-                                     finger(SDL_FINGERUP, 11, 0.5f, 0.25f),
-                                 });
+    const auto out =
+        feed(input, {
+                        finger(SDL_FINGERDOWN, 11, 0.5f, 0.25f),
+                        mouseButton(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID),
+                        finger(SDL_FINGERDOWN, 11, 0.5f, 0.25f), // repeated down: no second press
+                        mouseButton(SDL_MOUSEBUTTONUP, 270, 240, SDL_TOUCH_MOUSEID),
+                        finger(SDL_FINGERUP, 11, 0.5f, 0.25f),
+                    });
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].kind, InputKind::PointerDown);
     EXPECT_EQ(out[1].kind, InputKind::PointerUp);
@@ -71,19 +72,18 @@ TEST(SdlInputTest, ATouchIsOnePressWithoutItsSyntheticMouseEvents) {
 
 TEST(SdlInputTest, FingersGetTheirOwnPointersAndReuseFreedOnes) {
     SdlInputTranslator input;
-    const auto out = feed(input, {
-                                     finger(SDL_FINGERDOWN, 100, 0.1f, 0.1f),
-                                     finger(SDL_FINGERDOWN, 200, 0.9f, 0.9f),
-                                     finger(SDL_FINGERUP, 100, 0.1f, 0.1f),
-                                     finger(SDL_FINGERDOWN, 300, 0.5f, 0.5f),
-                                     finger(SDL_FINGERMOTION, 200, 0.8f, 0.8f),
-                                     finger(SDL_FINGERUP, 999, 0.5f, 0.5f),  // never went down
-                                 });
+    const auto out =
+        feed(input, {
+                        finger(SDL_FINGERDOWN, 100, 0.1f, 0.1f), finger(SDL_FINGERDOWN, 200, 0.9f, 0.9f),
+                        finger(SDL_FINGERUP, 100, 0.1f, 0.1f), finger(SDL_FINGERDOWN, 300, 0.5f, 0.5f),
+                        finger(SDL_FINGERMOTION, 200, 0.8f, 0.8f),
+                        finger(SDL_FINGERUP, 999, 0.5f, 0.5f), // never went down
+                    });
     ASSERT_EQ(out.size(), 5u);
     EXPECT_EQ(out[0].pointer, 0);
     EXPECT_EQ(out[1].pointer, 1);
     EXPECT_EQ(out[2].pointer, 0);
-    EXPECT_EQ(out[3].pointer, 0);  // the freed pointer
+    EXPECT_EQ(out[3].pointer, 0); // the freed pointer
     EXPECT_EQ(out[4].kind, InputKind::PointerMove);
     EXPECT_EQ(out[4].pointer, 1);
 }
@@ -93,7 +93,7 @@ TEST(SdlInputTest, MousePressesPairUpAndKeepWindowCoordinates) {
     SDL_Event right = mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1);
     right.button.button = SDL_BUTTON_RIGHT;
     const auto out = feed(input, {
-                                     mouseButton(SDL_MOUSEBUTTONUP, 5, 5),  // release without press
+                                     mouseButton(SDL_MOUSEBUTTONUP, 5, 5), // release without press
                                      mouseButton(SDL_MOUSEBUTTONDOWN, 10, 900),
                                      mouseButton(SDL_MOUSEBUTTONDOWN, 10, 900),
                                      right,
@@ -111,9 +111,10 @@ TEST(SdlInputTest, KeysWindowAndQuit) {
         SDL_Keycode code;
         const char* name;
     };
-    const Case names[] = {{SDLK_SPACE, "Space"}, {SDLK_RETURN, "Enter"}, {SDLK_KP_ENTER, "Enter"},
-                          {SDLK_ESCAPE, "Escape"}, {SDLK_1, "1"}, {SDLK_5, "5"}, {SDLK_KP_3, "3"},
-                          {SDLK_r, "R"}, {SDLK_m, "M"}, {SDLK_v, "V"}};
+    const Case names[] = {
+        {SDLK_SPACE, "Space"}, {SDLK_RETURN, "Enter"}, {SDLK_KP_ENTER, "Enter"}, {SDLK_ESCAPE, "Escape"},
+        {SDLK_1, "1"},         {SDLK_5, "5"},          {SDLK_KP_3, "3"},         {SDLK_r, "R"},
+        {SDLK_m, "M"},         {SDLK_v, "V"}};
     for (const Case& c : names) {
         EXPECT_EQ(engine::gl::keyName(c.code), c.name);
     }
@@ -129,12 +130,12 @@ TEST(SdlInputTest, KeysWindowAndQuit) {
     resized.window.data2 = 1280;
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    const auto out = feed(input, {key(SDL_KEYDOWN, SDLK_2), key(SDL_KEYDOWN, SDLK_2, 1), key(SDL_KEYUP, SDLK_2),
-                                  resized, close, quit});
+    const auto out = feed(input, {key(SDL_KEYDOWN, SDLK_2), key(SDL_KEYDOWN, SDLK_2, 1),
+                                  key(SDL_KEYUP, SDLK_2), resized, close, quit});
     ASSERT_EQ(out.size(), 5u);
     EXPECT_EQ(out[0].kind, InputKind::KeyDown);
     EXPECT_EQ(out[0].key, "2");
-    EXPECT_EQ(out[1].kind, InputKind::KeyUp);  // the auto-repeat was dropped
+    EXPECT_EQ(out[1].kind, InputKind::KeyUp); // the auto-repeat was dropped
     EXPECT_EQ(out[2].kind, InputKind::Resized);
     EXPECT_EQ(out[2].width, 720);
     EXPECT_EQ(out[2].height, 1280);
