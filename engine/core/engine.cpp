@@ -500,7 +500,6 @@ void Engine::callLater(Component& target, std::string_view method, float delaySe
     call.inUse = true;
     const double due = time_.gameTime + std::max(0.0f, delaySeconds);
     dueCalls_.push_back(DueKey{due, nextCallSequence_++, slot});
-    std::push_heap(dueCalls_.begin(), dueCalls_.end(), DueLater{});
 }
 
 void Engine::cancelCalls(const Component& target, std::string_view method) {
@@ -532,22 +531,31 @@ size_t Engine::pendingCallCount() const {
 }
 
 void Engine::runDeferredCalls() {
-    // Calls made during this phase wait at least until the next frame's phase.
-    const unsigned long long lastSequence = nextCallSequence_;
-    while (!dueCalls_.empty() && dueCalls_.front().due <= time_.gameTime + kTimeTolerance &&
-           dueCalls_.front().sequence < lastSequence) {
-        std::pop_heap(dueCalls_.begin(), dueCalls_.end(), DueLater{});
-        const unsigned slot = dueCalls_.back().slot;
-        dueCalls_.pop_back();
+    // Take out every call that is due; calls made while they run wait for the next frame's phase.
+    const double now = time_.gameTime + kTimeTolerance;
+    dueBatch_.clear();
+    size_t kept = 0;
+    for (const DueKey& key : dueCalls_) {
+        if (key.due <= now) {
+            dueBatch_.push_back(key);
+        } else {
+            dueCalls_[kept++] = key;
+        }
+    }
+    dueCalls_.resize(kept);
+    if (!std::is_sorted(dueBatch_.begin(), dueBatch_.end(), DueEarlier{})) {
+        std::sort(dueBatch_.begin(), dueBatch_.end(), DueEarlier{});
+    }
+    for (const DueKey& key : dueBatch_) {
         // Free the slot before the call: the call may schedule others, which may reuse it.
-        DeferredCall& call = callSlots_[slot];
+        DeferredCall& call = callSlots_[key.slot];
         Component* target = call.target;
         const MethodEntry* method = call.method;
         const bool cancelled = call.cancelled;
         Value argument = std::move(call.argument);
         call.inUse = false;
         call.target = nullptr;
-        freeCallSlots_.push_back(slot);
+        freeCallSlots_.push_back(key.slot);
         if (cancelled) {
             continue;
         }
@@ -558,6 +566,7 @@ void Engine::runDeferredCalls() {
             }
         });
     }
+    dueBatch_.clear();
 }
 
 // --- Routines --------------------------------------------------------------------------------------

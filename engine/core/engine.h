@@ -126,8 +126,9 @@ private:
     friend class SceneObject;
     friend class Component;
 
-    // Pending calls live in reusable slots; the heap orders small keys so that popping a due call
-    // moves 24 bytes, not the call. A destroyed target cancels its calls, so no slot outlives it.
+    // Pending calls live in reusable slots, found through small keys. Each frame the due keys are
+    // taken out in one pass and run in (due, sequence) order; a destroyed target cancels its
+    // calls, so no slot outlives it.
     struct DeferredCall {
         Component* target = nullptr;
         const MethodEntry* method = nullptr;
@@ -140,9 +141,9 @@ private:
         unsigned long long sequence;
         unsigned slot;
     };
-    struct DueLater {
+    struct DueEarlier {
         bool operator()(const DueKey& a, const DueKey& b) const {
-            return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
+            return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
         }
     };
     struct RunningRoutine {
@@ -197,7 +198,8 @@ private:
 
     std::vector<DeferredCall> callSlots_;
     std::vector<unsigned> freeCallSlots_;
-    std::vector<DueKey> dueCalls_;  // a heap ordered by DueLater
+    std::vector<DueKey> dueCalls_;   // unordered
+    std::vector<DueKey> dueBatch_;   // the calls of the running phase, in order
     unsigned long long nextCallSequence_ = 0;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
 
