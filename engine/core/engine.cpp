@@ -399,7 +399,8 @@ void Engine::runPhysicsSteps() {
     if (physicsAccumulator_ > time_.maxPhysicsCatchUp) {
         physicsAccumulator_ = time_.maxPhysicsCatchUp;
     }
-    while (physicsAccumulator_ >= time_.fixedStep - 1e-7) {
+    // A step may set the fixed step to 0 (a trigger that stops game time): no further step then.
+    while (time_.fixedStep > 0 && physicsAccumulator_ >= time_.fixedStep - 1e-7) {
         physicsAccumulator_ -= time_.fixedStep;
         ++time_.physicsStepsThisFrame;
         // A component gets its first-frame call before any step of its own.

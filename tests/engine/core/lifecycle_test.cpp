@@ -324,3 +324,18 @@ TEST(FrameOrder, ASystemMadeDuringAPhaseJoinsSafely) {
     EXPECT_EQ(countOf(journal, "tweens"), 1);
     EXPECT_GE(engine.findSystem<LateSystem>()->tweens, 1);
 }
+
+TEST(FrameOrder, AStepThatStopsPhysicsEndsTheCatchUp) {
+    struct Stopper : ComponentOf<Stopper> {
+        int steps = 0;
+        void onPhysicsStep() override {
+            ++steps;
+            engine().setFixedStep(0);  // as a tutorial pause does from a trigger
+        }
+    };
+    Engine engine;
+    auto& stopper = engine.createObject("stopper").addComponent<Stopper>();
+    engine.frame(0.01f);       // first-frame call; no step of its own yet
+    engine.frame(0.1f);        // five steps due, the first stops physics
+    EXPECT_EQ(stopper.steps, 1);
+}
