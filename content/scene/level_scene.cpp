@@ -1,0 +1,213 @@
+#include "content/scene/level_scene.h"
+
+#include "content/course/course_builder.h"
+#include "content/course/course_layout.h"
+#include "content/hud/hud_layout.h"
+#include "content/scene/scene_racers.h"
+#include "content/scene/scene_volumes.h"
+#include "content/sounds/sound_bank.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/services/camera_shake.h"
+#include "engine/store/key_value_store.h"
+#include "game/analytics/attribution_analytics.h"
+#include "game/analytics/event_analytics.h"
+#include "game/audio/audio_manager.h"
+#include "game/camera/camera_follow.h"
+#include "game/level/game_handler.h"
+#include "game/level/level_handler.h"
+#include "game/racer/player_controller.h"
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+namespace content {
+namespace {
+
+// Everything read or made once at registration and shared by every load of the scene.
+struct SceneData {
+    std::vector<LevelData> levels;
+    std::vector<CourseLayout> layouts;
+    std::vector<ModeTuning> tuning;
+    SoundBank sounds;
+    SceneOptions options;
+};
+
+std::string inFolder(const std::string& folder, const char* file) {
+    return (std::filesystem::path(folder) / file).string();
+}
+
+// The level the game will play on this load, for placing the racers on its start line; the
+// level flow controller makes the same choice at its creation.
+int levelToPlay(const SceneData& data) {
+    if (data.options.fixedLevel) {
+        return *data.options.fixedLevel;
+    }
+    const int stored = engine::prefs().getInt("LevelCount");
+    return stored >= 0 && stored < static_cast<int>(data.levels.size()) ? stored : 0;
+}
+
+engine::SceneObject& buildCamera(engine::Engine& engine) {
+    engine::SceneObject& object = engine.createObject(scene_names::kCamera);
+    object.transform().setPosition({0, 6, -22});
+    object.transform().setEulerAngles({12, 0, 0});
+    auto& camera = object.addComponent<engine::Camera>();
+    camera.fieldOfView = 50;
+    camera.farPlane = 1500;
+    return object;
+}
+
+void buildSun(engine::Engine& engine) {
+    engine::SceneObject& object = engine.createObject(scene_names::kSun);
+    object.transform().setEulerAngles({50, -30, 0});
+    auto& sun = object.addComponent<engine::Light>();
+    sun.color = engine::Color::hex(0xFFF4E0);
+    sun.intensity = 1.1f;
+    auto& render = engine.system<engine::RenderSettings>();
+    render.ambientColor = engine::Color::hex(0x9DB4D8);
+    render.ambientIntensity = 0.9f;
+}
+
+AudioManager& buildAudio(engine::Engine& engine, const SoundBank& bank, const HudParts& hud) {
+    auto& audio = engine.createObject(scene_names::kAudio).addComponent<AudioManager>();
+    for (const SoundEntry& entry : bank.sounds) {
+        audio.sounds.push_back(Sound{entry.name, entry.clip, entry.volume, 1, entry.loop, {}});
+    }
+    audio.themes.assign(bank.themes.begin(), bank.themes.end());
+    audio.soundButtons = hud.soundButtons;
+    audio.vibrationButtons = hud.vibrationButtons;
+    return audio;
+}
+
+LevelHandler& buildLevelPanel(engine::Engine& engine, const SceneData& data, const HudParts& hud,
+                              engine::Camera& camera) {
+    auto& panel = engine.createObject(scene_names::kLevelPanel).addComponent<LevelHandler>();
+    for (const LevelData& level : data.levels) {
+        panel.Level.push_back(level.table);
+    }
+    panel.HandleButton.assign(hud.HandleButton.begin(), hud.HandleButton.end());
+    panel.TutorialText = hud.TutorialText;
+    panel.MainCamera = camera;
+    panel.FogImages = hud.FogImages;
+    return panel;
+}
+
+GameHandler& buildLevelFlow(engine::Engine& engine, const SceneData& data, const HudParts& hud,
+                            std::vector<engine::Ref<engine::SceneObject>> courses) {
+    engine::SceneObject& object = engine.createObject(scene_names::kGame);
+    auto& handler = object.addComponent<GameHandler>();
+    handler.useSavedPrefs = !data.options.fixedLevel.has_value();
+    handler.LevelCount = data.options.fixedLevel.value_or(0);
+    handler.Levels = std::move(courses);
+    handler.MainPanel = hud.MainPanel;
+    handler.ControlPanel = hud.ControlPanel;
+    handler.StatePanel = hud.StatePanel;
+    handler.StateText = hud.StateText;
+    handler.OverlayColor = hud.OverlayColor;
+    handler.WinColor = engine::Color::hex(0x22C55E, 0.35f);
+    handler.LoseColor = engine::Color::hex(0xFF3B3B, 0.45f);
+    handler.ConfettiFire = hud.ConfettiFire;
+    handler.LevelSlider = hud.LevelSlider;
+    handler.LevelCountText = hud.LevelCountText;
+    handler.NextLevelCountText = hud.NextLevelCountText;
+    handler.goldText = hud.goldText;
+    handler.GarbageCollector = engine.createObject(scene_names::kGarbage).transform();
+    return handler;
+}
+
+void buildLevelScene(engine::Engine& engine, const SceneData& data) {
+    setSceneLayerCollisions(engine);
+
+    // The analytics first: a copy in a reloaded scene removes itself before anything reports.
+    engine.createObject(scene_names::kAnalytics).addComponent<EventAnalytics>();
+    engine.createObject(scene_names::kAttribution).addComponent<AttributionAnalytics>();
+
+    engine::SceneObject& coursesRoot = engine.createObject(scene_names::kCourses);
+    auto courses = buildCourses(engine, data.levels, &coursesRoot);
+    if (!courses) {
+        // Registration laid every course out already, so this is a fault of the builder.
+        engine::logError("Level scene: {}", courses.error);
+        return;
+    }
+    for (size_t i = 0; i < courses.value->size(); ++i) {
+        fitCourseVolumes(engine, *(*courses.value)[i], data.layouts[i]);
+    }
+
+    engine::SceneObject& cameraObject = buildCamera(engine);
+    buildSun(engine);
+
+    const CourseLayout& played = data.layouts[static_cast<size_t>(levelToPlay(data))];
+    const std::string animation = (std::filesystem::path(data.options.assetsFolder) / "animation").string();
+    std::vector<PlayerController*> racers;
+    for (int id = 0; id < kRacerCount; ++id) {
+        racers.push_back(
+            &buildRacer(engine, id, played.startPositions[static_cast<size_t>(id)], data.tuning, animation));
+    }
+    PlayerController& player = *racers.front();
+
+    // The shake comes after the follow so that it shakes the placement the follow made.
+    auto& follow = cameraObject.addComponent<CameraFollow>();
+    follow.Target = player.sceneObject().transform();
+    follow.Player = player;
+    auto& shake = cameraObject.addComponent<engine::CameraShake>();
+    player._ViewShaker = shake;
+    for (PlayerController* racer : racers) {
+        racer->CameraHandle = follow;
+    }
+
+    HudSettings hudSettings;
+    hudSettings.modeButtonController = (std::filesystem::path(animation) / "mode_button.json").string();
+    HudParts hud = buildHud(engine, hudSettings);
+
+    AudioManager& audio = buildAudio(engine, data.sounds, hud);
+    buildLevelPanel(engine, data, hud, *cameraObject.getComponent<engine::Camera>());
+    GameHandler& handler = buildLevelFlow(engine, data, hud, *courses.value);
+    handler.Player = player;
+
+    for (const std::string& missing : hud.missingParts()) {
+        engine::logError("Level scene: the HUD has no {}", missing);
+    }
+    bindHud(hud, {.levelFlow = &handler, .player = &player, .audio = &audio});
+}
+
+} // namespace
+
+Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOptions& options) {
+    auto levels = loadLevels(inFolder(options.assetsFolder, "levels.json"));
+    if (!levels) {
+        return {std::nullopt, levels.error};
+    }
+    auto tuning = loadTuning(inFolder(options.assetsFolder, "tuning.json"));
+    if (!tuning) {
+        return {std::nullopt, tuning.error};
+    }
+    auto data = std::make_shared<SceneData>();
+    data->levels = std::move(*levels.value);
+    data->tuning = std::move(*tuning.value);
+    data->options = options;
+    if (data->levels.empty()) {
+        return {std::nullopt, inFolder(options.assetsFolder, "levels.json") + ": levels: no level"};
+    }
+    const int count = static_cast<int>(data->levels.size());
+    if (options.fixedLevel && (*options.fixedLevel < 0 || *options.fixedLevel >= count)) {
+        return {std::nullopt, "level " + std::to_string(*options.fixedLevel + 1) +
+                                  " does not exist: the table has " + std::to_string(count) + " levels"};
+    }
+    for (const LevelData& level : data->levels) {
+        auto layout = layoutCourse(level);
+        if (!layout) {
+            return {std::nullopt, layout.error};
+        }
+        data->layouts.push_back(std::move(*layout.value));
+    }
+    data->sounds = synthesizeSounds(options.soundSeed);
+
+    engine.registerScene(kLevelSceneIndex, kLevelSceneName,
+                         [data](engine::Engine& e) { buildLevelScene(e, *data); });
+    return {RegisteredScene{kLevelSceneIndex, count}, {}};
+}
+
+} // namespace content

@@ -1,0 +1,67 @@
+#pragma once
+// The playable level scene: every level's course (only the current one shown), the five racers,
+// the chase camera with its shake, the sun, the whole HUD, the sound desk and the analytics,
+// with every reference between the game's components set.
+//
+//   auto registered = content::registerLevelScene(engine, {.assetsFolder = content::assetsDirectory()});
+//   if (!registered) { std::cerr << registered.error << '\n'; return 1; }
+//   engine.loadScene(content::kLevelSceneIndex);
+//
+// The data files (levels.json, tuning.json) are read and the sounds synthesized once, here; a bad
+// data file registers nothing and gives an error naming the file and the field. Each load of the
+// scene (also a Restart) then builds everything anew from that data and the key-value store.
+//
+// Until the obstacle sections get their actions the racers run through them: the sections' solid
+// pieces and the hurdles are on layers the racers do not touch, and an invisible running surface
+// on kRunSurfaceLayer spans the water basins and skateboard dips.
+
+#include "content/level/level_data.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+inline constexpr int kLevelSceneIndex = 0;
+inline constexpr const char* kLevelSceneName = "Level";
+
+// Physics layers of the level scene.
+inline constexpr int kRacerLayer = 8;
+inline constexpr int kSectionLayer = 9;     // solid pieces of the obstacle sections
+inline constexpr int kRunSurfaceLayer = 10; // the surface racers run on over basins and dips
+
+// Names of the objects the level scene adds (the run surfaces sit under their course root).
+namespace scene_names {
+inline constexpr const char* kCourses = "Courses";
+inline constexpr const char* kCamera = "Main Camera";
+inline constexpr const char* kSun = "Sun";
+inline constexpr const char* kGame = "GameHandler";
+inline constexpr const char* kLevelPanel = "LevelHandler";
+inline constexpr const char* kAudio = "AudioManager";
+inline constexpr const char* kAnalytics = "EventAnalytics";
+inline constexpr const char* kAttribution = "AttributionAnalytics";
+inline constexpr const char* kGarbage = "GarbageCollector";
+inline constexpr const char* kRunSurface = "Run Surface";
+} // namespace scene_names
+
+struct SceneOptions {
+    std::string assetsFolder;           // holds levels.json, tuning.json and animation/
+    std::optional<int> fixedLevel;      // play this 0-based level (useSavedPrefs off); else the stored one
+    std::uint32_t soundSeed = 20261222; // the synthesized sounds
+};
+
+struct RegisteredScene {
+    int buildIndex = kLevelSceneIndex;
+    int levelCount = 0; // levels in the table
+};
+
+// Registers the level scene under build index 0, name "Level". A data file that cannot be read,
+// or a fixed level outside the table, gives the error and registers nothing.
+Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOptions& options);
+
+} // namespace content

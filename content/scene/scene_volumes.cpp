@@ -1,0 +1,67 @@
+#include "content/scene/scene_volumes.h"
+
+#include "content/course/course_builder.h"
+#include "content/course/course_parts.h"
+#include "content/scene/level_scene.h"
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "game/level/finish_line.h"
+#include "game/level/tutorial_handle.h"
+
+#include <string_view>
+
+namespace content {
+namespace {
+
+void moveSolidsToSectionLayer(engine::SceneObject& object) {
+    const engine::Collider* collider = object.getComponent<engine::Collider>();
+    if (collider != nullptr && !collider->isTrigger() && object.layer() != kHurdleLayer) {
+        object.setLayer(kSectionLayer);
+    }
+    for (engine::SceneObject* child : object.children()) {
+        moveSolidsToSectionLayer(*child);
+    }
+}
+
+void addRunSurface(engine::Engine& engine, engine::SceneObject& course, const SectionLayout& section) {
+    engine::SceneObject& surface = engine.createObject(scene_names::kRunSurface, &course);
+    surface.setLayer(kRunSurfaceLayer);
+    surface.transform().setLocalPosition({0, -0.5f, (section.range.begin + section.range.end) * 0.5f});
+    surface.addComponent<engine::Collider>(
+        engine::ColliderSettings{.shape = engine::ColliderShape::Box,
+                                 .size = {CourseMeasures::trackWidth, 1.0f, section.range.length()}});
+}
+
+} // namespace
+
+void fitCourseVolumes(engine::Engine& engine, engine::SceneObject& course, const CourseLayout& layout) {
+    for (VolumeSlot* slot : course.getComponentsInChildren<VolumeSlot>(true)) {
+        engine::SceneObject& object = slot->sceneObject();
+        if (slot->role == VolumeRole::Finish) {
+            object.addComponent<engine::Collider>(slot->colliderSettings());
+            object.addComponent<FinishLine>();
+        } else if (slot->role == VolumeRole::Tutorial) {
+            object.addComponent<engine::Collider>(slot->colliderSettings());
+            object.addComponent<TutorialHandle>().TutorialMode = slot->mode;
+        }
+    }
+    for (engine::SceneObject* child : course.children()) {
+        if (std::string_view(child->name()).starts_with("Section ")) {
+            moveSolidsToSectionLayer(*child);
+        }
+    }
+    for (const SectionLayout& section : layout.sections) {
+        if (section.kind == SectionKind::Water || section.kind == SectionKind::SkateboardRamp) {
+            addRunSurface(engine, course, section);
+        }
+    }
+}
+
+void setSceneLayerCollisions(engine::Engine& engine) {
+    auto& world = engine.system<engine::PhysicsWorld>();
+    world.setLayerCollision(kRacerLayer, kSectionLayer, false);
+    world.setLayerCollision(kRacerLayer, kHurdleLayer, false);
+}
+
+} // namespace content

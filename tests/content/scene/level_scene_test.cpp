@@ -1,0 +1,278 @@
+// The level scene as built: every level, the references between the game's components, the
+// racers, and the errors of bad data.
+
+#include "tests/content/scene/scene_fixture.h"
+
+#include "content/course/course_builder.h"
+#include "content/course/course_layout.h"
+#include "content/course/course_parts.h"
+#include "content/level/level_data.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/services/camera_shake.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/label.h"
+#include "game/audio/audio_manager.h"
+#include "game/camera/camera_follow.h"
+#include "game/level/finish_line.h"
+#include "game/level/tutorial_handle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::vector<content::LevelData>& shippedLevels() {
+    static const auto levels = content::loadLevels(testAssets() + "/levels.json");
+    return *levels.value;
+}
+
+class EveryLevel : public testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, BuildsWithOneActiveCourseAndTheLevelsButtons) {
+    const int index = GetParam();
+    engine::LogCapture log;
+    LevelScene scene(index);
+    ASSERT_TRUE(scene.registered) << scene.registered.error;
+    scene.frames(2);
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << (log.lines().empty() ? "" : log.lines().front().text);
+
+    GameHandler& handler = scene.handler();
+    ASSERT_EQ(handler.Levels.size(), shippedLevels().size());
+    int active = 0;
+    for (size_t i = 0; i < handler.Levels.size(); ++i) {
+        ASSERT_TRUE(handler.Levels[i]);
+        if (handler.Levels[i]->activeSelf()) {
+            ++active;
+            EXPECT_EQ(static_cast<int>(i), index);
+        }
+    }
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(handler.LevelNo, index + 1);
+
+    const Levels& row = shippedLevels()[static_cast<size_t>(index)].table;
+    std::vector<int> offered;
+    for (Mode mode : row.AvailableMode) {
+        offered.push_back(static_cast<int>(mode));
+    }
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(scene.shownButtons(), offered);
+    EXPECT_EQ(handler.DefaultMode, row.DefaultMode);
+    EXPECT_EQ(engine::Camera::main(scene.engine)->backgroundColor, row.RenderColor);
+
+    // The finish line found the player's runner and measured the course.
+    FinishLine* finish = FinishLine::Instance();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->Player.tryGet(), &scene.player());
+    EXPECT_GT(handler.LevelSlider->maxValue(), 50.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelScene, EveryLevel, testing::Range(0, 10));
+
+TEST(LevelScene, StoredLevelIsPlayedWhenNoLevelIsFixed) {
+    LevelScene scene;
+    ASSERT_TRUE(scene.registered);
+    EXPECT_TRUE(scene.handler().useSavedPrefs);
+    engine::prefs().setInt("LevelCount", 4);
+    engine::prefs().setInt("ReplayCount", 1);
+    scene.engine.loadScene(content::kLevelSceneIndex);
+    scene.frames(1);
+    GameHandler& handler = scene.handler();
+    EXPECT_EQ(handler.LevelCount, 4);
+    EXPECT_EQ(handler.LevelNo, 4 + 10 + 1);
+    EXPECT_TRUE(handler.Levels[4]->activeSelf());
+    EXPECT_FLOAT_EQ(scene.player().transform().position().z,
+                    content::layoutCourse(shippedLevels()[4]).value->startPositions[0].z);
+}
+
+TEST(LevelScene, RacersCarryTheirParts) {
+    LevelScene scene(0);
+    scene.frames(1);
+    const std::vector<std::string> tags = {"YOU", "MIA", "LEO", "ZOE", "KAI"};
+    const auto tuning = content::loadTuning(testAssets() + "/tuning.json");
+    auto racers = scene.racers();
+    ASSERT_EQ(racers.size(), 5u);
+    // Hierarchy order puts the player's runner first, so the scene-wide searches find it.
+    EXPECT_EQ(racers.front(), PlayerController::Instance());
+    for (size_t id = 0; id < racers.size(); ++id) {
+        const PlayerController& racer = *racers[id];
+        SCOPED_TRACE(racer.name());
+        EXPECT_EQ(racer.ID, static_cast<int>(id));
+        EXPECT_EQ(racer.PlayerType, id == 0 ? SelectPlayer::Player : SelectPlayer::AI);
+        EXPECT_FLOAT_EQ(racer.transform().position().x, content::laneX(racer.ID));
+        ASSERT_TRUE(racer.Values);
+        ASSERT_EQ(racer.Values->ClassValues.size(), tuning.value->size());
+        for (size_t m = 0; m < tuning.value->size(); ++m) {
+            EXPECT_EQ(racer.Values->ClassValues[m].Speed, (*tuning.value)[m].Speed);
+        }
+        const auto* body = racer.getComponent<engine::RigidBody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FALSE(body->isKinematic());
+        EXPECT_TRUE(body->settings().lockRotationX && body->settings().lockRotationZ);
+        const auto* capsule = racer.getComponent<engine::Collider>();
+        ASSERT_NE(capsule, nullptr);
+        EXPECT_EQ(capsule->settings().shape, engine::ColliderShape::Capsule);
+        EXPECT_FALSE(capsule->isTrigger());
+        // One model per mode, Normal to HurdleJump; only the current mode's is shown.
+        ASSERT_EQ(racer.Characters.size(), 6u);
+        ASSERT_EQ(racer.Animators.size(), 6u);
+        for (size_t m = 0; m < racer.Characters.size(); ++m) {
+            ASSERT_TRUE(racer.Characters[m] && racer.Animators[m]);
+            EXPECT_EQ(racer.Characters[m]->activeSelf(), m == static_cast<size_t>(racer.CurrentMode)) << m;
+            EXPECT_EQ(racer.Characters[m]->parent(), &racer.sceneObject());
+        }
+        EXPECT_EQ(racer.m_Animator.tryGet(),
+                  racer.Animators[static_cast<size_t>(racer.CurrentMode)].tryGet());
+        EXPECT_TRUE(racer.CharacterParticle && racer.SkidParticle && racer.MudParticle);
+        EXPECT_FALSE(racer.SkidParticle->sceneObject().activeSelf());
+        EXPECT_TRUE(racer.TargetArea);
+        ASSERT_TRUE(racer.m_Canvas);
+        const auto* label = racer.m_Canvas->sceneObject().getComponentInChildren<engine::Label>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), tags[id]);
+        // A computer runner takes its default mode's speed at its first frame.
+        if (racer.PlayerType == SelectPlayer::AI) {
+            EXPECT_EQ(racer.ForwardSpeed, (*tuning.value)[0].Speed);
+        }
+    }
+    // The camera follows the player's runner and is shaken by it; the shake comes after the follow.
+    PlayerController& player = scene.player();
+    ASSERT_TRUE(player._ViewShaker);
+    engine::SceneObject& camera = player._ViewShaker->sceneObject();
+    auto* follow = camera.getComponent<CameraFollow>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->Target.tryGet(), &player.transform());
+    const auto& components = camera.components();
+    const auto at = [&](const engine::Component* c) {
+        return std::find_if(components.begin(), components.end(),
+                            [&](const auto& p) { return p.get() == c; });
+    };
+    EXPECT_LT(at(follow), at(player._ViewShaker.tryGet()));
+    EXPECT_TRUE(follow->placed());
+}
+
+TEST(LevelScene, VolumesAndLayersLetRacersRunThroughSections) {
+    LevelScene scene(6); // all five kinds of section
+    scene.frames(1);
+    engine::SceneObject& course = *scene.handler().Levels[6];
+    int finishes = 0;
+    int tutorials = 0;
+    for (content::VolumeSlot* slot : course.getComponentsInChildren<content::VolumeSlot>(true)) {
+        const auto* trigger = slot->getComponent<engine::Collider>();
+        if (slot->role == content::VolumeRole::Finish) {
+            ++finishes;
+            ASSERT_NE(trigger, nullptr);
+            EXPECT_TRUE(trigger->isTrigger());
+            EXPECT_NE(slot->getComponent<FinishLine>(), nullptr);
+        } else if (slot->role == content::VolumeRole::Tutorial) {
+            ++tutorials;
+            ASSERT_NE(trigger, nullptr);
+            EXPECT_TRUE(trigger->isTrigger());
+            const auto* zone = slot->getComponent<TutorialHandle>();
+            ASSERT_NE(zone, nullptr);
+            EXPECT_EQ(zone->TutorialMode, slot->mode);
+        }
+    }
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(tutorials, static_cast<int>(shippedLevels()[6].tutorialBefore.size()));
+
+    auto& world = scene.engine.system<engine::PhysicsWorld>();
+    EXPECT_FALSE(world.layersCollide(content::kRacerLayer, content::kSectionLayer));
+    EXPECT_TRUE(world.layersCollide(content::kRacerLayer, content::kRunSurfaceLayer));
+    EXPECT_TRUE(world.layersCollide(content::kRacerLayer, 0)); // ground and trigger volumes
+    for (engine::SceneObject* part : course.children()) {
+        if (std::string_view(part->name()).starts_with("Section ")) {
+            for (auto* collider : part->getComponentsInChildren<engine::Collider>(true)) {
+                if (!collider->isTrigger() && collider->sceneObject().layer() != content::kHurdleLayer) {
+                    EXPECT_EQ(collider->sceneObject().layer(), content::kSectionLayer) << collider->name();
+                }
+            }
+        }
+    }
+    int surfaces = 0;
+    for (const auto& section : shippedLevels()[6].sections) {
+        surfaces += section.kind == content::SectionKind::Water ||
+                    section.kind == content::SectionKind::SkateboardRamp;
+    }
+    int found = 0;
+    for (engine::SceneObject* part : course.children()) {
+        found += part->name() == content::scene_names::kRunSurface;
+    }
+    EXPECT_EQ(found, surfaces);
+}
+
+TEST(LevelScene, SoundDeskHasEveryNamedSoundAndThreeThemes) {
+    LevelScene scene(0);
+    scene.frames(1);
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    for (const char* name : {"Theme", "LevelComplete", "LevelFail", "Confetti", "Blast", "SkateBoard", "Fall",
+                             "AnimalHit", "HurdleJump", "WaterSplash", "Mud", "Combo1", "Combo2", "Combo3",
+                             "CoinSpawn", "IncCoin", "AnimalProgress", "AnimalUnlock"}) {
+        const bool present = std::any_of(audio->sounds.begin(), audio->sounds.end(), [&](const Sound& s) {
+            return s.name == name && s.clip && s.source;
+        });
+        EXPECT_TRUE(present) << name;
+    }
+    ASSERT_EQ(audio->themes.size(), 3u);
+    for (const auto& theme : audio->themes) {
+        EXPECT_NE(theme, nullptr);
+    }
+    EXPECT_TRUE(audio->soundButtons[0]->activeSelf());
+    EXPECT_FALSE(audio->soundButtons[1]->activeSelf());
+}
+
+// Bad data registers nothing, and the error names the file and the field.
+TEST(LevelScene, BadDataGivesAnErrorAndNoScene) {
+    const auto folder = std::filesystem::temp_directory_path() / "modedash-scene-bad-data";
+    struct Case {
+        const char* label;
+        const char* tuning; // the tuning file written ("speed": the shipped one with a bad speed), or nullptr
+        bool dropLevels;
+        std::optional<int> fixedLevel;
+        std::vector<std::string> errorParts;
+    };
+    const std::vector<Case> cases = {
+        {"missing levels", nullptr, true, std::nullopt, {"levels.json"}},
+        {"speed is text", "speed", false, std::nullopt, {"tuning.json", "Speed"}},
+        {"not json", "{", false, std::nullopt, {"tuning.json"}},
+        {"no such level", nullptr, false, 10, {"level 11", "10 levels"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (!c.dropLevels) {
+            std::filesystem::copy_file(testAssets() + "/levels.json", folder / "levels.json");
+        }
+        if (c.tuning != nullptr && std::string_view(c.tuning) == "speed") {
+            // The shipped tuning with the first speed written as text.
+            std::ifstream in(testAssets() + "/tuning.json");
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const auto at = text.find("\"Speed\"");
+            ASSERT_NE(at, std::string::npos);
+            const auto value = text.find_first_of("0123456789", at);
+            text.replace(value, text.find_first_not_of("0123456789.", value) - value, "\"fast\"");
+            std::ofstream(folder / "tuning.json") << text;
+        } else if (c.tuning != nullptr) {
+            std::ofstream(folder / "tuning.json") << c.tuning;
+        } else {
+            std::filesystem::copy_file(testAssets() + "/tuning.json", folder / "tuning.json");
+        }
+        LevelScene scene(c.fixedLevel, folder.string());
+        EXPECT_FALSE(scene.registered);
+        for (const std::string& part : c.errorParts) {
+            EXPECT_NE(scene.registered.error.find(part), std::string::npos) << scene.registered.error;
+        }
+        EXPECT_EQ(scene.engine.activeSceneIndex(), -1);
+        EXPECT_EQ(scene.engine.findFirst<GameHandler>(), nullptr);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
