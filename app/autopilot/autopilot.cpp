@@ -1,0 +1,207 @@
+#include "app/autopilot/autopilot.h"
+
+#include "app/autopilot/race_result.h"
+#include "app/autopilot/ui_press.h"
+#include "content/course/course_parts.h"
+#include "engine/anim/animation_controller.h"
+#include "engine/core/engine.h"
+#include "engine/ui/button.h"
+#include "game/level/game_handler.h"
+#include "game/level/level_handler.h"
+#include "game/racer/player_controller.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace modedash {
+
+const char* autopilotModeName(AutopilotMode mode) {
+    switch (mode) {
+    case AutopilotMode::Right:
+        return "right";
+    case AutopilotMode::Wrong:
+        return "wrong";
+    case AutopilotMode::Idle:
+        return "idle";
+    }
+    return "right";
+}
+
+namespace {
+
+engine::Button* modeButton(Mode mode) {
+    LevelHandler* panel = LevelHandler::Instance();
+    const int index = static_cast<int>(mode) - 1;
+    if (panel == nullptr || index < 0 || index >= static_cast<int>(panel->HandleButton.size())) {
+        return nullptr;
+    }
+    return panel->HandleButton[static_cast<size_t>(index)].tryGet();
+}
+
+bool shown(const engine::Button* button) {
+    return button != nullptr && button->isActiveAndEnabled();
+}
+
+} // namespace
+
+void Autopilot::onLateFrame() {
+    GameHandler* handler = GameHandler::Instance();
+    if (handler == nullptr) {
+        return;
+    }
+    if (handler_.tryGet() != handler) {
+        beginRace(*handler);
+    }
+    if (!sectionsCollected_) {
+        collectSections();
+    }
+
+    const RaceResult result = raceResult(*handler);
+    if (result != RaceResult::None) {
+        const double now = engine().time().gameTime;
+        if (resultAt_ < 0) {
+            resultAt_ = now;
+        }
+        if (now - resultAt_ >= resultsWait - 1e-9) {
+            restart(*handler);
+        }
+        return;
+    }
+    if (engine().time().timeScale <= 0) {
+        pressAtTutorial();
+        return;
+    }
+    if (!handler->StartGame) {
+        pressControl(Control::Start, findBoundButton(engine(), *handler, "OnStart"));
+        return;
+    }
+    drive(*handler);
+}
+
+void Autopilot::beginRace(GameHandler& handler) {
+    handler_ = engine::Ref<GameHandler>(&handler);
+    sections_.clear();
+    sectionsCollected_ = false;
+    resultAt_ = -1;
+    lastPressRealTime_ = -1e9;
+}
+
+// The sections of the active course, from the placeholders of their start and end volumes. Only
+// the active course's objects are found, so this waits until the level has chosen its course.
+void Autopilot::collectSections() {
+    sectionsCollected_ = true;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (content::VolumeSlot* slot : engine().findAll<content::VolumeSlot>()) {
+        const bool starts = slot->role == content::VolumeRole::Starting;
+        if ((!starts && slot->role != content::VolumeRole::Ending) || slot->section < 0) {
+            continue;
+        }
+        auto found = std::find_if(sections_.begin(), sections_.end(),
+                                  [&](const Section& s) { return s.index == slot->section; });
+        if (found == sections_.end()) {
+            sections_.push_back({slot->section, slot->kind, inf, -inf, false});
+            found = sections_.end() - 1;
+        }
+        const engine::Transform& place = slot->transform();
+        const engine::Vec3 half = slot->size * 0.5f;
+        const float nearZ = place.transformPoint(slot->center - engine::Vec3{0, 0, half.z}).z;
+        const float farZ = place.transformPoint(slot->center + engine::Vec3{0, 0, half.z}).z;
+        if (starts) {
+            found->startZ = std::min(found->startZ, std::min(nearZ, farZ));
+        }
+        found->endZ = std::max(found->endZ, std::max(nearZ, farZ));
+    }
+    std::sort(sections_.begin(), sections_.end(),
+              [](const Section& a, const Section& b) { return a.startZ < b.startZ; });
+}
+
+bool Autopilot::pressControl(Control control, engine::Button* button, Mode buttonMode, int section) {
+    if (button == nullptr) {
+        return false;
+    }
+    const double now = engine().time().realTime;
+    if (control == lastControl_ && now - lastPressRealTime_ < repressInterval) {
+        return false;
+    }
+    const PressRoute route = pressButton(engine(), *button);
+    if (route == PressRoute::None) {
+        return false;
+    }
+    lastControl_ = control;
+    lastPressRealTime_ = now;
+    presses_.push_back({control, buttonMode, section, engine().time().gameTime, route});
+    return true;
+}
+
+// The retry control is on the loss banner; a win shows no banner (the results screen takes over,
+// and until it exists nothing on screen restarts), so then the restart is asked by name.
+void Autopilot::restart(GameHandler& handler) {
+    if (pressControl(Control::Retry, findBoundButton(engine(), handler, "Restart"))) {
+        return;
+    }
+    const double now = engine().time().realTime;
+    if (lastControl_ == Control::Retry && now - lastPressRealTime_ < repressInterval) {
+        return;
+    }
+    lastControl_ = Control::Retry;
+    lastPressRealTime_ = now;
+    presses_.push_back({Control::Retry, Mode::Normal, -1, engine().time().gameTime, PressRoute::None});
+    handler.call("Restart");
+}
+
+void Autopilot::pressAtTutorial() {
+    LevelHandler* panel = LevelHandler::Instance();
+    if (panel == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < panel->HandleButton.size(); ++i) {
+        engine::Button* button = panel->HandleButton[i].tryGet();
+        const auto* controller =
+            button != nullptr ? button->getComponent<engine::AnimationController>() : nullptr;
+        if (controller != nullptr && controller->getBool("IsSuggested")) {
+            pressControl(Control::Suggested, button, static_cast<Mode>(i + 1));
+            return;
+        }
+    }
+}
+
+void Autopilot::drive(GameHandler& handler) {
+    if (mode == AutopilotMode::Idle) {
+        return;
+    }
+    const PlayerController* player = playerRunner(handler);
+    if (player == nullptr || player->IsLevelCompleted) {
+        return;
+    }
+    const float z = player->transform().position().z;
+    auto ahead = std::find_if(sections_.begin(), sections_.end(),
+                              [&](const Section& s) { return z >= s.startZ - lookAhead && z <= s.endZ; });
+    if (ahead == sections_.end()) {
+        return;
+    }
+    const Mode right = content::modeFor(ahead->kind);
+    if (mode == AutopilotMode::Right) {
+        if (player->CurrentMode != right) {
+            pressControl(Control::ModeButton, modeButton(right), right, ahead->index);
+        }
+        return;
+    }
+    if (ahead->wrongPressed) {
+        return;
+    }
+    // Wrong: the first offered button that is neither the section's mode nor the current one.
+    for (int m = 1; m <= 5; ++m) {
+        const Mode candidate = static_cast<Mode>(m);
+        engine::Button* button = modeButton(candidate);
+        if (candidate == right || candidate == player->CurrentMode || !shown(button)) {
+            continue;
+        }
+        if (pressControl(Control::ModeButton, button, candidate, ahead->index)) {
+            ahead->wrongPressed = true;
+        }
+        return;
+    }
+    ahead->wrongPressed = true; // the level offers no wrong mode here
+}
+
+} // namespace modedash

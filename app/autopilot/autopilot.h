@@ -1,0 +1,88 @@
+#pragma once
+// The autopilot: plays the level scene through the UI, as a player at the keys would.
+//
+//   auto& pilot = engine.createObject("Autopilot").addComponent<modedash::Autopilot>();
+//   pilot.mode = modedash::AutopilotMode::Right;   // Wrong, Idle
+//   engine.keepAcrossLoads(pilot.sceneObject());    // it follows every restart
+//
+// Each late frame it looks at the level flow controller of the loaded scene:
+// - before the race it presses the start control (the button bound to OnStart);
+// - at a tutorial pause (game time stopped, a button suggested) it presses the suggested button,
+//   in every mode;
+// - while racing, when the player's runner is within `lookAhead` units of a section of the active
+//   course (or inside it), Right presses the button of the section's mode until the runner is in
+//   it, Wrong presses one offered button of another mode once per section, Idle presses nothing;
+// - after the race's result it waits `resultsWait` game seconds (the results sequence) and
+//   presses the retry control (the shown button bound to Restart); after a win, with no results
+//   screen yet, no such control is shown and it calls Restart by name.
+// Presses go through the event system (pressButton), so they take effect in the next frame and
+// only when the button can be pressed. A control that is pressed and does nothing is pressed
+// again after `repressInterval` seconds of real time.
+
+#include "app/autopilot/ui_press.h"
+#include "content/level/level_data.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "game/racer/modes.h"
+
+#include <string>
+#include <vector>
+
+class GameHandler;
+namespace engine {
+class Button;
+}
+
+namespace modedash {
+
+enum class AutopilotMode { Right, Wrong, Idle };
+
+const char* autopilotModeName(AutopilotMode mode);
+
+class Autopilot : public engine::ComponentOf<Autopilot> {
+  public:
+    AutopilotMode mode = AutopilotMode::Right;
+    float lookAhead = 4;          // units before a section's start at which its mode is chosen
+    float resultsWait = 2;        // game seconds between the race's result and the restart
+    float repressInterval = 0.5f; // real seconds before the same control is pressed again
+
+    enum class Control { Start, ModeButton, Suggested, Retry };
+    struct Press {
+        Control control = Control::Start;
+        Mode mode = Mode::Normal; // the button's mode (mode buttons only)
+        int section = -1;         // the section it was pressed for (mode buttons only)
+        double gameTime = 0;
+        PressRoute route = PressRoute::None; // None: Restart asked by name, no control shown
+    };
+    // Every press it has made, across races, in order.
+    const std::vector<Press>& presses() const { return presses_; }
+
+    void onLateFrame() override;
+
+  private:
+    // One section of the active course, in world z along the track.
+    struct Section {
+        int index = 0;
+        content::SectionKind kind = content::SectionKind::Water;
+        float startZ = 0;
+        float endZ = 0;
+        bool wrongPressed = false;
+    };
+
+    void beginRace(GameHandler& handler);
+    void collectSections();
+    bool pressControl(Control control, engine::Button* button, Mode mode = Mode::Normal, int section = -1);
+    void drive(GameHandler& handler);
+    void pressAtTutorial();
+    void restart(GameHandler& handler);
+
+    engine::Ref<GameHandler> handler_;
+    std::vector<Section> sections_;
+    bool sectionsCollected_ = false;
+    double resultAt_ = -1; // game time at which the result was seen
+    Control lastControl_ = Control::Start;
+    double lastPressRealTime_ = -1e9;
+    std::vector<Press> presses_;
+};
+
+} // namespace modedash

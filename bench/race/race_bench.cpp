@@ -1,0 +1,93 @@
+// Level 1 as the program plays it headless: fixed 1/60 s frames, the level scene on an empty
+// in-memory store, the autopilot pressing the right modes.
+//
+// BM_RaceLevelOne reports game_seconds_per_second: simulated game seconds of one whole race
+// (start tap to the player's runner crossing the finish) per wall-clock second, the scene's
+// set-up left out. BM_StartToFirstFrame times what the program does before its first picture:
+// register the scene (read the data files, synthesize the sounds), load it and run one frame.
+
+#include "app/autopilot/autopilot.h"
+#include "app/autopilot/race_reporter.h"
+#include "content/scene/level_scene.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/store/key_value_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <sstream>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+bool loadLevelScene(engine::Engine& engine) {
+    content::SceneOptions options;
+    options.assetsFolder = content::assetsDirectory();
+    auto registered = content::registerLevelScene(engine, options);
+    if (!registered) {
+        return false;
+    }
+    engine.loadScene(registered.value->buildIndex);
+    return true;
+}
+
+void BM_RaceLevelOne(benchmark::State& state) {
+    engine::setLogToStderr(false);
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        engine::setPrefs(nullptr);
+        engine::Engine engine;
+        if (!loadLevelScene(engine)) {
+            state.SkipWithError("the level scene cannot be registered");
+            break;
+        }
+        engine::SceneObject& object = engine.createObject("Autopilot");
+        object.addComponent<modedash::Autopilot>();
+        auto& reporter = object.addComponent<modedash::RaceReporter>();
+        std::ostringstream out;
+        reporter.setOutput(out);
+        engine.keepAcrossLoads(object);
+
+        const double before = engine.time().gameTime;
+        const auto start = std::chrono::steady_clock::now();
+        // A race that never ends (a fault) is cut off after ten minutes of game time.
+        while (reporter.finishedRaces() == 0 && engine.time().gameTime - before < 600) {
+            engine.frame(kFrame);
+        }
+        const auto end = std::chrono::steady_clock::now();
+        if (reporter.finishedRaces() == 0) {
+            state.SkipWithError("the race did not finish");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        gameSeconds += engine.time().gameTime - before;
+        benchmark::DoNotOptimize(reporter.finishedRaces());
+    }
+    state.counters["game_seconds_per_second"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["game_seconds_per_race"] =
+        benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+    engine::setLogToStderr(true);
+}
+BENCHMARK(BM_RaceLevelOne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    engine::setLogToStderr(false);
+    for (auto _ : state) {
+        engine::setPrefs(nullptr);
+        engine::Engine engine;
+        const auto start = std::chrono::steady_clock::now();
+        if (!loadLevelScene(engine)) {
+            state.SkipWithError("the level scene cannot be registered");
+            break;
+        }
+        engine.frame(kFrame);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    engine::setLogToStderr(true);
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// The level scene on a fresh in-memory store, with the autopilot and the race reporter on one
+// object kept across loads, app events recorded, and a probe that notes the player's mode as
+// the runner enters each section of each race.
+//
+//   LevelSceneRun run(modedash::AutopilotMode::Right);
+//   run.untilReported(2);
+//   EXPECT_EQ(run.lines().size(), 2u);
+
+#include "app/autopilot/autopilot.h"
+#include "app/autopilot/race_reporter.h"
+#include "content/level/level_data.h"
+#include "engine/core/engine.h"
+#include "engine/services/app_events.h"
+#include "game/racer/modes.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Records the events sent; like a real service it is initialised on the frame after it is asked,
+// and drops what is sent before.
+class RecordedEvents final : public engine::AppEvents {
+  public:
+    struct Sent {
+        std::string name;
+        int level = -1; // the "level" parameter, -1 when there is none
+    };
+    bool isInitialised() const override { return initialised_; }
+    void initialise(std::function<void()> onComplete, std::function<void(bool)>) override {
+        onComplete_ = std::move(onComplete);
+    }
+    void update() override {
+        if (onComplete_) {
+            initialised_ = true;
+            std::function<void()> done = std::move(onComplete_);
+            onComplete_ = {};
+            done();
+        }
+    }
+    void activateApp() override {}
+    void logAppEvent(std::string_view name, std::optional<double>,
+                     const engine::EventParameters& parameters) override;
+    std::vector<Sent> sent;
+
+  private:
+    bool initialised_ = false;
+    std::function<void()> onComplete_;
+};
+
+class LevelSceneRun {
+  public:
+    explicit LevelSceneRun(modedash::AutopilotMode mode, float lookAhead = 4);
+
+    static constexpr float kFrame = 1.0f / 60;
+
+    // Frames until `races` lines are written or `maxGameSeconds` of game time have passed; true
+    // when the lines are there.
+    bool untilReported(int races, double maxGameSeconds = 400);
+    void frame();
+
+    std::vector<std::string> lines() const;
+
+    struct SectionEntry {
+        int race = 0;
+        int section = 0;
+        content::SectionKind kind = content::SectionKind::Water;
+        Mode mode = Mode::Normal; // the player's mode as it entered the section
+    };
+    const std::vector<SectionEntry>& entries() const { return entries_; }
+    // Game time at which each race's result first showed, by race.
+    const std::vector<double>& resultTimes() const { return resultTimes_; }
+
+    engine::Engine engine;
+    RecordedEvents* events = nullptr;
+    modedash::Autopilot* pilot = nullptr;
+    modedash::RaceReporter* reporter = nullptr;
+    std::ostringstream out;
+
+  private:
+    void probe();
+
+    const void* probedHandler_ = nullptr;
+    int race_ = -1;
+    std::vector<int> entered_; // sections entered in this race
+    std::vector<SectionEntry> entries_;
+    std::vector<double> resultTimes_;
+};
