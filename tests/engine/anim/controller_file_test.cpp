@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace engine;
@@ -97,4 +98,42 @@ TEST(ControllerFile, MissingFileAndABadLoadKeepTheControllerAsItWas) {
     auto& second = engine.createObject("Other").addComponent<AnimationController>();
     ASSERT_TRUE(second.loadController(good));
     EXPECT_EQ(second.controller(), before);
+}
+
+TEST(ControllerFile, EveryShippedControllerFileLoads) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(MODEDASH_ANIMATION_DIR)) {
+        if (entry.path().extension() == ".json") {
+            ControllerLoad loaded = loadControllerFile(entry.path());
+            EXPECT_TRUE(loaded) << loaded.error;
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 8);
+}
+
+TEST(ControllerFile, ModeButtonShowsItsRingWhenSelectedAndPulsesWhenSuggested) {
+    Engine engine;
+    auto& button = engine.createObject("Button");
+    auto& ring = engine.createObject("SelectedRing", &button);
+    auto& glow = engine.createObject("SuggestedGlow", &button);
+    auto& controller = button.addComponent<AnimationController>();
+    ASSERT_TRUE(controller.loadController(std::string(MODEDASH_ANIMATION_DIR) + "/mode_button.json"));
+    engine.runFrames(30, 1.0f / 60);
+    EXPECT_EQ(ring.transform().localScale(), Vec3(0, 0, 1));
+    EXPECT_EQ(glow.transform().localScale(), Vec3(0, 0, 1));
+
+    controller.setBool("IsSelected", true);
+    engine.runFrames(30, 1.0f / 60);
+    EXPECT_EQ(ring.transform().localScale(), Vec3(1, 1, 1));
+
+    controller.setBool("IsSuggested", true);
+    engine.runFrames(30, 1.0f / 60);
+    EXPECT_EQ(controller.currentStateName(), "Suggested");
+    EXPECT_EQ(ring.transform().localScale(), Vec3(0, 0, 1));
+    EXPECT_GT(glow.transform().localScale().x, 0.8f);
+
+    controller.setBool("IsSuggested", false); // still selected: back to the ring
+    engine.runFrames(30, 1.0f / 60);
+    EXPECT_EQ(controller.currentStateName(), "Selected");
 }
