@@ -89,6 +89,25 @@ GlRenderer::FontEntry* GlRenderer::font(float pixels) {
     return &fonts_.emplace(pixelSize, std::move(entry)).first->second;
 }
 
+namespace {
+
+// A world-space canvas seen from behind would show its text mirrored: flip it left to right so
+// that name tags read correctly from whichever side the camera looks at them.
+UiDrawItem readableFrom(const UiDrawItem& item, Vec3 eye) {
+    const Vec3 right = item.corners[3] - item.corners[0];
+    const Vec3 up = item.corners[1] - item.corners[0];
+    const Vec3 readingDirection = Vec3::cross(right, up);  // the way a reader of the front looks
+    const Vec3 centre = (item.corners[0] + item.corners[2]) * 0.5f;
+    if (Vec3::dot(readingDirection, centre - eye) >= 0) {
+        return item;
+    }
+    UiDrawItem mirrored = item;
+    mirrored.corners = {item.corners[3], item.corners[2], item.corners[1], item.corners[0]};
+    return mirrored;
+}
+
+} // namespace
+
 void GlRenderer::drawUi(Engine& engine, const ViewState* view, PixelSize drawable, PixelSize window) {
     if (window.width <= 0 || window.height <= 0) {
         return;
@@ -130,10 +149,11 @@ void GlRenderer::drawUi(Engine& engine, const ViewState* view, PixelSize drawabl
     // World-space canvases sit in the scene: depth-tested against it.
     if (view != nullptr) {
         glEnable(GL_DEPTH_TEST);
-        for (const UiDrawItem& item : items) {
-            if (!item.worldSpace) {
+        for (const UiDrawItem& placed : items) {
+            if (!placed.worldSpace) {
                 continue;
             }
+            const UiDrawItem item = readableFrom(placed, view->eye);
             if (item.kind == UiDrawItem::Kind::Image) {
                 auto found = modelTextures.find(item.image);
                 drawUiImage(item, view->viewProjection, found != modelTextures.end() ? found->second : 0);
