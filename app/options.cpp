@@ -40,14 +40,17 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_flag("--headless", options.headless,
                  "Run without a window, GL or audio device, at a fixed 1/60 s step");
     auto* autoplayOption =
-        app.add_flag("--autoplay{right}", autoplay, "Let the autopilot play: right (the default) or idle")
-            ->check(CLI::IsMember({"right", "idle"}));
+        app.add_flag("--autoplay{right}", autoplay,
+                     "Let the autopilot play: right (the default: the right mode at every section), "
+                     "wrong (a wrong mode at every section) or idle (only what a tutorial asks)")
+            ->check(CLI::IsMember({"right", "wrong", "idle"}));
     auto* racesOption = app.add_option("--races", races, "Quit after N races (N > 0)");
     auto* secondsOption = app.add_option("--seconds", seconds, "Quit after S game seconds (S > 0)");
     auto* framesOption = app.add_option("--frames", frames, "Quit after N frames (N > 0)");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
     app.add_option("--data-dir", options.dataDir, "Folder of the saved progress and the event log");
-    auto* levelOption = app.add_option("--level", level, "Play this level index only (0 or more)");
+    auto* levelOption = app.add_option("--level", level, "Play only level N of the level table (1 = the first)");
+    app.add_flag("--test-scene", options.testScene, "Show the program's test scene (renderer check) instead of the game");
     app.add_option("--width", options.width, "Window width in pixels (64 to 8192, default 540)");
     app.add_option("--height", options.height, "Window height in pixels (64 to 8192, default 960)");
     app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
@@ -79,8 +82,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     if (framesOption->count() > 0 && frames <= 0) {
         return failure("--frames: expected a whole number above 0");
     }
-    if (levelOption->count() > 0 && level < 0) {
-        return failure("--level: expected a level index of 0 or more");
+    if (levelOption->count() > 0 && level < 1) {
+        return failure("--level: expected a level number of 1 or more");
     }
     for (const auto& [name, value] :
          {std::pair{"--width", options.width}, std::pair{"--height", options.height}}) {
@@ -92,7 +95,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         return failure("--screenshot-at: expected a game time of 0 seconds or more");
     }
     if (autoplayOption->count() > 0) {
-        options.autoplay = autoplay == "idle" ? Autoplay::Idle : Autoplay::Right;
+        options.autoplay = autoplay == "idle"    ? Autoplay::Idle
+                           : autoplay == "wrong" ? Autoplay::Wrong
+                                                 : Autoplay::Right;
     }
     if (racesOption->count() > 0) {
         options.races = races;

@@ -12,7 +12,7 @@
 
 namespace modedash {
 
-enum class Autoplay { Off, Right, Idle };
+enum class Autoplay { Off, Right, Wrong, Idle };
 
 struct Options {
     bool headless = false;
@@ -22,7 +22,8 @@ struct Options {
     std::optional<long long> frames; // stop after this many frames
     std::optional<std::uint32_t> seed;
     std::string dataDir;      // empty: the usual data folder
-    std::optional<int> level; // play this level index only
+    std::optional<int> level; // play only this level of the table, 1 = the first
+    bool testScene = false;   // play the program's test scene instead of the game
     int width = 540;
     int height = 960;
     bool fullscreen = false;

@@ -1,8 +1,10 @@
 #pragma once
-// The program's run: the data folder and store, the scene, and either the headless loop (fixed
-// 1/60 s frames, no window, GL or audio device) or the window loop (SDL2 window, GL renderer,
-// input to the UI event system, frame pacing). Quitting, however it comes, runs the engine's quit
-// notification and flushes the store.
+// The program's run: the data folder (store, build settings, app events and attribution), the
+// audio output, the level scene with its race reporter (and the autopilot when asked), and either
+// the headless loop (fixed 1/60 s frames, no window, GL or audio device) or the window loop (SDL2
+// window, GL renderer, input to the UI event system, frame pacing). Every race's summary line goes
+// to `out`. Quitting, however it comes, runs the engine's quit notification (which writes the
+// line of a race that has its result) and flushes the store.
 
 #include "app/options.h"
 #include "engine/render/gl/input_event.h"
@@ -19,9 +21,10 @@ namespace modedash {
 
 using SceneBuilder = std::function<void(engine::Engine&)>;
 
-// Returns the process exit code: 0 after a normal end, 1 when there is no display (or no GL) for
-// a windowed run or the screenshot cannot be written. `scene` builds the scene to play; empty
-// means the program's test scene.
+// Returns the process exit code: 0 after a normal end, 1 when a data file is bad (the message
+// names the file and the field), when there is no display (or no GL) for a windowed run, or when
+// the screenshot cannot be written. `scene` builds the scene to play instead of the level scene
+// (tests); options.testScene plays the program's test scene.
 int runProgram(const Options& options, std::ostream& out, std::ostream& err, const SceneBuilder& scene = {});
 
 // Hands one window input to the scene's UI event system (pointers and keys; quit and resize are

@@ -27,12 +27,13 @@ TEST(OptionsTest, DefaultsOpenThePortraitWindow) {
     EXPECT_EQ(parsed.options->height, 960);
     EXPECT_EQ(parsed.options->autoplay, Autoplay::Off);
     EXPECT_FALSE(parsed.options->frames || parsed.options->seconds || parsed.options->races ||
-                 parsed.options->seed);
+                 parsed.options->seed || parsed.options->level);
+    EXPECT_FALSE(parsed.options->testScene);
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
     const ParsedOptions parsed = parse({"--headless", "--races", "3", "--seconds", "12.5", "--frames", "900",
-                                        "--seed", "4294967295", "--data-dir", "/tmp/x y", "--level", "0",
+                                        "--seed", "4294967295", "--data-dir", "/tmp/x y", "--level", "3",
                                         "--width", "720", "--height", "1280", "--fullscreen"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     const modedash::Options& o = *parsed.options;
@@ -42,15 +43,17 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.frames, 900);
     EXPECT_EQ(o.seed, 4294967295u);
     EXPECT_EQ(o.dataDir, "/tmp/x y");
-    EXPECT_EQ(o.level, 0);
+    EXPECT_EQ(o.level, 3);
+    EXPECT_FALSE(o.testScene);
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 1280);
     EXPECT_TRUE(o.fullscreen);
 
-    const ParsedOptions shot = parse({"--screenshot", "a.png", "--screenshot-at", "2.5"});
+    const ParsedOptions shot = parse({"--screenshot", "a.png", "--screenshot-at", "2.5", "--test-scene"});
     ASSERT_TRUE(shot.options) << shot.message;
     EXPECT_EQ(shot.options->screenshot, "a.png");
     EXPECT_DOUBLE_EQ(shot.options->screenshotAt, 2.5);
+    EXPECT_TRUE(shot.options->testScene);
 }
 
 TEST(OptionsTest, AutoplayTakesAnOptionalStyle) {
@@ -62,6 +65,7 @@ TEST(OptionsTest, AutoplayTakesAnOptionalStyle) {
         {{"--autoplay"}, Autoplay::Right},
         {{"--autoplay=right"}, Autoplay::Right},
         {{"--autoplay=idle"}, Autoplay::Idle},
+        {{"--autoplay=wrong"}, Autoplay::Wrong},
         {{"--autoplay", "--headless"}, Autoplay::Right},
     };
     for (const Case& c : cases) {
@@ -84,6 +88,7 @@ TEST(OptionsTest, BadInputStopsWithOneLineAndCodeTwo) {
         {"--seed", "-5"},
         {"--seed", "99999999999"},
         {"--level", "-1"},
+        {"--level", "0"},
         {"--width", "10"},
         {"--height", "100000"},
         {"--autoplay=fast"},
@@ -108,7 +113,8 @@ TEST(OptionsTest, HelpListsEveryOption) {
     EXPECT_EQ(parsed.exitCode, 0);
     for (const char* option :
          {"--headless", "--autoplay", "--races", "--seconds", "--frames", "--seed", "--data-dir", "--level",
-          "--width", "--height", "--fullscreen", "--screenshot", "--screenshot-at", "--help"}) {
+          "--width", "--height", "--fullscreen", "--screenshot", "--screenshot-at", "--test-scene", "--help",
+          "right", "wrong", "idle"}) {
         EXPECT_NE(parsed.message.find(option), std::string::npos) << option;
     }
 }

@@ -72,6 +72,7 @@ TEST_F(ProgramTest, HeadlessRunEndsAtItsLimitAndLeavesTheStore) {
     const Case cases[] = {{"frames", 30, std::nullopt}, {"seconds", std::nullopt, 1.5}};
     for (const Case& c : cases) {
         modedash::Options o = options();
+        o.testScene = true;
         o.headless = true;
         o.frames = c.frames;
         o.seconds = c.seconds;
@@ -109,6 +110,7 @@ TEST_F(ProgramTest, QuittingNotifiesComponentsAndTheStoreKeepsWhatTheyWrote) {
 
 TEST_F(ProgramTest, OptionsForTheGameSceneAreNamedAsNotApplying) {
     modedash::Options o = options();
+    o.testScene = true;
     o.headless = true;
     o.frames = 2;
     o.races = 1;

@@ -1,0 +1,303 @@
+// The program playing the level scene: the whole built program run headless by the autopilot
+// (checked against what it left in the data folder), and in-process runs for start-up errors,
+// a fixed level, the random seed and the build settings.
+#include "app/program.h"
+
+#include "content/level/level_data.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/store/file_store.h"
+#include "engine/store/key_value_store.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RaceLine {
+    int level = 0;
+    bool won = false;
+    double seconds = 0;
+    int gold = 0;
+};
+
+// Every summary line in `text`, in order; a line that starts like one but does not match the
+// format fails the test.
+std::vector<RaceLine> raceLines(const std::string& text) {
+    static const std::regex format(R"(race level=(\d+) result=(won|lost) seconds=(\d+\.\d\d) gold=(-?\d+))");
+    std::vector<RaceLine> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("race ", 0) != 0) {
+            continue;
+        }
+        std::smatch match;
+        EXPECT_TRUE(std::regex_match(line, match, format)) << line;
+        if (!match.empty()) {
+            found.push_back({std::stoi(match[1]), match[2] == "won", std::stod(match[3]), std::stoi(match[4])});
+        }
+    }
+    return found;
+}
+
+struct Event {
+    std::string name;
+    std::optional<int> level;
+};
+
+std::vector<Event> readEvents(const fs::path& file) {
+    std::vector<Event> events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_TRUE(entry.is_object()) << line;
+        if (!entry.is_object()) {
+            continue;
+        }
+        EXPECT_TRUE(entry.contains("time") && entry["time"].is_string()) << line;
+        Event event{entry.value("event", std::string()), std::nullopt};
+        if (entry.contains("params") && entry["params"].contains("level")) {
+            event.level = entry["params"]["level"].get<int>();
+        }
+        events.push_back(event);
+    }
+    return events;
+}
+
+// The store of a finished run, read from disk as the next launch would.
+std::unique_ptr<engine::KeyValueStore> storeIn(const fs::path& folder) {
+    engine::setPrefs(nullptr);
+    auto store = engine::openKeyValueStore(folder);
+    EXPECT_TRUE(store->persistent());
+    return store;
+}
+
+class GameRunTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("modedash-game-" + std::to_string(getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    modedash::Options options() const {
+        modedash::Options o;
+        o.headless = true;
+        o.dataDir = (folder_ / "data").string();
+        return o;
+    }
+
+    fs::path folder_;
+};
+
+// Runs the built program with `arguments`; its standard output, and its exit code.
+struct ProgramRun {
+    std::string out;
+    int exitCode = -1;
+};
+
+ProgramRun runBuiltProgram(const std::string& arguments, const fs::path& errFile) {
+    const std::string command = std::string("'") + MODEDASH_PROGRAM + "' " + arguments + " 2> '" +
+                                errFile.string() + "'";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot start " << command;
+        return run;
+    }
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+        run.out += buffer.data();
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(GameRunTest, TwoAutoplayedRacesMatchTheStoreAndTheEventLog) {
+    const fs::path data = folder_ / "data";
+    const ProgramRun run =
+        runBuiltProgram("--headless --autoplay --races 2 --seed 5 --data-dir '" + data.string() + "'",
+                        folder_ / "err.txt");
+    ASSERT_EQ(run.exitCode, 0) << fileText(folder_ / "err.txt");
+    const std::vector<RaceLine> races = raceLines(run.out);
+    ASSERT_EQ(races.size(), 2u) << run.out;
+
+    // A fresh folder starts at the first level; a win moves the next race on by one.
+    EXPECT_EQ(races[0].level, 1);
+    EXPECT_EQ(races[1].level, races[0].level + (races[0].won ? 1 : 0));
+    int wins = 0;
+    for (const RaceLine& race : races) {
+        wins += race.won ? 1 : 0;
+        EXPECT_GT(race.seconds, 1.0) << race.level;
+    }
+
+    const auto store = storeIn(data);
+    EXPECT_EQ(store->getInt("LevelCount"), wins);
+    EXPECT_EQ(store->getInt("ReplayCount"), 0);
+    EXPECT_EQ(store->getInt("LastLevelStatus"), wins > 0 ? 1 : 0);
+    EXPECT_EQ(store->getInt("Gold"), races.back().gold);
+
+    // game_started once, first; then per race its start and its result, with the level shown.
+    const std::vector<Event> events = readEvents(data / "events.jsonl");
+    std::vector<Event> expected = {{"game_started", std::nullopt}};
+    for (const RaceLine& race : races) {
+        expected.push_back({"level_start", race.level});
+        expected.push_back({race.won ? "level_complete" : "level_fail", race.level});
+    }
+    ASSERT_EQ(events.size(), expected.size()) << fileText(data / "events.jsonl");
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(events[i].name, expected[i].name) << i;
+        EXPECT_EQ(events[i].level, expected[i].level) << i;
+    }
+}
+
+TEST_F(GameRunTest, ABadDataFileStopsStartUpNamingTheFileAndFieldAndKeepsTheProgress) {
+    struct Case {
+        const char* file;
+        std::string from; // pattern in the shipped file whose first match is replaced (empty: remove the file)
+        std::string to;
+        std::vector<std::string> named; // what the message must name
+    };
+    const Case cases[] = {
+        {"levels.json", R"("DefaultMode"\s*:\s*"\w+")", R"("DefaultMode": "Flying")",
+         {"levels.json", "DefaultMode"}},
+        {"tuning.json", R"("Speed"\s*:\s*[-0-9.eE]+)", R"("Speed": "fast")", {"tuning.json", "Speed"}},
+        {"levels.json", "", "", {"levels.json"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path assets = folder_ / "assets";
+        fs::remove_all(assets);
+        fs::copy(content::assetsDirectory(), assets, fs::copy_options::recursive);
+        if (c.from.empty()) {
+            fs::remove(assets / c.file);
+        } else {
+            const std::string text = fileText(assets / c.file);
+            const std::regex pattern(c.from);
+            ASSERT_TRUE(std::regex_search(text, pattern)) << c.file << " no longer holds " << c.from;
+            std::ofstream(assets / c.file)
+                << std::regex_replace(text, pattern, c.to, std::regex_constants::format_first_only);
+        }
+        {
+            engine::setPrefs(nullptr);
+            auto store = engine::openKeyValueStore(folder_ / "data");
+            store->setInt("LevelCount", 4);
+            store->setInt("Gold", 70);
+        }
+        ASSERT_EQ(setenv("MODEDASH_ASSETS", assets.c_str(), 1), 0);
+        modedash::Options o = options();
+        o.autoplay = modedash::Autoplay::Right;
+        o.frames = 600;
+        std::ostringstream out, err;
+        const int exitCode = modedash::runProgram(o, out, err);
+        unsetenv("MODEDASH_ASSETS");
+
+        EXPECT_EQ(exitCode, 1) << c.file << " " << c.to;
+        const std::string message = err.str();
+        EXPECT_EQ(message.rfind("modedash: ", 0), 0u) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        for (const std::string& name : c.named) {
+            EXPECT_NE(message.find(name), std::string::npos) << name << " not in: " << message;
+        }
+        EXPECT_TRUE(raceLines(out.str()).empty()) << out.str();
+        const auto store = storeIn(folder_ / "data");
+        EXPECT_EQ(store->getInt("LevelCount"), 4) << c.file;
+        EXPECT_EQ(store->getInt("Gold"), 70) << c.file;
+    }
+}
+
+TEST_F(GameRunTest, AFixedLevelIsPlayedAndOneOutsideTheTableIsRefused) {
+    modedash::Options o = options();
+    o.autoplay = modedash::Autoplay::Right;
+    o.races = 1;
+    o.level = 3;
+    std::ostringstream out, err;
+    ASSERT_EQ(modedash::runProgram(o, out, err), 0) << err.str();
+    const std::vector<RaceLine> races = raceLines(out.str());
+    ASSERT_EQ(races.size(), 1u) << out.str();
+    EXPECT_EQ(races[0].level, 3);
+
+    o.level = 11;
+    std::ostringstream out2, err2;
+    EXPECT_EQ(modedash::runProgram(o, out2, err2), 1);
+    EXPECT_NE(err2.str().find("level 11"), std::string::npos) << err2.str();
+}
+
+TEST_F(GameRunTest, ARaceStillRunningAtTheQuitWritesNoLine) {
+    modedash::Options o = options();
+    o.autoplay = modedash::Autoplay::Right;
+    o.seconds = 4;
+    std::ostringstream out, err;
+    ASSERT_EQ(modedash::runProgram(o, out, err), 0) << err.str();
+    EXPECT_TRUE(raceLines(out.str()).empty()) << out.str();
+    // The race did start: its start event is in the log.
+    const std::vector<Event> events = readEvents(folder_ / "data" / "events.jsonl");
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const Event& e) { return e.name == "level_start"; }));
+}
+
+// Draws one number from the engine's random source at scene build and keeps it in the store.
+void drawRandom(engine::Engine& engine) {
+    engine::prefs().setInt("Drawn", engine.random().range(0, 1 << 30));
+}
+
+TEST_F(GameRunTest, TheSeedOptionSeedsTheRandomSource) {
+    std::vector<int> drawn;
+    for (const std::uint32_t seed : {11u, 11u, 12u}) {
+        modedash::Options o = options();
+        o.seed = seed;
+        o.frames = 1;
+        std::ostringstream out, err;
+        ASSERT_EQ(modedash::runProgram(o, out, err, drawRandom), 0) << err.str();
+        drawn.push_back(storeIn(folder_ / "data")->getInt("Drawn"));
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_NE(drawn[0], drawn[2]);
+}
+
+TEST_F(GameRunTest, BuildSettingsAreReadFromTheDataFolderAndTheTokenIsNeverShown) {
+    const fs::path data = folder_ / "data";
+    fs::create_directories(data);
+    const std::string token = "tok-5e5e-41a7-secret";
+    std::ofstream(data / "settings.json") << R"({"attributionToken": ")" << token << R"("})";
+    unsetenv("MODEDASH_ATTRIBUTION_TOKEN");
+
+    engine::LogCapture log;
+    modedash::Options o = options();
+    o.frames = 30;
+    std::ostringstream out, err;
+    ASSERT_EQ(modedash::runProgram(o, out, err), 0) << err.str();
+
+    // The attribution service started with the token and recorded the start in the data folder.
+    ASSERT_TRUE(fs::is_regular_file(data / "attribution.json"));
+    EXPECT_FALSE(log.contains("no attribution app token"));
+    EXPECT_EQ(fileText(data / "attribution.json").find(token), std::string::npos);
+    EXPECT_EQ(out.str().find(token), std::string::npos);
+    EXPECT_EQ(err.str().find(token), std::string::npos);
+    EXPECT_FALSE(log.contains(token));
+    EXPECT_TRUE(fs::is_regular_file(data / "events.jsonl"));
+}
+
+} // namespace
