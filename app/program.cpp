@@ -18,6 +18,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/analytics/build_settings.h"
+#include "game/level/game_handler.h"
 
 #include <atomic>
 #include <filesystem>
@@ -116,7 +117,27 @@ void finish(engine::Engine& engine) {
 
 } // namespace
 
+namespace {
+
+// A won level has no screen of its own to continue from yet: the continue and restart keys go
+// to the next level (the stored progress already points at it).
+bool continueAfterWin(const std::string& key) {
+    if (key != "Space" && key != "Enter" && key != "Return" && key != "R") {
+        return false;
+    }
+    GameHandler* handler = GameHandler::Instance();
+    if (handler == nullptr || !handler->LevelCompleted) {
+        return false;
+    }
+    return engine::sendMessage(*handler, "Restart");
+}
+
+} // namespace
+
 void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, engine::gl::PixelSize window) {
+    if (event.kind == engine::gl::InputKind::KeyDown && continueAfterWin(event.key)) {
+        return;
+    }
     engine::EventSystem* events = engine::EventSystem::current(engine);
     if (events == nullptr) {
         return;

@@ -1,6 +1,10 @@
 #include "app/program.h"
 
+#include "content/level/level_data.h"
+#include "content/scene/level_scene.h"
 #include "engine/core/engine.h"
+#include "engine/render/gl/input_event.h"
+#include "game/level/game_handler.h"
 #include "engine/store/file_store.h"
 #include "engine/store/key_value_store.h"
 
@@ -134,3 +138,34 @@ TEST_F(ProgramTest, WithoutADisplayAWindowedRunSaysSoAndExitsWithOne) {
 }
 
 } // namespace
+
+TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
+    struct Case {
+        const char* key;
+        bool won;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"Space", true, true}, {"Enter", true, true}, {"R", true, true},
+        {"1", true, false},    {"Space", false, false},
+    };
+    for (const Case& c : cases) {
+        engine::setPrefs(std::make_unique<engine::MemoryKeyValueStore>());
+        engine::Engine engine;
+        content::SceneOptions sceneOptions;
+        sceneOptions.assetsFolder = content::assetsDirectory();
+        auto registered = content::registerLevelScene(engine, sceneOptions);
+        ASSERT_TRUE(registered) << registered.error;
+        engine.loadScene(content::kLevelSceneIndex);
+        engine.frame(1.0f / 60);
+        engine::Ref<GameHandler> before = GameHandler::Instance();
+        ASSERT_TRUE(before);
+        before->LevelCompleted = c.won;
+        engine::gl::InputEvent press;
+        press.kind = engine::gl::InputKind::KeyDown;
+        press.key = c.key;
+        modedash::deliverInput(engine, press, {540, 960});
+        engine.frame(1.0f / 60);
+        EXPECT_EQ(!before, c.reloads) << c.key << (c.won ? " after a win" : " before a win");
+    }
+}
