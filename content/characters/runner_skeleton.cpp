@@ -111,27 +111,27 @@ BoneObjects buildSkeleton(engine::Engine& engine, engine::SceneObject& model, co
     BoneObjects bones{};
     std::array<engine::RigidBody*, kBoneCount> bodies{};
     for (std::size_t i = 0; i < kBoneCount; ++i) {
-        const BoneSpec& spec = kBones[i];
+        const BoneSpec& boneSpec = kBones[i];
         const bool isHips = i == static_cast<std::size_t>(Bone::Hips);
-        const std::size_t parent = static_cast<std::size_t>(spec.parent);
-        engine::SceneObject& bone = engine.createObject(spec.name, isHips ? &model : bones[parent]);
-        bone.transform().setLocalPosition(spec.localPosition);
+        const std::size_t parent = static_cast<std::size_t>(boneSpec.parent);
+        engine::SceneObject& bone = engine.createObject(boneSpec.name, isHips ? &model : bones[parent]);
+        bone.transform().setLocalPosition(boneSpec.localPosition);
         bone.setLayer(kAnimatedBoneLayer);
         bone.addComponent<engine::MeshRenderer>(partMeshes()[i], materials[i]);
 
         // Kinematic with the collider off: the animation has the bone until a fall.
         bodies[i] = &bone.addComponent<engine::RigidBody>(
-            engine::RigidBodySettings{.mass = spec.mass, .isKinematic = true, .linearDamping = 0.05f});
-        bone.addComponent<engine::Collider>(colliderFor(spec)).setEnabled(false);
+            engine::RigidBodySettings{.mass = boneSpec.mass, .isKinematic = true, .linearDamping = 0.05f});
+        bone.addComponent<engine::Collider>(colliderFor(boneSpec)).setEnabled(false);
         if (!isHips) {
             bone.addComponent<engine::CharacterJoint>(engine::CharacterJointSettings{
                 .connectedBody = bodies[parent],
                 .anchor = Vec3::zero(),
-                .axis = spec.joint.axis,
-                .lowTwistLimit = spec.joint.lowTwist,
-                .highTwistLimit = spec.joint.highTwist,
-                .swing1Limit = spec.joint.swing1,
-                .swing2Limit = spec.joint.swing2});
+                .axis = boneSpec.joint.axis,
+                .lowTwistLimit = boneSpec.joint.lowTwist,
+                .highTwistLimit = boneSpec.joint.highTwist,
+                .swing1Limit = boneSpec.joint.swing1,
+                .swing2Limit = boneSpec.joint.swing2});
         }
         bones[i] = &bone;
     }

@@ -142,11 +142,11 @@ TEST(RunnerModels, EveryModeHasItsBonesBodiesAndJointsUnderTheRacer) {
         }
 
         for (size_t b = 0; b < content::kBoneCount; ++b) {
-            const content::BoneSpec& spec = content::runnerBones()[b];
-            SCOPED_TRACE(spec.name);
+            const content::BoneSpec& boneSpec = content::runnerBones()[b];
+            SCOPED_TRACE(boneSpec.name);
             SceneObject& bone = boneOf(model, static_cast<Bone>(b));
             const bool isHips = static_cast<Bone>(b) == Bone::Hips;
-            SceneObject* expectedParent = isHips ? model.object.tryGet() : &boneOf(model, spec.parent);
+            SceneObject* expectedParent = isHips ? model.object.tryGet() : &boneOf(model, boneSpec.parent);
             EXPECT_EQ(bone.parent(), expectedParent);
 
             auto* renderer = bone.getComponent<MeshRenderer>();
@@ -226,8 +226,8 @@ TEST(RunnerModels, EachModelFallsAsOneRagdollAndComesToRestOnTheFloor) {
         float lowest = 10;
         for (int frame = 0; frame < 180; ++frame) {
             engine.frame(kFrame);
-            for (const content::BoneSpec& spec : content::runnerBones()) {
-                SceneObject& bone = *named(*model.object, spec.name).front();
+            for (const content::BoneSpec& boneSpec : content::runnerBones()) {
+                SceneObject& bone = *named(*model.object, boneSpec.name).front();
                 lowest = std::min(lowest, bone.transform().position().y);
                 if (auto* joint = bone.getComponent<CharacterJoint>()) {
                     const Vec3 own = bone.transform().transformPoint(joint->settings().anchor);
