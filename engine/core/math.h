@@ -14,6 +14,9 @@ inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDegToRad = kPi / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / kPi;
 
+// One of the three axes of a space (a capsule's direction, a move along one local axis).
+enum class Axis { X, Y, Z };
+
 float clamp01(float value);
 float lerp(float from, float to, float t);                 // t clamped to 0..1
 float lerpUnclamped(float from, float to, float t);

@@ -22,7 +22,6 @@ namespace engine {
 class RigidBody;
 
 enum class ColliderShape { Box, Sphere, Capsule };
-enum class Axis { X, Y, Z };
 
 struct ColliderSettings {
     ColliderShape shape = ColliderShape::Box;

@@ -94,16 +94,13 @@ struct TweenHandle {
     bool operator==(const TweenHandle&) const = default;
 };
 
-// The axis of a local-axis move.
-enum class TweenAxis { X, Y, Z };
-
 // Local scale to `scale`. Update value: the local scale (Vec3).
 TweenHandle scaleTo(SceneObject& object, Vec3 scale, const TweenSettings& settings = {});
 // World position to `position`. Update value: the world position (Vec3).
 TweenHandle moveTo(SceneObject& object, Vec3 position, const TweenSettings& settings = {});
 // One axis of the local position to `value`; the other two are left as they are. Update value:
 // that axis (float).
-TweenHandle moveLocalAxisTo(SceneObject& object, TweenAxis axis, float value,
+TweenHandle moveLocalAxisTo(SceneObject& object, Axis axis, float value,
                             const TweenSettings& settings = {});
 // World or local rotation to the Euler angles `degrees`, the shorter way round. Update value: the
 // Euler angles of the rotation (Vec3); the last update delivers `degrees` as given.

@@ -30,13 +30,13 @@ struct Tweener::Running {
 
 namespace {
 
-float& axisOf(Vec3& v, TweenAxis axis) {
+float& axisOf(Vec3& v, Axis axis) {
     switch (axis) {
-    case TweenAxis::X:
+    case Axis::X:
         return v.x;
-    case TweenAxis::Y:
+    case Axis::Y:
         return v.y;
-    case TweenAxis::Z:
+    case Axis::Z:
         break;
     }
     return v.z;
@@ -418,7 +418,7 @@ TweenHandle moveTo(SceneObject& object, Vec3 position, const TweenSettings& sett
     return startOn(object, vectorRequest(Tweener::Kind::Move, position), settings);
 }
 
-TweenHandle moveLocalAxisTo(SceneObject& object, TweenAxis axis, float value, const TweenSettings& settings) {
+TweenHandle moveLocalAxisTo(SceneObject& object, Axis axis, float value, const TweenSettings& settings) {
     Tweener::Request request;
     request.kind = Tweener::Kind::MoveLocalAxis;
     request.axis = axis;

@@ -32,7 +32,7 @@ class Tweener : public EngineSystem {
         float toValue = 0;   // float tweens and local-axis moves
         Color fromColour;
         Color toColour;
-        TweenAxis axis = TweenAxis::X;
+        Axis axis = Axis::X;
     };
 
     TweenHandle start(SceneObject& object, const Request& request, const TweenSettings& settings);

@@ -294,7 +294,7 @@ TEST_F(TweenFixture, LocalAxisMoveLeavesTheOtherAxesAlone) {
     child.transform().setLocalPosition({3, -400, 2});
     TweenSettings s = settings(1.0f);
     s.onUpdate.operation = "OnFloat";
-    moveLocalAxisTo(child, TweenAxis::Y, 0, s);
+    moveLocalAxisTo(child, Axis::Y, 0, s);
     engine.runFrames(5, 0.1f);
     child.transform().setLocalPosition({7, child.transform().localPosition().y, 2});
     engine.runFrames(6, 0.1f);
