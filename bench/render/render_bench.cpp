@@ -43,17 +43,8 @@ void BM_TestSceneFrame(benchmark::State& state) {
     }
 
     // An off-screen target of the benchmarked size, so the size does not depend on the screen.
-    engine::gl::TextureName color = engine::gl::makeTexture();
-    glBindTexture(GL_TEXTURE_2D, color.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    engine::gl::RenderbufferName depth = engine::gl::makeRenderbuffer();
-    glBindRenderbuffer(GL_RENDERBUFFER, depth.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    engine::gl::FramebufferName target = engine::gl::makeFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, target.get());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.get(), 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.get());
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    const engine::gl::OffscreenTarget target = engine::gl::makeOffscreenTarget(width, height);
+    if (!target.complete) {
         state.SkipWithError("off-screen target incomplete");
         return;
     }
@@ -66,12 +57,12 @@ void BM_TestSceneFrame(benchmark::State& state) {
     // Warm the caches (meshes, textures, font atlases) outside the timing.
     for (int i = 0; i < 10; ++i) {
         engine.frame(1.0f / 60);
-        renderer.render(engine, size, size, target.get());
+        renderer.render(engine, size, size, target.framebuffer.get());
     }
     glFinish();
     for (auto _ : state) {
         engine.frame(1.0f / 60);
-        renderer.render(engine, size, size, target.get());
+        renderer.render(engine, size, size, target.framebuffer.get());
         glFinish();
     }
     state.counters["fps"] =

@@ -353,19 +353,10 @@ TEST_F(ScreenTest, LinesRepeatTheirTextureByItsScaleAndParticlesShow) {
 RgbaImage renderScaled(engine::Engine& engine, engine::gl::GlRenderer& renderer, int scale) {
     const int width = kWidth * scale;
     const int height = kHeight * scale;
-    engine::gl::TextureName color = engine::gl::makeTexture();
-    glBindTexture(GL_TEXTURE_2D, color.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    engine::gl::RenderbufferName depth = engine::gl::makeRenderbuffer();
-    glBindRenderbuffer(GL_RENDERBUFFER, depth.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    engine::gl::FramebufferName target = engine::gl::makeFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, target.get());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.get(), 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.get());
-    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    renderer.render(engine, {width, height}, {kWidth, kHeight}, target.get());
-    glBindFramebuffer(GL_FRAMEBUFFER, target.get());
+    const engine::gl::OffscreenTarget offscreen = engine::gl::makeOffscreenTarget(width, height);
+    EXPECT_TRUE(offscreen.complete);
+    renderer.render(engine, {width, height}, {kWidth, kHeight}, offscreen.framebuffer.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen.framebuffer.get());
     RgbaImage image = engine::gl::readFramebuffer(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return image;

@@ -93,10 +93,7 @@ class GlRenderer {
     };
     struct ModelTarget {
         std::weak_ptr<LifeToken> token;
-        FramebufferName framebuffer;
-        TextureName color;
-        RenderbufferName depth;
-        int width = 0, height = 0;
+        OffscreenTarget target;
     };
     struct SpriteVertex {
         float x, y, z;

@@ -257,33 +257,18 @@ void GlRenderer::drawUiLabel(const UiDrawItem& item, const glm::mat4& projection
 
 GLuint GlRenderer::renderModelView(Engine& engine, const ModelView& modelView, int width, int height) {
     ModelTarget& target = modelTargets_[&modelView];
-    if (target.token.lock() != modelView.lifeToken() || target.width != width || target.height != height) {
-        target = ModelTarget{};
+    if (target.token.lock() != modelView.lifeToken() || target.target.width != width ||
+        target.target.height != height) {
         target.token = modelView.lifeToken();
-        target.width = width;
-        target.height = height;
-        target.color = makeTexture();
-        glBindTexture(GL_TEXTURE_2D, target.color.get());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        target.depth = makeRenderbuffer();
-        glBindRenderbuffer(GL_RENDERBUFFER, target.depth.get());
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        target.framebuffer = makeFramebuffer();
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.get());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color.get(), 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth.get());
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        target.target = makeOffscreenTarget(width, height);
+        if (!target.target.complete) {
             logError("Model view render target {} x {} is not complete", width, height);
             glBindFramebuffer(GL_FRAMEBUFFER, target_);
             modelTargets_.erase(&modelView);
             return cache_.white();
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, target.target.framebuffer.get());
     glViewport(0, 0, width, height);
     const ModelView::Settings& settings = modelView.displayed();
     const Color bg = settings.backgroundColor;
@@ -323,7 +308,7 @@ GLuint GlRenderer::renderModelView(Engine& engine, const ModelView& modelView, i
     glDisable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     ++stats_.modelViews;
-    return target.color.get();
+    return target.target.color.get();
 }
 
 } // namespace engine::gl

@@ -53,6 +53,28 @@ RenderbufferName makeRenderbuffer() {
     return RenderbufferName(name);
 }
 
+OffscreenTarget makeOffscreenTarget(int width, int height) {
+    OffscreenTarget target;
+    target.width = width;
+    target.height = height;
+    target.color = makeTexture();
+    glBindTexture(GL_TEXTURE_2D, target.color.get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    target.depth = makeRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    target.framebuffer = makeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color.get(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth.get());
+    target.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return target;
+}
+
 namespace {
 
 // GLSL 3.30 core; the shaders stay within what GLSL ES 3.00 also accepts, so a phone build only

@@ -61,6 +61,17 @@ TextureName makeTexture();
 FramebufferName makeFramebuffer();
 RenderbufferName makeRenderbuffer();
 
+// A framebuffer with an RGBA8 colour texture (linear filtering, clamped) and a 24-bit depth
+// buffer. It is left bound; `complete` says whether the driver accepted it.
+struct OffscreenTarget {
+    FramebufferName framebuffer;
+    TextureName color;
+    RenderbufferName depth;
+    int width = 0, height = 0;
+    bool complete = false;
+};
+OffscreenTarget makeOffscreenTarget(int width, int height);
+
 // Compiles and links a program from GLSL sources (without the #version line, which is added
 // here). Returns an empty name and the compiler's log in `error` on failure.
 ProgramName buildProgram(const std::string& vertexSource, const std::string& fragmentSource,
