@@ -49,8 +49,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     auto* framesOption = app.add_option("--frames", frames, "Quit after N frames (N > 0)");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
     app.add_option("--data-dir", options.dataDir, "Folder of the saved progress and the event log");
-    auto* levelOption = app.add_option("--level", level, "Play only level N of the level table (1 = the first)");
-    app.add_flag("--test-scene", options.testScene, "Show the program's test scene (renderer check) instead of the game");
+    auto* levelOption =
+        app.add_option("--level", level, "Play only level N of the level table (1 = the first)");
+    app.add_flag("--test-scene", options.testScene,
+                 "Show the program's test scene (renderer check) instead of the game");
     app.add_option("--width", options.width, "Window width in pixels (64 to 8192, default 540)");
     app.add_option("--height", options.height, "Window height in pixels (64 to 8192, default 960)");
     app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");

@@ -12,9 +12,9 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/screenshot.h"
 #include "engine/render/gl/window.h"
+#include "engine/services/platform_services.h"
 #include "engine/store/file_store.h"
 #include "engine/store/key_value_store.h"
-#include "engine/services/platform_services.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/analytics/build_settings.h"
@@ -49,8 +49,8 @@ struct RunLimits {
         if (options.frames && frames >= *options.frames) {
             return true;
         }
-        if (const RaceReporter* races = reporter.tryGet(); races && options.races &&
-                                                           races->reportedRaces() >= *options.races) {
+        if (const RaceReporter* races = reporter.tryGet();
+            races && options.races && races->reportedRaces() >= *options.races) {
             return true;
         }
         return options.seconds && engine.time().gameTime >= *options.seconds - 1e-9;
@@ -285,8 +285,8 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
         return 1;
     }
 
-    const int exitCode =
-        options.headless ? runHeadless(engine, options, reporter) : runWindowed(engine, options, err, reporter);
+    const int exitCode = options.headless ? runHeadless(engine, options, reporter)
+                                          : runWindowed(engine, options, err, reporter);
     finish(engine);
     return exitCode;
 }

@@ -9,20 +9,20 @@
 namespace {
 
 class Mover : public engine::ComponentOf<Mover> {
-public:
+  public:
     float speed = 1.0f;
     float travelled = 0.0f;
     void onFrame() override { travelled += speed * 0.016f; }
 };
 
 class Caller : public engine::ComponentOf<Caller> {
-public:
+  public:
     int calls = 0;
     bool reschedule = true;
     void Tick() {
         ++calls;
         if (reschedule) {
-            callLater("Tick", 0.0f);  // due again next frame: the pending count stays the same
+            callLater("Tick", 0.0f); // due again next frame: the pending count stays the same
         }
     }
     const engine::MethodTable& methods() const override {
@@ -68,8 +68,9 @@ void DueDeferredCalls(benchmark::State& state) {
         state.ResumeTiming();
         engine.frame(0.016f);
     }
-    state.counters["ns_per_due_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_due_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(DueDeferredCalls)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -106,8 +107,9 @@ void FrameWithComponentsAndCalls(benchmark::State& state) {
     for (auto _ : state) {
         engine.frame(0.016f);
     }
-    state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * 11000,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 11000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FrameWithComponentsAndCalls)->Unit(benchmark::kMicrosecond);
 

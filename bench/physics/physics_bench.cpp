@@ -21,7 +21,7 @@ constexpr int kVolumes = 200;
 
 // Counts the trigger calls it gets, as a game's volume would look at them.
 class VolumeCounter : public engine::ComponentOf<VolumeCounter> {
-public:
+  public:
     long long calls = 0;
     void onTriggerEnter(engine::Collider&) override { ++calls; }
     void onTriggerStay(engine::Collider&) override { ++calls; }
@@ -42,7 +42,8 @@ struct Scene {
         // step simulates all of them.
         for (int i = 0; i < kBodies; ++i) {
             auto& body = engine.createObject("body");
-            body.transform().setPosition({static_cast<float>(i % 25) * 2 - 24, 1.0f + static_cast<float>(i % 3) * 0.5f,
+            body.transform().setPosition({static_cast<float>(i % 25) * 2 - 24,
+                                          1.0f + static_cast<float>(i % 3) * 0.5f,
                                           static_cast<float>(i / 25) * 2 - 19});
             body.addComponent<engine::RigidBody>(engine::RigidBodySettings{.canSleep = false});
             engine::ColliderSettings shape;
@@ -59,10 +60,11 @@ struct Scene {
             auto& volume = engine.createObject("volume");
             volume.transform().setPosition(
                 {static_cast<float>(i % 20) * 2.5f - 24, 0.5f, static_cast<float>(i / 20) * 4 - 19});
-            volume.addComponent<engine::Collider>(engine::ColliderSettings{.size = {1.5f, 1, 1.5f}, .isTrigger = true});
+            volume.addComponent<engine::Collider>(
+                engine::ColliderSettings{.size = {1.5f, 1, 1.5f}, .isTrigger = true});
             volume.addComponent<VolumeCounter>();
         }
-        engine.runFrames(100, kStep);  // settle onto the floor
+        engine.runFrames(100, kStep); // settle onto the floor
     }
 };
 

@@ -44,8 +44,8 @@ engine::ControllerLoad loadFor(engine::Engine& engine, Mode mode, const std::str
     return engine.system<engine::AnimationSystem>().load(controllerPath(directory, *entry));
 }
 
-RunnerModel assemble(engine::Engine& engine, Mode mode, const RunnerMaterials& materials, engine::SceneObject* parent,
-                     std::shared_ptr<const engine::ControllerData> data) {
+RunnerModel assemble(engine::Engine& engine, Mode mode, const RunnerMaterials& materials,
+                     engine::SceneObject* parent, std::shared_ptr<const engine::ControllerData> data) {
     engine::SceneObject& object = engine.createObject(entryFor(mode)->name, parent);
     const BoneObjects bones = buildSkeleton(engine, object, outfitFor(mode, materials));
 
@@ -87,7 +87,8 @@ Loaded<RunnerModel> buildRunnerModel(engine::Engine& engine, Mode mode, const Ru
 }
 
 Loaded<std::vector<RunnerModel>> buildRunnerModels(engine::Engine& engine, engine::SceneObject& racer,
-                                                   engine::Color racerColor, const std::string& animationDirectory) {
+                                                   engine::Color racerColor,
+                                                   const std::string& animationDirectory) {
     // Every file is read first, so that a bad one leaves no half-built racer behind.
     std::array<std::shared_ptr<const engine::ControllerData>, kRunnerModelCount> data;
     for (int m = 0; m < kRunnerModelCount; ++m) {
@@ -103,7 +104,8 @@ Loaded<std::vector<RunnerModel>> buildRunnerModels(engine::Engine& engine, engin
     std::vector<RunnerModel> models;
     models.reserve(kRunnerModelCount);
     for (int m = 0; m < kRunnerModelCount; ++m) {
-        models.push_back(assemble(engine, static_cast<Mode>(m), materials, &racer, data[static_cast<std::size_t>(m)]));
+        models.push_back(
+            assemble(engine, static_cast<Mode>(m), materials, &racer, data[static_cast<std::size_t>(m)]));
     }
     return {.value = std::move(models), .error = {}};
 }

@@ -4,9 +4,9 @@
 // for its mode in the racer's colour, with the mode's animation controller from
 // assets/animation/ on the model's object.
 //
-//   auto models = content::buildRunnerModels(engine, racer, look.color, content::assetsDirectory() + "/animation");
-//   if (!models) { return models.error; }
-//   for (const content::RunnerModel& model : *models.value) {
+//   auto models = content::buildRunnerModels(engine, racer, look.color, content::assetsDirectory() +
+//   "/animation"); if (!models) { return models.error; } for (const content::RunnerModel& model :
+//   *models.value) {
 //       controller.Characters.push_back(model.object);
 //       controller.Animators.push_back(model.controller);
 //   }
@@ -42,11 +42,11 @@ const char* runnerModelName(Mode mode);
 
 struct RunnerModel {
     Mode mode = Mode::Normal;
-    engine::Ref<engine::SceneObject> object;                // the model's root, under the racer
-    engine::Ref<engine::AnimationController> controller;    // on `object`
-    engine::Ref<engine::Transform> hips;                    // root of the ragdoll, a child of `object`
+    engine::Ref<engine::SceneObject> object;             // the model's root, under the racer
+    engine::Ref<engine::AnimationController> controller; // on `object`
+    engine::Ref<engine::Transform> hips;                 // root of the ragdoll, a child of `object`
     engine::Ref<engine::Transform> leftUpperLeg, rightUpperLeg;
-    std::vector<engine::Ref<engine::SceneObject>> props;    // shown and hidden on their own
+    std::vector<engine::Ref<engine::SceneObject>> props; // shown and hidden on their own
 };
 
 // Builds the model of `mode` under `parent` (a scene root when null), standing at its origin and
@@ -58,6 +58,7 @@ Loaded<RunnerModel> buildRunnerModel(engine::Engine& engine, Mode mode, const Ru
 // The six models of one racer under `racer`, in Mode order, sharing one palette of `racerColor`.
 // If one cannot be built, none is left behind and the error names its file.
 Loaded<std::vector<RunnerModel>> buildRunnerModels(engine::Engine& engine, engine::SceneObject& racer,
-                                                   engine::Color racerColor, const std::string& animationDirectory);
+                                                   engine::Color racerColor,
+                                                   const std::string& animationDirectory);
 
 } // namespace content

@@ -34,7 +34,9 @@ const PieceMeshes& pieceMeshes() {
     return meshes;
 }
 
-SceneObject& bone(const BoneObjects& bones, Bone which) { return *bones[static_cast<std::size_t>(which)]; }
+SceneObject& bone(const BoneObjects& bones, Bone which) {
+    return *bones[static_cast<std::size_t>(which)];
+}
 
 struct Piece {
     const char* name;
@@ -66,7 +68,8 @@ void addHands(engine::Engine& engine, const BoneObjects& bones, const MaterialHa
 void addFeet(engine::Engine& engine, const BoneObjects& bones, const MaterialHandle& material, Vec3 size) {
     const PieceMeshes& m = pieceMeshes();
     for (Bone leg : {Bone::LeftLowerLeg, Bone::RightLowerLeg}) {
-        addPiece(engine, bone(bones, leg), {"Foot", m.cube, material, {0, -0.45f + size.y * 0.5f, 0.04f}, size});
+        addPiece(engine, bone(bones, leg),
+                 {"Foot", m.cube, material, {0, -0.45f + size.y * 0.5f, 0.04f}, size});
     }
 }
 
@@ -84,12 +87,15 @@ SceneObject& buildBoard(engine::Engine& engine, SceneObject& model, const Runner
     board.transform().setLocalPosition({0, 0.075f, 0.05f});
     addPiece(engine, board, {"Deck", m.cube, p.racer, {0, 0, 0}, {0.28f, 0.035f, 0.9f}});
     addPiece(engine, board, {"Grip", m.cube, p.black, {0, 0.02f, 0}, {0.26f, 0.006f, 0.84f}});
-    addPiece(engine, board, {"Nose", m.cube, p.racer, {0, 0.02f, 0.47f}, {0.28f, 0.035f, 0.08f}, {-20, 0, 0}});
-    addPiece(engine, board, {"Tail", m.cube, p.racer, {0, 0.02f, -0.47f}, {0.28f, 0.035f, 0.08f}, {20, 0, 0}});
+    addPiece(engine, board,
+             {"Nose", m.cube, p.racer, {0, 0.02f, 0.47f}, {0.28f, 0.035f, 0.08f}, {-20, 0, 0}});
+    addPiece(engine, board,
+             {"Tail", m.cube, p.racer, {0, 0.02f, -0.47f}, {0.28f, 0.035f, 0.08f}, {20, 0, 0}});
     for (float z : {-0.3f, 0.3f}) {
         addPiece(engine, board, {"Truck", m.cube, p.white, {0, -0.03f, z}, {0.22f, 0.025f, 0.05f}});
         for (float x : {-0.12f, 0.12f}) {
-            addPiece(engine, board, {"Wheel", m.disc, p.wheel, {x, -0.045f, z}, {0.07f, 0.045f, 0.07f}, {0, 0, 90}});
+            addPiece(engine, board,
+                     {"Wheel", m.disc, p.wheel, {x, -0.045f, z}, {0.07f, 0.045f, 0.07f}, {0, 0, 90}});
         }
     }
     return board;
@@ -112,10 +118,12 @@ void dressSkater(engine::Engine& engine, const BoneObjects& bones, const RunnerM
     addPiece(engine, head, {"Helmet", m.ball, p.racerLight, {0, 0.19f, 0}, {0.34f, 0.26f, 0.34f}});
     addPiece(engine, head, {"Helmet Stripe", m.cube, p.black, {0, 0.31f, 0}, {0.05f, 0.03f, 0.3f}});
     for (Bone leg : {Bone::LeftLowerLeg, Bone::RightLowerLeg}) {
-        addPiece(engine, bone(bones, leg), {"Knee Pad", m.cube, p.black, {0, -0.02f, 0.07f}, {0.16f, 0.13f, 0.06f}});
+        addPiece(engine, bone(bones, leg),
+                 {"Knee Pad", m.cube, p.black, {0, -0.02f, 0.07f}, {0.16f, 0.13f, 0.06f}});
     }
     for (Bone arm : {Bone::LeftLowerArm, Bone::RightLowerArm}) {
-        addPiece(engine, bone(bones, arm), {"Elbow Pad", m.cube, p.black, {0, -0.02f, -0.05f}, {0.13f, 0.1f, 0.05f}});
+        addPiece(engine, bone(bones, arm),
+                 {"Elbow Pad", m.cube, p.black, {0, -0.02f, -0.05f}, {0.13f, 0.1f, 0.05f}});
     }
     addHands(engine, bones, p.skin, 0.1f);
     addFeet(engine, bones, p.black, {0.14f, 0.09f, 0.26f});
@@ -137,11 +145,14 @@ void dressClimber(engine::Engine& engine, const BoneObjects& bones, const Runner
     const PieceMeshes& m = pieceMeshes();
     SceneObject& head = bone(bones, Bone::Head);
     addPiece(engine, head, {"Climbing Helmet", m.ball, p.yellow, {0, 0.2f, 0}, {0.33f, 0.22f, 0.33f}});
-    addPiece(engine, head, {"Head Lamp", m.disc, p.white, {0, 0.22f, 0.16f}, {0.06f, 0.03f, 0.06f}, {90, 0, 0}});
+    addPiece(engine, head,
+             {"Head Lamp", m.disc, p.white, {0, 0.22f, 0.16f}, {0.06f, 0.03f, 0.06f}, {90, 0, 0}});
     SceneObject& chest = bone(bones, Bone::Chest);
     addPiece(engine, chest, {"Backpack", m.cube, p.orange, {0, 0.12f, -0.19f}, {0.3f, 0.32f, 0.14f}});
-    addPiece(engine, chest, {"Rope Coil", m.disc, p.yellow, {0, 0.3f, -0.2f}, {0.22f, 0.06f, 0.22f}, {90, 0, 0}});
-    addPiece(engine, bone(bones, Bone::Hips), {"Harness", m.cube, p.black, {0, 0.02f, 0}, {0.37f, 0.07f, 0.25f}});
+    addPiece(engine, chest,
+             {"Rope Coil", m.disc, p.yellow, {0, 0.3f, -0.2f}, {0.22f, 0.06f, 0.22f}, {90, 0, 0}});
+    addPiece(engine, bone(bones, Bone::Hips),
+             {"Harness", m.cube, p.black, {0, 0.02f, 0}, {0.37f, 0.07f, 0.25f}});
     addHands(engine, bones, p.black, 0.13f); // gloves
     addFeet(engine, bones, p.orange, {0.12f, 0.08f, 0.24f});
 }
@@ -152,9 +163,11 @@ void dressCrawler(engine::Engine& engine, const BoneObjects& bones, const Runner
     addPiece(engine, head, {"Army Helmet", m.ball, p.olive, {0, 0.2f, 0}, {0.36f, 0.22f, 0.36f}});
     addPiece(engine, head, {"Helmet Rim", m.disc, p.camo, {0, 0.16f, 0}, {0.38f, 0.02f, 0.38f}});
     for (Bone arm : {Bone::LeftUpperArm, Bone::RightUpperArm}) {
-        addPiece(engine, bone(bones, arm), {"Arm Band", m.disc, p.racer, {0, -0.1f, 0}, {0.15f, 0.07f, 0.15f}});
+        addPiece(engine, bone(bones, arm),
+                 {"Arm Band", m.disc, p.racer, {0, -0.1f, 0}, {0.15f, 0.07f, 0.15f}});
     }
-    addPiece(engine, bone(bones, Bone::Hips), {"Belt", m.cube, p.brown, {0, 0.06f, 0}, {0.36f, 0.06f, 0.24f}});
+    addPiece(engine, bone(bones, Bone::Hips),
+             {"Belt", m.cube, p.brown, {0, 0.06f, 0}, {0.36f, 0.06f, 0.24f}});
     addHands(engine, bones, p.skin, 0.11f);
     addFeet(engine, bones, p.brown, {0.14f, 0.11f, 0.25f}); // boots
 }
@@ -162,7 +175,8 @@ void dressCrawler(engine::Engine& engine, const BoneObjects& bones, const Runner
 void dressHurdler(engine::Engine& engine, const BoneObjects& bones, const RunnerMaterials& p) {
     const PieceMeshes& m = pieceMeshes();
     addHair(engine, bones, p);
-    addPiece(engine, bone(bones, Bone::Head), {"Headband", m.disc, p.white, {0, 0.19f, 0}, {0.3f, 0.05f, 0.3f}});
+    addPiece(engine, bone(bones, Bone::Head),
+             {"Headband", m.disc, p.white, {0, 0.19f, 0}, {0.3f, 0.05f, 0.3f}});
     SceneObject& chest = bone(bones, Bone::Chest);
     addPiece(engine, chest, {"Race Bib", m.cube, p.white, {0, 0.12f, 0.125f}, {0.22f, 0.16f, 0.02f}});
     addPiece(engine, chest, {"Bib Number", m.cube, p.black, {0, 0.12f, 0.136f}, {0.08f, 0.09f, 0.01f}});
@@ -226,32 +240,58 @@ BoneMaterials outfitFor(Mode mode, const RunnerMaterials& p) {
     BoneMaterials materials;
     for (std::size_t i = 0; i < kBoneCount; ++i) {
         switch (runnerBones()[i].zone) {
-        case BodyZone::Head: materials[i] = c.head; break;
-        case BodyZone::Torso: materials[i] = c.torso; break;
-        case BodyZone::UpperArm: materials[i] = c.upperArm; break;
-        case BodyZone::LowerArm: materials[i] = c.lowerArm; break;
-        case BodyZone::Pelvis: materials[i] = c.pelvis; break;
-        case BodyZone::UpperLeg: materials[i] = c.upperLeg; break;
-        case BodyZone::LowerLeg: materials[i] = c.lowerLeg; break;
+        case BodyZone::Head:
+            materials[i] = c.head;
+            break;
+        case BodyZone::Torso:
+            materials[i] = c.torso;
+            break;
+        case BodyZone::UpperArm:
+            materials[i] = c.upperArm;
+            break;
+        case BodyZone::LowerArm:
+            materials[i] = c.lowerArm;
+            break;
+        case BodyZone::Pelvis:
+            materials[i] = c.pelvis;
+            break;
+        case BodyZone::UpperLeg:
+            materials[i] = c.upperLeg;
+            break;
+        case BodyZone::LowerLeg:
+            materials[i] = c.lowerLeg;
+            break;
         }
     }
     return materials;
 }
 
 std::vector<engine::Ref<SceneObject>> dressRunner(engine::Engine& engine, Mode mode, SceneObject& model,
-                                                  const BoneObjects& bones, const RunnerMaterials& materials) {
+                                                  const BoneObjects& bones,
+                                                  const RunnerMaterials& materials) {
     std::vector<engine::Ref<SceneObject>> props;
     switch (mode) {
-    case Mode::Normal: dressNormal(engine, bones, materials); break;
+    case Mode::Normal:
+        dressNormal(engine, bones, materials);
+        break;
     case Mode::Skateboard:
         dressSkater(engine, bones, materials);
         props.emplace_back(buildBoard(engine, model, materials));
         break;
-    case Mode::Swimming: dressSwimmer(engine, bones, materials); break;
-    case Mode::WallClimbing: dressClimber(engine, bones, materials); break;
-    case Mode::Crawling: dressCrawler(engine, bones, materials); break;
-    case Mode::HurdleJump: dressHurdler(engine, bones, materials); break;
-    default: break;
+    case Mode::Swimming:
+        dressSwimmer(engine, bones, materials);
+        break;
+    case Mode::WallClimbing:
+        dressClimber(engine, bones, materials);
+        break;
+    case Mode::Crawling:
+        dressCrawler(engine, bones, materials);
+        break;
+    case Mode::HurdleJump:
+        dressHurdler(engine, bones, materials);
+        break;
+    default:
+        break;
     }
     return props;
 }

@@ -28,7 +28,8 @@ BoneMaterials outfitFor(Mode mode, const RunnerMaterials& materials);
 
 // Adds the mode's own pieces to a built skeleton. Returns the props, the pieces that are shown
 // and hidden on their own (the skateboard's board), each a direct child of `model`.
-std::vector<engine::Ref<engine::SceneObject>> dressRunner(engine::Engine& engine, Mode mode, engine::SceneObject& model,
+std::vector<engine::Ref<engine::SceneObject>> dressRunner(engine::Engine& engine, Mode mode,
+                                                          engine::SceneObject& model,
                                                           const BoneObjects& bones,
                                                           const RunnerMaterials& materials);
 

@@ -27,29 +27,114 @@ constexpr BoneJoint kHipJoint{.lowTwist = -100, .highTwist = 40, .swing1 = 20, .
 constexpr BoneJoint kKneeJoint{.lowTwist = 0, .highTwist = 130};
 
 const std::array<BoneSpec, kBoneCount> kBones = {{
-    {"Hips", Bone::Hips, {0, 1, 0}, BoneShape::Box, {0.34f, 0.2f, 0.22f}, {0, 0, 0}, 10, BodyZone::Pelvis, {}},
-    {"Spine", Bone::Hips, {0, 0.1f, 0}, BoneShape::Box, {0.32f, 0.2f, 0.2f}, {0, 0.1f, 0}, 8, BodyZone::Torso,
+    {"Hips",
+     Bone::Hips,
+     {0, 1, 0},
+     BoneShape::Box,
+     {0.34f, 0.2f, 0.22f},
+     {0, 0, 0},
+     10,
+     BodyZone::Pelvis,
+     {}},
+    {"Spine",
+     Bone::Hips,
+     {0, 0.1f, 0},
+     BoneShape::Box,
+     {0.32f, 0.2f, 0.2f},
+     {0, 0.1f, 0},
+     8,
+     BodyZone::Torso,
      kTorsoJoint},
-    {"Chest", Bone::Spine, {0, 0.2f, 0}, BoneShape::Box, {0.4f, 0.26f, 0.24f}, {0, 0.13f, 0}, 10, BodyZone::Torso,
+    {"Chest",
+     Bone::Spine,
+     {0, 0.2f, 0},
+     BoneShape::Box,
+     {0.4f, 0.26f, 0.24f},
+     {0, 0.13f, 0},
+     10,
+     BodyZone::Torso,
      kTorsoJoint},
-    {"Head", Bone::Chest, {0, 0.28f, 0}, BoneShape::Box, {0.26f, 0.28f, 0.26f}, {0, 0.15f, 0}, 4, BodyZone::Head,
+    {"Head",
+     Bone::Chest,
+     {0, 0.28f, 0},
+     BoneShape::Box,
+     {0.26f, 0.28f, 0.26f},
+     {0, 0.15f, 0},
+     4,
+     BodyZone::Head,
      kNeckJoint},
-    {"LeftUpperArm", Bone::Chest, {kLeft * 0.26f, 0.22f, 0}, BoneShape::Capsule, {0.13f, 0.34f, 0.13f},
-     {0, -0.15f, 0}, 2, BodyZone::UpperArm, kShoulderJoint},
-    {"LeftLowerArm", Bone::LeftUpperArm, {0, -0.3f, 0}, BoneShape::Capsule, {0.11f, 0.32f, 0.11f}, {0, -0.14f, 0},
-     1.5f, BodyZone::LowerArm, kElbowJoint},
-    {"RightUpperArm", Bone::Chest, {kRight * 0.26f, 0.22f, 0}, BoneShape::Capsule, {0.13f, 0.34f, 0.13f},
-     {0, -0.15f, 0}, 2, BodyZone::UpperArm, kShoulderJoint},
-    {"RightLowerArm", Bone::RightUpperArm, {0, -0.3f, 0}, BoneShape::Capsule, {0.11f, 0.32f, 0.11f},
-     {0, -0.14f, 0}, 1.5f, BodyZone::LowerArm, kElbowJoint},
-    {"LeftUpperLeg", Bone::Hips, {kLeft * 0.1f, -0.06f, 0}, BoneShape::Capsule, {0.17f, 0.48f, 0.17f},
-     {0, -0.21f, 0}, 6, BodyZone::UpperLeg, kHipJoint},
-    {"LeftLowerLeg", Bone::LeftUpperLeg, {0, -0.43f, 0}, BoneShape::Capsule, {0.15f, 0.46f, 0.15f},
-     {0, -0.22f, 0}, 4, BodyZone::LowerLeg, kKneeJoint},
-    {"RightUpperLeg", Bone::Hips, {kRight * 0.1f, -0.06f, 0}, BoneShape::Capsule, {0.17f, 0.48f, 0.17f},
-     {0, -0.21f, 0}, 6, BodyZone::UpperLeg, kHipJoint},
-    {"RightLowerLeg", Bone::RightUpperLeg, {0, -0.43f, 0}, BoneShape::Capsule, {0.15f, 0.46f, 0.15f},
-     {0, -0.22f, 0}, 4, BodyZone::LowerLeg, kKneeJoint},
+    {"LeftUpperArm",
+     Bone::Chest,
+     {kLeft * 0.26f, 0.22f, 0},
+     BoneShape::Capsule,
+     {0.13f, 0.34f, 0.13f},
+     {0, -0.15f, 0},
+     2,
+     BodyZone::UpperArm,
+     kShoulderJoint},
+    {"LeftLowerArm",
+     Bone::LeftUpperArm,
+     {0, -0.3f, 0},
+     BoneShape::Capsule,
+     {0.11f, 0.32f, 0.11f},
+     {0, -0.14f, 0},
+     1.5f,
+     BodyZone::LowerArm,
+     kElbowJoint},
+    {"RightUpperArm",
+     Bone::Chest,
+     {kRight * 0.26f, 0.22f, 0},
+     BoneShape::Capsule,
+     {0.13f, 0.34f, 0.13f},
+     {0, -0.15f, 0},
+     2,
+     BodyZone::UpperArm,
+     kShoulderJoint},
+    {"RightLowerArm",
+     Bone::RightUpperArm,
+     {0, -0.3f, 0},
+     BoneShape::Capsule,
+     {0.11f, 0.32f, 0.11f},
+     {0, -0.14f, 0},
+     1.5f,
+     BodyZone::LowerArm,
+     kElbowJoint},
+    {"LeftUpperLeg",
+     Bone::Hips,
+     {kLeft * 0.1f, -0.06f, 0},
+     BoneShape::Capsule,
+     {0.17f, 0.48f, 0.17f},
+     {0, -0.21f, 0},
+     6,
+     BodyZone::UpperLeg,
+     kHipJoint},
+    {"LeftLowerLeg",
+     Bone::LeftUpperLeg,
+     {0, -0.43f, 0},
+     BoneShape::Capsule,
+     {0.15f, 0.46f, 0.15f},
+     {0, -0.22f, 0},
+     4,
+     BodyZone::LowerLeg,
+     kKneeJoint},
+    {"RightUpperLeg",
+     Bone::Hips,
+     {kRight * 0.1f, -0.06f, 0},
+     BoneShape::Capsule,
+     {0.17f, 0.48f, 0.17f},
+     {0, -0.21f, 0},
+     6,
+     BodyZone::UpperLeg,
+     kHipJoint},
+    {"RightLowerLeg",
+     Bone::RightUpperLeg,
+     {0, -0.43f, 0},
+     BoneShape::Capsule,
+     {0.15f, 0.46f, 0.15f},
+     {0, -0.22f, 0},
+     4,
+     BodyZone::LowerLeg,
+     kKneeJoint},
 }};
 
 // A procedural mesh moved so that its centre sits at `centre` of the bone's pivot.
@@ -101,13 +186,20 @@ engine::ColliderSettings colliderFor(const BoneSpec& bone) {
 
 } // namespace
 
-const std::array<BoneSpec, kBoneCount>& runnerBones() { return kBones; }
+const std::array<BoneSpec, kBoneCount>& runnerBones() {
+    return kBones;
+}
 
-const BoneSpec& boneSpec(Bone bone) { return kBones[static_cast<std::size_t>(bone)]; }
+const BoneSpec& boneSpec(Bone bone) {
+    return kBones[static_cast<std::size_t>(bone)];
+}
 
-const char* boneName(Bone bone) { return boneSpec(bone).name; }
+const char* boneName(Bone bone) {
+    return boneSpec(bone).name;
+}
 
-BoneObjects buildSkeleton(engine::Engine& engine, engine::SceneObject& model, const BoneMaterials& materials) {
+BoneObjects buildSkeleton(engine::Engine& engine, engine::SceneObject& model,
+                          const BoneMaterials& materials) {
     BoneObjects bones{};
     std::array<engine::RigidBody*, kBoneCount> bodies{};
     for (std::size_t i = 0; i < kBoneCount; ++i) {
@@ -124,14 +216,14 @@ BoneObjects buildSkeleton(engine::Engine& engine, engine::SceneObject& model, co
             engine::RigidBodySettings{.mass = boneSpec.mass, .isKinematic = true, .linearDamping = 0.05f});
         bone.addComponent<engine::Collider>(colliderFor(boneSpec)).setEnabled(false);
         if (!isHips) {
-            bone.addComponent<engine::CharacterJoint>(engine::CharacterJointSettings{
-                .connectedBody = bodies[parent],
-                .anchor = Vec3::zero(),
-                .axis = boneSpec.joint.axis,
-                .lowTwistLimit = boneSpec.joint.lowTwist,
-                .highTwistLimit = boneSpec.joint.highTwist,
-                .swing1Limit = boneSpec.joint.swing1,
-                .swing2Limit = boneSpec.joint.swing2});
+            bone.addComponent<engine::CharacterJoint>(
+                engine::CharacterJointSettings{.connectedBody = bodies[parent],
+                                               .anchor = Vec3::zero(),
+                                               .axis = boneSpec.joint.axis,
+                                               .lowTwistLimit = boneSpec.joint.lowTwist,
+                                               .highTwistLimit = boneSpec.joint.highTwist,
+                                               .swing1Limit = boneSpec.joint.swing1,
+                                               .swing2Limit = boneSpec.joint.swing2});
         }
         bones[i] = &bone;
     }

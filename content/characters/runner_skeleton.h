@@ -57,11 +57,11 @@ struct BoneJoint {
 
 struct BoneSpec {
     const char* name;
-    Bone parent;                 // ignored for the hips, which hang under the model's object
-    engine::Vec3 localPosition;  // the pivot (the joint) relative to the parent bone
+    Bone parent;                // ignored for the hips, which hang under the model's object
+    engine::Vec3 localPosition; // the pivot (the joint) relative to the parent bone
     BoneShape shape;
-    engine::Vec3 size;           // box: edge lengths; capsule: (diameter, full length, diameter)
-    engine::Vec3 centre;         // centre of the part and its collider, relative to the pivot
+    engine::Vec3 size;   // box: edge lengths; capsule: (diameter, full length, diameter)
+    engine::Vec3 centre; // centre of the part and its collider, relative to the pivot
     float mass;
     BodyZone zone;
     BoneJoint joint;

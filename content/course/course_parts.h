@@ -48,5 +48,4 @@ class VolumeSlot : public engine::ComponentOf<VolumeSlot> {
     }
 };
 
-
 } // namespace content

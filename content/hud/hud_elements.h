@@ -24,8 +24,8 @@ struct Box {
 
 // The bright palette the HUD uses.
 namespace palette {
-inline const engine::Color kInk = engine::Color::hex(0x1A1240);           // darkest text and outlines
-inline const engine::Color kShade = engine::Color::hex(0x1A1240, 0.5f);   // translucent backing
+inline const engine::Color kInk = engine::Color::hex(0x1A1240);         // darkest text and outlines
+inline const engine::Color kShade = engine::Color::hex(0x1A1240, 0.5f); // translucent backing
 inline const engine::Color kGreen = engine::Color::hex(0x22C55E);
 inline const engine::Color kOrange = engine::Color::hex(0xFF8A1F);
 inline const engine::Color kBlue = engine::Color::hex(0x1E9BFF);

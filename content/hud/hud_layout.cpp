@@ -17,7 +17,8 @@ namespace {
 
 std::string defaultModeButtonController() {
     const char* overridden = std::getenv("MODEDASH_ASSETS");
-    const std::string assets = overridden != nullptr && *overridden != '\0' ? overridden : MODEDASH_SOURCE_ASSETS;
+    const std::string assets =
+        overridden != nullptr && *overridden != '\0' ? overridden : MODEDASH_SOURCE_ASSETS;
     return assets + "/animation/mode_button.json";
 }
 
@@ -56,7 +57,8 @@ bool bindControl(engine::Button* button, engine::Component* target, std::string_
         return false;
     }
     if (target->methods().find(operation) == nullptr) {
-        engine::logError("HUD: {} has no operation \"{}\"; the {} stays unbound", target->typeName(), operation, control);
+        engine::logError("HUD: {} has no operation \"{}\"; the {} stays unbound", target->typeName(),
+                         operation, control);
         return false;
     }
     button->addClickBinding(*target, operation, argument);
@@ -157,7 +159,8 @@ bool bindHud(const HudParts& hud, const HudTargets& targets) {
     }
     for (size_t i = 0; i < 2; ++i) {
         all &= bindControl(buttonOn(hud.soundButtons[i]), targets.audio, "sound toggle", "MuteToggle");
-        all &= bindControl(buttonOn(hud.vibrationButtons[i]), targets.audio, "vibration toggle", "VibrateToggle");
+        all &= bindControl(buttonOn(hud.vibrationButtons[i]), targets.audio, "vibration toggle",
+                           "VibrateToggle");
     }
     return all;
 }

@@ -41,7 +41,8 @@ PictureHandle raisedPill() {
         if (roundedBox(p, {0.5f, half}, {0.5f, half}, half) > 0) {
             return Color::clear();
         }
-        if (roundedBox(p, {0.5f, half + aspect * 0.05f}, {0.5f - aspect * 0.07f, half * 0.84f}, half * 0.84f) > 0) {
+        if (roundedBox(p, {0.5f, half + aspect * 0.05f}, {0.5f - aspect * 0.07f, half * 0.84f},
+                       half * 0.84f) > 0) {
             return kRim;
         }
         return v > 0.72f ? kGloss : kFace;

@@ -22,9 +22,11 @@ constexpr float kModeButtonSpacing = 28;
 
 void buildProgress(engine::SceneObject& panel, HudParts& parts) {
     const HudPictures& pictures = hudPictures();
-    engine::SceneObject& progress = element(panel, "LevelProgress", {{0.5f, 1}, {0.5f, 1}, {0, -110}, {840, 120}});
+    engine::SceneObject& progress =
+        element(panel, "LevelProgress", {{0.5f, 1}, {0.5f, 1}, {0, -110}, {840, 120}});
 
-    engine::SceneObject& bar = element(progress, "LevelSlider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 46}});
+    engine::SceneObject& bar =
+        element(progress, "LevelSlider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 46}});
     addImage(bar, pictures.track, palette::kShade);
     engine::SceneObject& fillArea = stretched(bar, "Fill");
     auto& fillRect = *fillArea.getComponent<engine::UiRect>();
@@ -45,42 +47,53 @@ void buildProgress(engine::SceneObject& panel, HudParts& parts) {
     slider.setValue(0);
     parts.LevelSlider = slider;
 
-    engine::SceneObject& current = element(progress, "CurrentLevel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-350, 0}, {120, 120}});
+    engine::SceneObject& current =
+        element(progress, "CurrentLevel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-350, 0}, {120, 120}});
     addImage(current, pictures.badge, palette::kOrange);
-    parts.LevelCountText = addText(current, "LevelCountText", "1", 60, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 100}});
+    parts.LevelCountText =
+        addText(current, "LevelCountText", "1", 60, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 100}});
 
-    engine::SceneObject& next = element(progress, "NextLevel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {350, 0}, {120, 120}});
+    engine::SceneObject& next =
+        element(progress, "NextLevel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {350, 0}, {120, 120}});
     addImage(next, pictures.badge, palette::kIndigo);
-    parts.NextLevelCountText = addText(next, "NextLevelCountText", "2", 60, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 100}});
+    parts.NextLevelCountText =
+        addText(next, "NextLevelCountText", "2", 60, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 100}});
 }
 
 void buildTutorialCaption(engine::SceneObject& panel, HudParts& parts) {
-    engine::SceneObject& caption = element(panel, "TutorialText", {{0.5f, 0}, {0.5f, 0}, {0, 560}, {960, 120}});
+    engine::SceneObject& caption =
+        element(panel, "TutorialText", {{0.5f, 0}, {0.5f, 0}, {0, 560}, {960, 120}});
     addImage(caption, hudPictures().captionBar, palette::kShade);
-    addText(caption, "Caption", "TAP THE GLOWING BUTTON !", 56, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 100}});
+    addText(caption, "Caption", "TAP THE GLOWING BUTTON !", 56,
+            {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 100}});
     caption.setActive(false); // shown by a tutorial zone
     parts.TutorialText = caption;
 }
 
-engine::Button& buildModeButton(engine::SceneObject& row, int mode, float x, const std::string& controllerFile) {
+engine::Button& buildModeButton(engine::SceneObject& row, int mode, float x,
+                                const std::string& controllerFile) {
     const HudPictures& pictures = hudPictures();
     const ModeButtonLook& look = modeButtonLook(mode);
-    engine::Button& button = addButton(row, look.objectName, {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, 30}, {kModeButtonSize, kModeButtonSize}},
-                                       pictures.buttonDisc, look.color);
+    engine::Button& button = addButton(
+        row, look.objectName, {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, 30}, {kModeButtonSize, kModeButtonSize}},
+        pictures.buttonDisc, look.color);
     engine::SceneObject& object = button.sceneObject();
 
     // The tutorial pointer must stay the first child: the panel finds it by position.
-    engine::SceneObject& pointer = element(object, "Pointer", {{0.5f, 0.5f}, {0.5f, 0}, {0, 100}, {100, 125}});
+    engine::SceneObject& pointer =
+        element(object, "Pointer", {{0.5f, 0.5f}, {0.5f, 0}, {0, 100}, {100, 125}});
     addImage(pointer, pictures.pointer, Color::white());
     pointer.setActive(false);
 
     // Rings the controller scales in: a glow while suggested, a white rim while selected.
     // The glow pulses to 1.2 of its size on a button pulsing to 1.1; at 150 units it stays clear
     // of a neighbour even then.
-    engine::SceneObject& glow = element(object, "SuggestedGlow", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 150}});
+    engine::SceneObject& glow =
+        element(object, "SuggestedGlow", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 150}});
     addImage(glow, pictures.glow, palette::kYellow);
     glow.transform().setLocalScale({0, 0, 1});
-    engine::SceneObject& ring = element(object, "SelectedRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kModeButtonSize, kModeButtonSize}});
+    engine::SceneObject& ring = element(
+        object, "SelectedRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kModeButtonSize, kModeButtonSize}});
     addImage(ring, pictures.ring, Color::white());
     ring.transform().setLocalScale({0, 0, 1});
 
@@ -115,7 +128,8 @@ void buildRacePanel(engine::SceneObject& canvas, HudParts& parts, const std::str
     const float pitch = kModeButtonSize + kModeButtonSpacing;
     for (int mode = 1; mode <= kModeButtonCount; ++mode) {
         const float x = (static_cast<float>(mode) - 3) * pitch; // five slots around the centre
-        parts.HandleButton[static_cast<size_t>(mode - 1)] = buildModeButton(row, mode, x, modeButtonController);
+        parts.HandleButton[static_cast<size_t>(mode - 1)] =
+            buildModeButton(row, mode, x, modeButtonController);
     }
 
     panel.setActive(false); // shown by the start control

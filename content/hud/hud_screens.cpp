@@ -18,7 +18,8 @@ engine::SceneObject& settingsButton(engine::SceneObject& panel, std::string name
                                     engine::PictureHandle icon, Color color) {
     engine::Button& button = addButton(panel, std::move(name), {{0, 1}, {0, 1}, {x, -44}, {150, 150}},
                                        hudPictures().buttonDisc, color);
-    engine::SceneObject& iconObject = element(button.sceneObject(), "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4}, {92, 92}});
+    engine::SceneObject& iconObject =
+        element(button.sceneObject(), "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4}, {92, 92}});
     addImage(iconObject, std::move(icon), Color::white(), true);
     return button.sceneObject();
 }
@@ -30,10 +31,14 @@ engine::Button& captionedButton(engine::SceneObject& parent, std::string name, c
     engine::SceneObject& object = button.sceneObject();
     const float iconSize = box.size.y * 0.46f;
     engine::SceneObject& iconObject =
-        element(object, "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-box.size.x * 0.3f, box.size.y * 0.04f}, {iconSize, iconSize}});
+        element(object, "Icon",
+                {{0.5f, 0.5f}, {0.5f, 0.5f}, {-box.size.x * 0.3f, box.size.y * 0.04f}, {iconSize, iconSize}});
     addImage(iconObject, std::move(icon), Color::white(), true);
     addText(object, "Caption", std::move(caption), box.size.y * 0.42f,
-            {{0.5f, 0.5f}, {0.5f, 0.5f}, {box.size.x * 0.08f, box.size.y * 0.04f}, {box.size.x * 0.7f, box.size.y * 0.7f}});
+            {{0.5f, 0.5f},
+             {0.5f, 0.5f},
+             {box.size.x * 0.08f, box.size.y * 0.04f},
+             {box.size.x * 0.7f, box.size.y * 0.7f}});
     return button;
 }
 
@@ -50,9 +55,12 @@ void buildConfetti(engine::SceneObject& canvas, HudParts& parts) {
         const float down = static_cast<float>((i * 11) % 7) / 7;
         const bool star = i % 3 == 0;
         engine::SceneObject& piece = element(confetti, "Piece",
-                                             {{0.04f + across * 0.92f + 0.5f / kPieces, 1}, {0.5f, 0.5f}, {0, -140 - down * 520},
+                                             {{0.04f + across * 0.92f + 0.5f / kPieces, 1},
+                                              {0.5f, 0.5f},
+                                              {0, -140 - down * 520},
                                               star ? engine::Vec2{56, 56} : engine::Vec2{26, 52}});
-        addImage(piece, star ? pictures.confettiStar : pictures.confettiStrip, colors[static_cast<size_t>(i) % colors.size()]);
+        addImage(piece, star ? pictures.confettiStar : pictures.confettiStrip,
+                 colors[static_cast<size_t>(i) % colors.size()]);
         piece.transform().setLocalEulerAngles({0, 0, static_cast<float>((i * 53) % 180)});
     }
     confetti.setActive(false); // shown on a win
@@ -73,8 +81,10 @@ void buildStartScreen(engine::SceneObject& canvas, HudParts& parts) {
 
     parts.soundButtons[0] = settingsButton(panel, "SoundOn", 40, pictures.soundOn, palette::kBlue);
     parts.soundButtons[1] = settingsButton(panel, "SoundOff", 40, pictures.soundOff, palette::kGrey);
-    parts.vibrationButtons[0] = settingsButton(panel, "VibrationOn", 214, pictures.vibrationOn, palette::kBlue);
-    parts.vibrationButtons[1] = settingsButton(panel, "VibrationOff", 214, pictures.vibrationOff, palette::kGrey);
+    parts.vibrationButtons[0] =
+        settingsButton(panel, "VibrationOn", 214, pictures.vibrationOn, palette::kBlue);
+    parts.vibrationButtons[1] =
+        settingsButton(panel, "VibrationOff", 214, pictures.vibrationOff, palette::kGrey);
     // The audio manager shows the right one of each pair at creation; until then, "on".
     parts.soundButtons[1]->setActive(false);
     parts.vibrationButtons[1]->setActive(false);

@@ -27,7 +27,8 @@ inline float ring(engine::Vec2 p, engine::Vec2 centre, float radius, float halfW
 inline float roundedBox(engine::Vec2 p, engine::Vec2 centre, engine::Vec2 half, float radius) {
     const float qx = std::abs(p.x - centre.x) - half.x + radius;
     const float qy = std::abs(p.y - centre.y) - half.y + radius;
-    const float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
+    const float outside =
+        std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
     return outside + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
@@ -36,7 +37,8 @@ inline float capsule(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b, float halfW
     const engine::Vec2 ab = b - a;
     const engine::Vec2 ap = p - a;
     const float lengthSquared = ab.x * ab.x + ab.y * ab.y;
-    const float t = lengthSquared > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+    const float t =
+        lengthSquared > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / lengthSquared, 0.0f, 1.0f) : 0.0f;
     return (ap - ab * t).length() - halfWidth;
 }
 

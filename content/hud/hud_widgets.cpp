@@ -79,7 +79,8 @@ void PairKey::rebind() {
     }
     engine::Button* shown = nullptr;
     for (const engine::Ref<engine::Button>& button : Buttons) {
-        if (engine::Button* candidate = button.tryGet(); candidate != nullptr && candidate->sceneObject().activeSelf()) {
+        if (engine::Button* candidate = button.tryGet();
+            candidate != nullptr && candidate->sceneObject().activeSelf()) {
             shown = candidate;
             break;
         }

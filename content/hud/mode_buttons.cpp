@@ -110,7 +110,8 @@ engine::PictureHandle drawModeIcon(int mode, int size) {
         engine::logError("Mode {} has no mode button icon", mode);
         return {};
     }
-    return engine::Picture::fromCoverage(size, size, engine::Color::white(), kShapes[static_cast<size_t>(mode - 1)]);
+    return engine::Picture::fromCoverage(size, size, engine::Color::white(),
+                                         kShapes[static_cast<size_t>(mode - 1)]);
 }
 
 } // namespace content

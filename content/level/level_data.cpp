@@ -29,7 +29,9 @@ const json& require(const json& object, const std::string& key, const std::strin
     return *found;
 }
 
-std::string fieldPath(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string fieldPath(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
 
 float readNumber(const json& object, const std::string& key, const std::string& path, float minimum) {
     const json& value = require(object, key, path);
@@ -53,8 +55,9 @@ std::string readString(const json& object, const std::string& key, const std::st
 
 const std::map<std::string, Mode>& modeNames() {
     static const std::map<std::string, Mode> names = {
-        {"Normal", Mode::Normal},         {"Skateboard", Mode::Skateboard}, {"Swimming", Mode::Swimming},
-        {"WallClimbing", Mode::WallClimbing}, {"Crawling", Mode::Crawling}, {"HurdleJump", Mode::HurdleJump},
+        {"Normal", Mode::Normal},     {"Skateboard", Mode::Skateboard},
+        {"Swimming", Mode::Swimming}, {"WallClimbing", Mode::WallClimbing},
+        {"Crawling", Mode::Crawling}, {"HurdleJump", Mode::HurdleJump},
     };
     return names;
 }
@@ -66,7 +69,8 @@ Mode parseMode(const json& value, const std::string& field) {
             return found->second;
         }
     }
-    throw FieldError(field, "must be one of Normal, Skateboard, Swimming, WallClimbing, Crawling, HurdleJump");
+    throw FieldError(field,
+                     "must be one of Normal, Skateboard, Swimming, WallClimbing, Crawling, HurdleJump");
 }
 
 engine::Color parseColor(const json& object, const std::string& key, const std::string& path) {
@@ -85,13 +89,17 @@ engine::Color parseColor(const json& object, const std::string& key, const std::
 
 SectionKind parseKind(const json& object, const std::string& path) {
     static const std::map<std::string, SectionKind> kinds = {
-        {"skateboard", SectionKind::SkateboardRamp}, {"water", SectionKind::Water}, {"wall", SectionKind::Wall},
-        {"wire", SectionKind::BarbedWire},          {"hurdle", SectionKind::Hurdle},
+        {"skateboard", SectionKind::SkateboardRamp},
+        {"water", SectionKind::Water},
+        {"wall", SectionKind::Wall},
+        {"wire", SectionKind::BarbedWire},
+        {"hurdle", SectionKind::Hurdle},
     };
     const std::string name = readString(object, "kind", path);
     auto found = kinds.find(name);
     if (found == kinds.end()) {
-        throw FieldError(fieldPath(path, "kind"), "\"" + name + "\" is not one of skateboard, water, wall, wire, hurdle");
+        throw FieldError(fieldPath(path, "kind"),
+                         "\"" + name + "\" is not one of skateboard, water, wall, wire, hurdle");
     }
     return found->second;
 }
@@ -165,7 +173,8 @@ std::optional<std::string> readFile(const std::string& path) {
     return text.str();
 }
 
-template <typename T, typename Parse> Loaded<T> parseWith(const std::string& text, const std::string& fileName, Parse&& parse) {
+template <typename T, typename Parse>
+Loaded<T> parseWith(const std::string& text, const std::string& fileName, Parse&& parse) {
     Loaded<T> result;
     try {
         const json document = json::parse(text);
@@ -263,7 +272,8 @@ Loaded<std::vector<ModeTuning>> loadTuning(const std::string& path) {
 }
 
 std::string assetsDirectory() {
-    if (const char* overridden = std::getenv("MODEDASH_ASSETS"); overridden != nullptr && *overridden != '\0') {
+    if (const char* overridden = std::getenv("MODEDASH_ASSETS");
+        overridden != nullptr && *overridden != '\0') {
         return overridden;
     }
     return MODEDASH_SOURCE_ASSETS;

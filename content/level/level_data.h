@@ -20,15 +20,15 @@ const char* sectionKindName(SectionKind kind);
 
 struct CourseSection {
     SectionKind kind = SectionKind::Water;
-    float length = 0;     // along the course, in world units
-    float runBefore = 0;  // open track between the previous section (or the start) and this one
+    float length = 0;    // along the course, in world units
+    float runBefore = 0; // open track between the previous section (or the start) and this one
 };
 
 struct LevelData {
     Levels table;
     std::vector<CourseSection> sections;
-    float runToFinish = 0;            // open track after the last section
-    std::vector<int> tutorialBefore;  // sections that have a tutorial zone in front of them
+    float runToFinish = 0;           // open track after the last section
+    std::vector<int> tutorialBefore; // sections that have a tutorial zone in front of them
 };
 
 struct ModeTuning {
@@ -38,7 +38,7 @@ struct ModeTuning {
 
 template <typename T> struct Loaded {
     std::optional<T> value;
-    std::string error;  // "<file>: <field>: <what is wrong>" when value is empty
+    std::string error; // "<file>: <field>: <what is wrong>" when value is empty
     explicit operator bool() const { return value.has_value(); }
 };
 

@@ -8,11 +8,17 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
-const std::string& Component::name() const { return object_->name(); }
+const std::string& Component::name() const {
+    return object_->name();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) {
@@ -31,10 +37,13 @@ void Component::setEnabled(bool enabled) {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return !destroyed_ && enabled_ && object_ != nullptr && object_->activeInHierarchy() && !object_->isTemplate();
+    return !destroyed_ && enabled_ && object_ != nullptr && object_->activeInHierarchy() &&
+           !object_->isTemplate();
 }
 
-std::string Component::typeName() const { return demangledTypeName(typeid(*this)); }
+std::string Component::typeName() const {
+    return demangledTypeName(typeid(*this));
+}
 
 const MethodTable& Component::methods() const {
     static const MethodTable none;
@@ -45,13 +54,21 @@ void Component::callLater(std::string_view method, float delaySeconds, Value arg
     engine().callLater(*this, method, delaySeconds, std::move(argument));
 }
 
-void Component::cancelCalls(std::string_view method) { engine().cancelCalls(*this, method); }
+void Component::cancelCalls(std::string_view method) {
+    engine().cancelCalls(*this, method);
+}
 
-void Component::cancelAllCalls() { engine().cancelAllCalls(*this); }
+void Component::cancelAllCalls() {
+    engine().cancelAllCalls(*this);
+}
 
-bool Component::isCallPending(std::string_view method) const { return engine().isCallPending(*this, method); }
+bool Component::isCallPending(std::string_view method) const {
+    return engine().isCallPending(*this, method);
+}
 
-void Component::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
+void Component::startRoutine(Routine routine) {
+    engine().startRoutine(*this, std::move(routine));
+}
 
 bool Component::call(std::string_view method, const Value& argument) {
     const MethodEntry* entry = methods().find(method);

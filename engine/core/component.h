@@ -28,7 +28,7 @@ class SceneObject;
 class Transform;
 
 class Component : public Lifetime {
-public:
+  public:
     virtual ~Component() = default;
     Component& operator=(const Component&) = delete;
 
@@ -79,31 +79,31 @@ public:
 
     Ref<Component> ref() { return Ref<Component>(this); }
 
-protected:
+  protected:
     Component() = default;
     // Copies the settings only; the copy belongs to no object until it is attached.
     Component(const Component& other) : Lifetime(other), enabled_(other.enabled_) {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;          // onCreate has run
-    bool enabledCalled_ = false;    // onEnable has run without a matching onDisable
+    bool created_ = false;       // onCreate has run
+    bool enabledCalled_ = false; // onEnable has run without a matching onDisable
     bool firstFrameDone_ = false;
     bool awaitingFirstFrame_ = false;
     bool destroyed_ = false;
 };
 
 template <typename Self, typename Base = Component> class ComponentOf : public Base {
-public:
+  public:
     std::unique_ptr<Component> cloneComponent() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
 
-protected:
+  protected:
     using Base::Base;
 };
 

@@ -31,7 +31,9 @@ template <typename F> void guarded(Component& component, std::string_view operat
 
 } // namespace
 
-Engine::Engine() : previousCurrent_(currentEngine()) { currentEngine() = this; }
+Engine::Engine() : previousCurrent_(currentEngine()) {
+    currentEngine() = this;
+}
 
 Engine::~Engine() {
     // Suspended routines may hold handles into objects; they go first. Systems go last because
@@ -46,7 +48,9 @@ Engine::~Engine() {
     }
 }
 
-Engine* Engine::current() { return currentEngine(); }
+Engine* Engine::current() {
+    return currentEngine();
+}
 
 // --- Objects ---------------------------------------------------------------------------------------
 
@@ -90,8 +94,8 @@ void Engine::destroy(SceneObject& object) {
     if (object.destroyed_) {
         return;
     }
-    auto& siblings = object.parent_ != nullptr ? object.parent_->children_
-                                               : (object.template_ ? templateRoots_ : roots_);
+    auto& siblings =
+        object.parent_ != nullptr ? object.parent_->children_ : (object.template_ ? templateRoots_ : roots_);
     std::erase(siblings, &object);
     destroyTree(object);
 }
@@ -156,7 +160,8 @@ SceneObject* Engine::findObject(std::string_view name) const {
 
 // --- Clones ----------------------------------------------------------------------------------------
 
-SceneObject& Engine::cloneTree(const SceneObject& original, SceneObject* parent, detail::CloneSession& session) {
+SceneObject& Engine::cloneTree(const SceneObject& original, SceneObject* parent,
+                               detail::CloneSession& session) {
     SceneObject& copy = createObject(original.name_, parent);
     copy.template_ = parent != nullptr && parent->template_;
     copy.activeSelf_ = original.activeSelf_;
@@ -210,7 +215,9 @@ SceneObject& Engine::clone(const SceneObject& original, Vec3 position, Quat rota
 
 // --- Component lifecycle ---------------------------------------------------------------------------
 
-Engine::CreationBatch::CreationBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
+Engine::CreationBatch::CreationBatch(Engine& engine) : engine_(engine) {
+    ++engine_.batchDepth_;
+}
 
 Engine::CreationBatch::~CreationBatch() {
     if (--engine_.batchDepth_ == 0) {
@@ -246,8 +253,9 @@ void Engine::activate(Component& component) {
     if (component.destroyed_ || component.object_->template_ || !component.object_->activeInHierarchy_) {
         return;
     }
-    if (batchDepth_ > 0 && std::find(batchPending_.begin(), batchPending_.end(), &component) != batchPending_.end()) {
-        return;  // the batch's end wakes it
+    if (batchDepth_ > 0 &&
+        std::find(batchPending_.begin(), batchPending_.end(), &component) != batchPending_.end()) {
+        return; // the batch's end wakes it
     }
     if (!component.created_) {
         component.created_ = true;
@@ -427,7 +435,7 @@ void Engine::runFirstFrames() {
             continue;
         }
         if (!component->enabledCalled_) {
-            component->awaitingFirstFrame_ = false;  // queued again when enabled
+            component->awaitingFirstFrame_ = false; // queued again when enabled
             continue;
         }
         component->awaitingFirstFrame_ = false;
@@ -455,7 +463,8 @@ void Engine::removeDestroyed() {
     std::erase_if(batchPending_, [](const Component* c) { return c->destroyed_; });
     for (const auto& object : objects_) {
         if (!object->destroyed_) {
-            std::erase_if(object->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+            std::erase_if(object->components_,
+                          [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
         }
     }
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyed_; });
@@ -479,7 +488,8 @@ void Engine::quit() {
 void Engine::callLater(Component& target, std::string_view method, float delaySeconds, Value argument) {
     const MethodEntry* entry = target.methods().find(method);
     if (entry == nullptr) {
-        logError("{} on \"{}\" has no operation \"{}\" to call later", target.typeName(), target.name(), method);
+        logError("{} on \"{}\" has no operation \"{}\" to call later", target.typeName(), target.name(),
+                 method);
         return;
     }
     if (target.destroyed_) {
@@ -526,9 +536,9 @@ bool Engine::isCallPending(const Component& target, std::string_view method) con
 }
 
 size_t Engine::pendingCallCount() const {
-    return static_cast<size_t>(std::count_if(callSlots_.begin(), callSlots_.end(), [](const DeferredCall& call) {
-        return call.inUse && !call.cancelled;
-    }));
+    return static_cast<size_t>(
+        std::count_if(callSlots_.begin(), callSlots_.end(),
+                      [](const DeferredCall& call) { return call.inUse && !call.cancelled; }));
 }
 
 void Engine::runDeferredCalls() {
@@ -576,7 +586,8 @@ void Engine::startRoutine(Component& owner, Routine routine) {
     if (!routine.valid() || owner.destroyed_) {
         return;
     }
-    auto running = std::make_unique<RunningRoutine>(RunningRoutine{&owner, owner.lifeToken(), std::move(routine)});
+    auto running =
+        std::make_unique<RunningRoutine>(RunningRoutine{&owner, owner.lifeToken(), std::move(routine)});
     if (resumeRoutine(*running)) {
         routines_.push_back(std::move(running));
     }
@@ -606,9 +617,11 @@ bool Engine::resumeRoutine(RunningRoutine& running) {
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& caught) {
-            logError("{} on \"{}\", routine: {}", running.owner->typeName(), running.owner->name(), caught.what());
+            logError("{} on \"{}\", routine: {}", running.owner->typeName(), running.owner->name(),
+                     caught.what());
         } catch (...) {
-            logError("{} on \"{}\", routine: unknown exception", running.owner->typeName(), running.owner->name());
+            logError("{} on \"{}\", routine: unknown exception", running.owner->typeName(),
+                     running.owner->name());
         }
         return false;
     }

@@ -30,7 +30,7 @@
 namespace engine {
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -48,7 +48,8 @@ public:
     // Copies an object tree with its components under `parent`, keeping the local placement.
     SceneObject& clone(const SceneObject& original, SceneObject* parent = nullptr);
     // Copies an object tree and places the copy at a world position and rotation.
-    SceneObject& clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject& clone(const SceneObject& original, Vec3 position, Quat rotation,
+                       SceneObject* parent = nullptr);
 
     // Keeps the object's root (and so its tree) alive across scene loads.
     void keepAcrossLoads(SceneObject& object);
@@ -80,13 +81,13 @@ public:
     // closes, in the order they were added, so that their fields can be set first. Scene
     // builders and clones run inside one.
     class CreationBatch {
-    public:
+      public:
         explicit CreationBatch(Engine& engine);
         ~CreationBatch();
         CreationBatch(const CreationBatch&) = delete;
         CreationBatch& operator=(const CreationBatch&) = delete;
 
-    private:
+      private:
         Engine& engine_;
     };
 
@@ -122,7 +123,7 @@ public:
     void startRoutine(Component& owner, Routine routine);
     size_t runningRoutineCount() const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
 
@@ -169,16 +170,17 @@ private:
     // Lifecycle plumbing used by SceneObject and Component.
     void registerComponent(Component& component);
     void awaken(Component& component);
-    void activate(Component& component);    // object became active or component enabled
-    void deactivate(Component& component);  // object became inactive or component disabled
+    void activate(Component& component);   // object became active or component enabled
+    void deactivate(Component& component); // object became inactive or component disabled
     void destroyTree(SceneObject& object);
     void scheduleRoutineWait(RunningRoutine& running);
-    bool resumeRoutine(RunningRoutine& running);  // false when it is finished
+    bool resumeRoutine(RunningRoutine& running); // false when it is finished
     void endBatch();
 
     template <typename Hook> void forEachActiveComponent(Hook&& hook, const char* hookName);
     template <typename Call> void forEachSystem(Call&& call);
-    template <typename T> void collect(const SceneObject& object, std::vector<T*>& found, bool firstOnly) const;
+    template <typename T>
+    void collect(const SceneObject& object, std::vector<T*>& found, bool firstOnly) const;
 
     SceneObject& cloneTree(const SceneObject& original, SceneObject* parent, detail::CloneSession& session);
 
@@ -190,7 +192,7 @@ private:
     std::vector<SceneObject*> roots_;
     std::vector<SceneObject*> templateRoots_;
     std::multimap<std::string, SceneObject*, std::less<>> templatesByFolder_;
-    std::vector<Component*> components_;  // live and not yet removed, in creation order
+    std::vector<Component*> components_; // live and not yet removed, in creation order
     std::vector<Component*> pendingFirstFrame_;
     std::vector<Component*> batchPending_;
     int batchDepth_ = 0;
@@ -198,8 +200,8 @@ private:
 
     std::vector<DeferredCall> callSlots_;
     std::vector<unsigned> freeCallSlots_;
-    std::vector<DueKey> dueCalls_;   // unordered
-    std::vector<DueKey> dueBatch_;   // the calls of the running phase, in order
+    std::vector<DueKey> dueCalls_; // unordered
+    std::vector<DueKey> dueBatch_; // the calls of the running phase, in order
     unsigned long long nextCallSequence_ = 0;
     std::vector<std::unique_ptr<RunningRoutine>> routines_;
 
@@ -214,7 +216,8 @@ private:
     Engine* previousCurrent_ = nullptr;
 };
 
-template <typename T> void Engine::collect(const SceneObject& object, std::vector<T*>& found, bool firstOnly) const {
+template <typename T>
+void Engine::collect(const SceneObject& object, std::vector<T*>& found, bool firstOnly) const {
     if (object.destroyed_ || !object.activeInHierarchy_) {
         return;
     }

@@ -8,7 +8,7 @@ namespace engine {
 class Engine;
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     // Frame step 2, once per physics step after every component's onPhysicsStep.
     virtual void onPhysicsStep(float /*fixedStep*/) {}

@@ -30,7 +30,9 @@ spdlog::logger& stderrLogger() {
 
 } // namespace
 
-void setLogToStderr(bool enabled) { stderrEnabled() = enabled; }
+void setLogToStderr(bool enabled) {
+    stderrEnabled() = enabled;
+}
 
 void logLine(LogLevel level, std::string_view text) {
     for (LogCapture* capture : captures()) {
@@ -52,9 +54,13 @@ void logLine(LogLevel level, std::string_view text) {
     }
 }
 
-LogCapture::LogCapture() { captures().push_back(this); }
+LogCapture::LogCapture() {
+    captures().push_back(this);
+}
 
-LogCapture::~LogCapture() { std::erase(captures(), this); }
+LogCapture::~LogCapture() {
+    std::erase(captures(), this);
+}
 
 bool LogCapture::contains(std::string_view fragment) const {
     return std::any_of(lines_.begin(), lines_.end(),
@@ -68,8 +74,8 @@ bool LogCapture::contains(LogLevel level, std::string_view fragment) const {
 }
 
 int LogCapture::count(LogLevel level) const {
-    return static_cast<int>(
-        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& line) { return line.level == level; }));
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const LogLine& line) { return line.level == level; }));
 }
 
 } // namespace engine

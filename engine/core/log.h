@@ -37,7 +37,7 @@ void setLogToStderr(bool enabled);
 
 // Records every line logged while it lives. Captures nest; each sees all lines.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -49,7 +49,7 @@ public:
     int count(LogLevel level) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     friend void logLine(LogLevel, std::string_view);
     std::vector<LogLine> lines_;
 };

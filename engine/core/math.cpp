@@ -9,8 +9,12 @@
 namespace engine {
 namespace {
 
-glm::quat toGlm(Quat q) { return {q.w, q.x, q.y, q.z}; }
-Quat fromGlm(const glm::quat& q) { return {q.w, q.x, q.y, q.z}; }
+glm::quat toGlm(Quat q) {
+    return {q.w, q.x, q.y, q.z};
+}
+Quat fromGlm(const glm::quat& q) {
+    return {q.w, q.x, q.y, q.z};
+}
 
 float wrap360(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
@@ -23,11 +27,17 @@ float wrap360(float degrees) {
 
 } // namespace
 
-float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
-float lerp(float from, float to, float t) { return from + (to - from) * clamp01(t); }
+float lerp(float from, float to, float t) {
+    return from + (to - from) * clamp01(t);
+}
 
-float lerpUnclamped(float from, float to, float t) { return from + (to - from) * t; }
+float lerpUnclamped(float from, float to, float t) {
+    return from + (to - from) * t;
+}
 
 float repeat(float value, float length) {
     return std::clamp(value - std::floor(value / length) * length, 0.0f, length);
@@ -41,7 +51,9 @@ float deltaAngle(float from, float to) {
     return delta;
 }
 
-float lerpAngle(float from, float to, float t) { return from + deltaAngle(from, to) * clamp01(t); }
+float lerpAngle(float from, float to, float t) {
+    return from + deltaAngle(from, to) * clamp01(t);
+}
 
 float moveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) {
@@ -55,9 +67,13 @@ bool Vec2::operator==(Vec2 o) const {
     return d.x * d.x + d.y * d.y < 1e-10f;
 }
 
-Vec2 Vec2::lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * clamp01(t); }
+Vec2 Vec2::lerp(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 
-bool Vec3::operator==(Vec3 o) const { return (*this - o).sqrLength() < 1e-10f; }
+bool Vec3::operator==(Vec3 o) const {
+    return (*this - o).sqrLength() < 1e-10f;
+}
 
 Vec3 Vec3::normalized() const {
     float len = length();
@@ -68,9 +84,13 @@ Vec3 Vec3::cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-Vec3 Vec3::lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
+Vec3 Vec3::lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 
-Vec3 Vec3::lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Vec3 Vec3::lerpUnclamped(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 Vec3 Vec3::slerp(Vec3 a, Vec3 b, float t) {
     t = clamp01(t);
@@ -149,7 +169,9 @@ Quat Quat::fromToRotation(Vec3 from, Vec3 to) {
                                  glm::normalize(glm::vec3(to.x, to.y, to.z))));
 }
 
-Quat Quat::slerp(Quat a, Quat b, float t) { return fromGlm(glm::slerp(toGlm(a), toGlm(b), clamp01(t))); }
+Quat Quat::slerp(Quat a, Quat b, float t) {
+    return fromGlm(glm::slerp(toGlm(a), toGlm(b), clamp01(t)));
+}
 
 Quat Quat::lerp(Quat a, Quat b, float t) {
     t = clamp01(t);
@@ -203,14 +225,18 @@ Quat Quat::normalized() const {
     return n < 1e-9f ? identity() : Quat{w / n, x / n, y / n, z / n};
 }
 
-Quat Quat::operator*(Quat o) const { return fromGlm(toGlm(*this) * toGlm(o)); }
+Quat Quat::operator*(Quat o) const {
+    return fromGlm(toGlm(*this) * toGlm(o));
+}
 
 Vec3 Quat::operator*(Vec3 v) const {
     glm::vec3 r = toGlm(*this) * glm::vec3(v.x, v.y, v.z);
     return {r.x, r.y, r.z};
 }
 
-bool Quat::operator==(Quat o) const { return std::fabs(dot(*this, o)) > 1.0f - 1e-6f; }
+bool Quat::operator==(Quat o) const {
+    return std::fabs(dot(*this, o)) > 1.0f - 1e-6f;
+}
 
 Color Color::hex(unsigned rgb, float alpha) {
     return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
@@ -222,10 +248,18 @@ bool Color::operator==(Color o) const {
     return d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a < 1e-10f;
 }
 
-Color Color::lerp(Color a, Color b, float t) { return a + (b - a) * clamp01(t); }
+Color Color::lerp(Color a, Color b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 
-std::string toString(Vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
-std::string toString(Quat q) { return fmt::format("({:.4f}, {:.4f}, {:.4f}, {:.4f})", q.w, q.x, q.y, q.z); }
-std::string toString(Color c) { return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a); }
+std::string toString(Vec3 v) {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z);
+}
+std::string toString(Quat q) {
+    return fmt::format("({:.4f}, {:.4f}, {:.4f}, {:.4f})", q.w, q.x, q.y, q.z);
+}
+std::string toString(Color c) {
+    return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a);
+}
 
 } // namespace engine

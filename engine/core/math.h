@@ -18,11 +18,11 @@ inline constexpr float kRadToDeg = 180.0f / kPi;
 enum class Axis { X, Y, Z };
 
 float clamp01(float value);
-float lerp(float from, float to, float t);                 // t clamped to 0..1
+float lerp(float from, float to, float t); // t clamped to 0..1
 float lerpUnclamped(float from, float to, float t);
-float lerpAngle(float from, float to, float t);           // the shorter way round, t clamped
-float deltaAngle(float from, float to);                   // signed, in (-180, 180]
-float repeat(float value, float length);                  // value wrapped into [0, length)
+float lerpAngle(float from, float to, float t); // the shorter way round, t clamped
+float deltaAngle(float from, float to);         // signed, in (-180, 180]
+float repeat(float value, float length);        // value wrapped into [0, length)
 float moveTowards(float current, float target, float maxDelta);
 
 struct Vec2 {
@@ -71,21 +71,23 @@ struct Vec3 {
 
     float length() const { return std::sqrt(x * x + y * y + z * z); }
     float sqrLength() const { return x * x + y * y + z * z; }
-    Vec3 normalized() const;  // zero stays zero
+    Vec3 normalized() const; // zero stays zero
 
     static float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static Vec3 cross(Vec3 a, Vec3 b);
     static Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-    static Vec3 lerp(Vec3 a, Vec3 b, float t);  // t clamped to 0..1
+    static Vec3 lerp(Vec3 a, Vec3 b, float t); // t clamped to 0..1
     static Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t);
     // Rotates direction `a` towards `b`, interpolating both the angle between them and their lengths.
     static Vec3 slerp(Vec3 a, Vec3 b, float t);
     static Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistance);
-    static float angle(Vec3 a, Vec3 b);  // degrees, 0..180
+    static float angle(Vec3 a, Vec3 b); // degrees, 0..180
 };
 
-inline Vec3 operator*(float s, Vec3 v) { return v * s; }
+inline Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
 
 struct Quat {
     float w = 1, x = 0, y = 0, z = 0;
@@ -101,10 +103,10 @@ struct Quat {
     // The rotation whose forward axis points along `forward` with its up axis as close to `up` as possible.
     static Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
     static Quat fromToRotation(Vec3 from, Vec3 to);
-    static Quat slerp(Quat a, Quat b, float t);  // t clamped to 0..1
-    static Quat lerp(Quat a, Quat b, float t);   // normalised, t clamped to 0..1
+    static Quat slerp(Quat a, Quat b, float t); // t clamped to 0..1
+    static Quat lerp(Quat a, Quat b, float t);  // normalised, t clamped to 0..1
     static float dot(Quat a, Quat b) { return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z; }
-    static float angle(Quat a, Quat b);  // degrees
+    static float angle(Quat a, Quat b); // degrees
 
     // Euler angles in degrees, each in [0, 360).
     Vec3 eulerAngles() const;
@@ -138,7 +140,7 @@ struct Color {
     Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     bool operator==(Color o) const;
 
-    static Color lerp(Color a, Color b, float t);  // t clamped to 0..1
+    static Color lerp(Color a, Color b, float t); // t clamped to 0..1
 };
 
 std::string toString(Vec3 v);

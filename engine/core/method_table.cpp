@@ -9,11 +9,14 @@ const MethodEntry* MethodTable::find(std::string_view name) const {
     return found != entries_.end() ? &found->second : nullptr;
 }
 
-void MethodTable::insert(std::string name, std::string kind, std::function<bool(Component&, const Value&)> invoke) {
+void MethodTable::insert(std::string name, std::string kind,
+                         std::function<bool(Component&, const Value&)> invoke) {
     MethodEntry entry{name, std::move(kind), std::move(invoke)};
     entries_.insert_or_assign(std::move(name), std::move(entry));
 }
 
-void startRoutineOn(Component& target, Routine routine) { target.startRoutine(std::move(routine)); }
+void startRoutineOn(Component& target, Routine routine) {
+    target.startRoutine(std::move(routine));
+}
 
 } // namespace engine

@@ -28,13 +28,13 @@ class Component;
 
 struct MethodEntry {
     std::string name;
-    std::string argumentKind;  // for error messages: "none", "int", ...
+    std::string argumentKind; // for error messages: "none", "int", ...
     // Returns false when the argument does not fit.
     std::function<bool(Component&, const Value&)> invoke;
 };
 
 class MethodTable {
-public:
+  public:
     MethodTable() = default;
 
     template <typename T> static MethodTable of() { return MethodTable(); }
@@ -64,7 +64,7 @@ public:
     const MethodEntry* find(std::string_view name) const;
     bool empty() const { return entries_.empty(); }
 
-private:
+  private:
     void insert(std::string name, std::string kind, std::function<bool(Component&, const Value&)> invoke);
 
     template <typename T, typename Call> static void callAndStart(Component& target, Call&& call);

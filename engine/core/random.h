@@ -7,7 +7,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 5489u) : generator_(seed) {}
     void seed(std::uint32_t value) { generator_.seed(value); }
 
@@ -18,7 +18,7 @@ public:
     // A float in [0, 1], both ends included.
     float value() { return range(0.0f, 1.0f); }
 
-private:
+  private:
     std::mt19937 generator_;
 };
 

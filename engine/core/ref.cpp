@@ -14,7 +14,7 @@ MissingObjectError::MissingObjectError(const std::string& typeName)
 std::string demangledTypeName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                 std::free);
+                                                std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 

@@ -24,7 +24,7 @@ struct LifeToken {
 
 // Base of everything a Ref can point at. A copy is a new identity with a life of its own.
 class Lifetime {
-public:
+  public:
     Lifetime() : token_(std::make_shared<LifeToken>()) {}
     Lifetime(const Lifetime&) : token_(std::make_shared<LifeToken>()) {}
     Lifetime& operator=(const Lifetime&) { return *this; }
@@ -33,16 +33,16 @@ public:
     bool isAlive() const { return token_->alive; }
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
 
-protected:
+  protected:
     void endLife() { token_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
 };
 
 // Raised when code uses a handle whose target has been destroyed.
 class MissingObjectError : public std::runtime_error {
-public:
+  public:
     explicit MissingObjectError(const std::string& typeName);
 };
 
@@ -68,7 +68,8 @@ CloneSession*& activeCloneSession();
 
 // Components are keyed by their Component base so that handles of any derived type find them.
 // The test avoids std::is_base_of, which needs complete types.
-template <typename T> constexpr bool isObjectOrTransform =
+template <typename T>
+constexpr bool isObjectOrTransform =
     std::is_same_v<std::remove_const_t<T>, SceneObject> || std::is_same_v<std::remove_const_t<T>, Transform>;
 
 template <typename T> const void* canonicalAddress(const T* pointer) {
@@ -82,7 +83,7 @@ template <typename T> const void* canonicalAddress(const T* pointer) {
 } // namespace detail
 
 template <typename T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : target_(target) {
@@ -96,8 +97,11 @@ public:
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.tryGet()) {}
 
-    Ref(const Ref& other) : target_(other.target_), canonical_(other.canonical_), token_(other.token_) { track(); }
-    Ref(Ref&& other) noexcept : target_(other.target_), canonical_(other.canonical_), token_(std::move(other.token_)) {
+    Ref(const Ref& other) : target_(other.target_), canonical_(other.canonical_), token_(other.token_) {
+        track();
+    }
+    Ref(Ref&& other) noexcept
+        : target_(other.target_), canonical_(other.canonical_), token_(std::move(other.token_)) {
         track();
     }
     Ref& operator=(const Ref& other) {
@@ -146,7 +150,7 @@ public:
 
     template <typename U> Ref<U> as() const { return Ref<U>(dynamic_cast<U*>(tryGet())); }
 
-private:
+  private:
     void track() {
         if (auto* session = detail::activeCloneSession()) {
             session->refs[this] = &fix;
@@ -167,7 +171,8 @@ private:
         }
         auto found = map.find(ref.canonical_);
         if (found != map.end()) {
-            const auto offset = reinterpret_cast<const char*>(ref.target_) - static_cast<const char*>(ref.canonical_);
+            const auto offset =
+                reinterpret_cast<const char*>(ref.target_) - static_cast<const char*>(ref.canonical_);
             ref.target_ = reinterpret_cast<T*>(static_cast<char*>(found->second.address) + offset);
             ref.canonical_ = found->second.address;
             ref.token_ = found->second.token;
@@ -175,7 +180,7 @@ private:
     }
 
     T* target_ = nullptr;
-    const void* canonical_ = nullptr;  // the key of the target in a clone map
+    const void* canonical_ = nullptr; // the key of the target in a clone map
     std::shared_ptr<LifeToken> token_;
 };
 

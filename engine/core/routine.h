@@ -25,18 +25,20 @@ enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame };
 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
-    double seconds = 0;       // as asked for
-    double until = 0;         // set by the scheduler when the routine suspends
+    double seconds = 0; // as asked for
+    double until = 0;   // set by the scheduler when the routine suspends
     unsigned long long sinceFrame = 0;
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -62,7 +64,7 @@ public:
     bool done() const { return !handle_ || handle_.done(); }
     Handle handle() const { return handle_; }
 
-private:
+  private:
     void destroy() {
         if (handle_) {
             handle_.destroy();
@@ -80,10 +82,16 @@ struct RoutineAwaiter {
 };
 
 // Waits for game seconds: stands still while the time scale is 0.
-inline RoutineAwaiter gameSeconds(double seconds) { return {{WaitKind::GameSeconds, seconds, 0, 0}}; }
+inline RoutineAwaiter gameSeconds(double seconds) {
+    return {{WaitKind::GameSeconds, seconds, 0, 0}};
+}
 // Waits for real seconds, whatever the time scale.
-inline RoutineAwaiter realSeconds(double seconds) { return {{WaitKind::RealSeconds, seconds, 0, 0}}; }
+inline RoutineAwaiter realSeconds(double seconds) {
+    return {{WaitKind::RealSeconds, seconds, 0, 0}};
+}
 // Waits until the next frame.
-inline RoutineAwaiter nextFrame() { return {{WaitKind::NextFrame, 0, 0, 0}}; }
+inline RoutineAwaiter nextFrame() {
+    return {{WaitKind::NextFrame, 0, 0, 0}};
+}
 
 } // namespace engine

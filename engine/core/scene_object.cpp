@@ -77,12 +77,12 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     const Quat worldRotation = transform_.rotation();
     const Vec3 worldScale = transform_.lossyScale();
 
-    auto& oldSiblings = parent_ != nullptr ? parent_->children_
-                                           : (template_ ? engine_->templateRoots_ : engine_->roots_);
+    auto& oldSiblings =
+        parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
     std::erase(oldSiblings, this);
     parent_ = parent;
-    auto& newSiblings = parent_ != nullptr ? parent_->children_
-                                           : (template_ ? engine_->templateRoots_ : engine_->roots_);
+    auto& newSiblings =
+        parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
     newSiblings.push_back(this);
 
     if (keepWorld) {
@@ -126,7 +126,8 @@ SceneObject& SceneObject::root() {
 }
 
 void SceneObject::setSiblingIndex(int index) {
-    auto& siblings = parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
+    auto& siblings =
+        parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
     auto found = std::find(siblings.begin(), siblings.end(), this);
     if (found == siblings.end()) {
         return;

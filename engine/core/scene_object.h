@@ -18,7 +18,7 @@ namespace engine {
 class Engine;
 
 class SceneObject : public Lifetime {
-public:
+  public:
     SceneObject(Engine& engine, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -33,7 +33,7 @@ public:
     void setActive(bool active);
 
     int layer() const { return layer_; }
-    void setLayer(int layer);  // 0..31; anything else logs an error and is ignored
+    void setLayer(int layer); // 0..31; anything else logs an error and is ignored
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -42,8 +42,8 @@ public:
     // Re-parents; keepWorld keeps the world placement, otherwise the local values are kept.
     void setParent(SceneObject* parent, bool keepWorld = true);
     int childCount() const { return static_cast<int>(children_.size()); }
-    SceneObject& child(int index) const;  // throws std::out_of_range
-    SceneObject* findChild(std::string_view name) const;  // direct child, or a path "a/b"
+    SceneObject& child(int index) const;                 // throws std::out_of_range
+    SceneObject* findChild(std::string_view name) const; // direct child, or a path "a/b"
     const std::vector<SceneObject*>& children() const { return children_; }
     SceneObject& root();
     // Moves this object among its siblings (children of its parent, or the roots); later
@@ -71,14 +71,15 @@ public:
 
     Ref<SceneObject> ref() { return Ref<SceneObject>(this); }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Component;
 
     Component& attach(std::unique_ptr<Component> component);
     void refreshActiveInHierarchy(bool parentActive);
-    template <typename T> void collectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const;
+    template <typename T>
+    void collectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const;
 
     Engine* engine_;
     std::string name_;
@@ -171,6 +172,8 @@ template <typename T> std::vector<T*> SceneObject::getComponentsInChildren(bool 
     return found;
 }
 
-template <typename T> T* Component::getComponent() const { return object_->getComponent<T>(); }
+template <typename T> T* Component::getComponent() const {
+    return object_->getComponent<T>();
+}
 
 } // namespace engine

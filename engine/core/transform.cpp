@@ -8,7 +8,9 @@
 namespace engine {
 namespace {
 
-float safeDivide(float value, float by) { return by == 0.0f ? 0.0f : value / by; }
+float safeDivide(float value, float by) {
+    return by == 0.0f ? 0.0f : value / by;
+}
 
 Vec3 divide(Vec3 value, Vec3 by) {
     return {safeDivide(value.x, by.x), safeDivide(value.y, by.y), safeDivide(value.z, by.z)};
@@ -16,7 +18,9 @@ Vec3 divide(Vec3 value, Vec3 by) {
 
 } // namespace
 
-const std::shared_ptr<LifeToken>& Transform::lifeToken() const { return object_->lifeToken(); }
+const std::shared_ptr<LifeToken>& Transform::lifeToken() const {
+    return object_->lifeToken();
+}
 
 void Transform::setLocalPosition(Vec3 position) {
     localPosition_ = position;
@@ -88,9 +92,13 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     object_->setParent(parent != nullptr ? &parent->sceneObject() : nullptr, keepWorld);
 }
 
-int Transform::childCount() const { return object_->childCount(); }
+int Transform::childCount() const {
+    return object_->childCount();
+}
 
-Transform& Transform::child(int index) const { return object_->child(index).transform(); }
+Transform& Transform::child(int index) const {
+    return object_->child(index).transform();
+}
 
 Transform* Transform::find(std::string_view name) const {
     SceneObject* found = object_->findChild(name);

@@ -14,7 +14,7 @@ class Engine;
 class SceneObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : object_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -48,8 +48,8 @@ public:
 
     void lookAt(Vec3 target, Vec3 worldUp = Vec3::up());
     void lookAt(const Transform& target, Vec3 worldUp = Vec3::up()) { lookAt(target.position(), worldUp); }
-    void translate(Vec3 offset) { setPosition(position() + offset); }       // in world space
-    void translateLocal(Vec3 offset) { setPosition(transformPoint(offset)); }  // along the own axes
+    void translate(Vec3 offset) { setPosition(position() + offset); }         // in world space
+    void translateLocal(Vec3 offset) { setPosition(transformPoint(offset)); } // along the own axes
     void rotate(Vec3 eulerDegrees) { setLocalRotation(localRotation_ * Quat::euler(eulerDegrees)); }
 
     Vec3 transformPoint(Vec3 local) const;
@@ -61,14 +61,14 @@ public:
     // Re-parents; keepWorld keeps the world placement, otherwise the local values are kept.
     void setParent(Transform* parent, bool keepWorld = true);
     int childCount() const;
-    Transform& child(int index) const;      // throws std::out_of_range
-    Transform* find(std::string_view name) const;  // direct child by name, or a path "a/b"
+    Transform& child(int index) const;            // throws std::out_of_range
+    Transform* find(std::string_view name) const; // direct child by name, or a path "a/b"
     int siblingIndex() const;
 
     // Grows by one with every change of this transform's own local values.
     unsigned long long version() const { return version_; }
 
-private:
+  private:
     friend class Engine;
     friend class SceneObject;
 

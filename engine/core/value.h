@@ -16,8 +16,8 @@ struct Value;
 using ValueList = std::vector<Value>;
 
 struct Value {
-    using Data = std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Color, Ref<SceneObject>,
-                              Ref<Component>, ValueList>;
+    using Data = std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Color,
+                              Ref<SceneObject>, Ref<Component>, ValueList>;
     Data data;
 
     Value() = default;
@@ -44,9 +44,7 @@ template <typename A> std::optional<A> valueAs(const Value& value);
 
 namespace detail {
 template <typename T> struct IsRef : std::false_type {};
-template <typename T> struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <typename T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 } // namespace detail
 
 template <typename A> std::optional<A> valueAs(const Value& value) {

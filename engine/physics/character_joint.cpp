@@ -40,7 +40,9 @@ bool CharacterJoint::isJoined() const {
     return entry != nullptr && entry->constraint != nullptr;
 }
 
-void CharacterJoint::onEnable() { engine().system<PhysicsWorld>().impl().addJoint(*this); }
+void CharacterJoint::onEnable() {
+    engine().system<PhysicsWorld>().impl().addJoint(*this);
+}
 
 void CharacterJoint::onDisable() {
     if (auto* entry = link_.get()) {

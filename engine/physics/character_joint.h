@@ -23,18 +23,18 @@ namespace engine {
 class RigidBody;
 
 struct CharacterJointSettings {
-    Ref<RigidBody> connectedBody{};  // empty: held to the world
-    Vec3 anchor{};                 // in this body's local space
-    Vec3 axis{1, 0, 0};            // twist axis, local
-    Vec3 swingAxis{0, 1, 0};       // local
-    float lowTwistLimit = -20;     // degrees about `axis`
+    Ref<RigidBody> connectedBody{}; // empty: held to the world
+    Vec3 anchor{};                  // in this body's local space
+    Vec3 axis{1, 0, 0};             // twist axis, local
+    Vec3 swingAxis{0, 1, 0};        // local
+    float lowTwistLimit = -20;      // degrees about `axis`
     float highTwistLimit = 70;
-    float swing1Limit = 40;        // degrees about `swingAxis`
-    float swing2Limit = 40;        // degrees about axis x swingAxis
+    float swing1Limit = 40; // degrees about `swingAxis`
+    float swing2Limit = 40; // degrees about axis x swingAxis
 };
 
 class CharacterJoint : public ComponentOf<CharacterJoint> {
-public:
+  public:
     CharacterJoint() = default;
     explicit CharacterJoint(const CharacterJointSettings& settings);
     CharacterJoint(const CharacterJoint& other) = default;
@@ -53,7 +53,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class physics_detail::WorldImpl;
 
     CharacterJointSettings settings_;

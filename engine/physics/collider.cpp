@@ -40,7 +40,9 @@ RigidBody* Collider::attachedRigidBody() const {
     return nullptr;
 }
 
-void Collider::onEnable() { engine().system<PhysicsWorld>().impl().addCollider(*this); }
+void Collider::onEnable() {
+    engine().system<PhysicsWorld>().impl().addCollider(*this);
+}
 
 void Collider::onDisable() {
     if (auto* entry = link_.get()) {

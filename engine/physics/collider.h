@@ -25,16 +25,16 @@ enum class ColliderShape { Box, Sphere, Capsule };
 
 struct ColliderSettings {
     ColliderShape shape = ColliderShape::Box;
-    Vec3 center{};               // in the object's local space
-    Vec3 size = Vec3::one();     // box: edge lengths
-    float radius = 0.5f;         // sphere and capsule
-    float height = 2.0f;         // capsule: end to end along `direction`, caps included
-    Axis direction = Axis::Y;    // capsule
+    Vec3 center{};            // in the object's local space
+    Vec3 size = Vec3::one();  // box: edge lengths
+    float radius = 0.5f;      // sphere and capsule
+    float height = 2.0f;      // capsule: end to end along `direction`, caps included
+    Axis direction = Axis::Y; // capsule
     bool isTrigger = false;
 };
 
 class Collider : public ComponentOf<Collider> {
-public:
+  public:
     Collider() = default;
     explicit Collider(const ColliderSettings& settings);
     Collider(const Collider& other) = default;
@@ -53,7 +53,7 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class physics_detail::WorldImpl;
 
     ColliderSettings settings_;

@@ -16,7 +16,7 @@ namespace physics_detail {
 // once. A pair that must not collide loses its contact algorithm: stale contact points of an
 // earlier step would otherwise still push the bodies apart.
 class LayerDispatcher : public btCollisionDispatcher {
-public:
+  public:
     LayerDispatcher(btCollisionConfiguration* configuration, const WorldImpl& world)
         : btCollisionDispatcher(configuration), world_(world) {
         setNearCallback(&LayerDispatcher::nearCallback);
@@ -32,8 +32,9 @@ public:
         return btCollisionDispatcher::needsCollision(a, b);
     }
 
-private:
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
         const auto& self = static_cast<const LayerDispatcher&>(dispatcher);
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -42,7 +43,8 @@ private:
         // Pairs with a trigger get their own exact test after the step (see collectTriggerPairs);
         // the library's contact points are of no use to them.
         const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
-        if (trigger || (entryA != nullptr && entryB != nullptr && !self.world_.entriesCollide(*entryA, *entryB))) {
+        if (trigger ||
+            (entryA != nullptr && entryB != nullptr && !self.world_.entriesCollide(*entryA, *entryB))) {
             if (pair.m_algorithm != nullptr) {
                 pair.m_algorithm->~btCollisionAlgorithm();
                 dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
@@ -61,7 +63,7 @@ namespace {
 // Decides once, when two entries' bounds first meet, whether they can ever interact. Everything
 // it reads changes only when an entry leaves and rejoins the world.
 class PairFilter : public btOverlapFilterCallback {
-public:
+  public:
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
         const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
@@ -76,16 +78,18 @@ public:
         const BodyEntry* ownerA = entryA->isBody ? static_cast<const BodyEntry*>(entryA) : entryA->ownerBody;
         const BodyEntry* ownerB = entryB->isBody ? static_cast<const BodyEntry*>(entryB) : entryB->ownerBody;
         if (ownerA != nullptr && ownerA == ownerB) {
-            return false;  // a body's own colliders
+            return false; // a body's own colliders
         }
         if (entryA->isTrigger || entryB->isTrigger) {
-            return ownerA != nullptr || ownerB != nullptr;  // a trigger needs a body on one side
+            return ownerA != nullptr || ownerB != nullptr; // a trigger needs a body on one side
         }
         return (entryA->isBody && entryA->dynamic) || (entryB->isBody && entryB->dynamic);
     }
 };
 
-bool validLayer(int layer) { return layer >= 0 && layer < 32; }
+bool validLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
 
 } // namespace
 
@@ -134,7 +138,7 @@ void WorldImpl::setGravity(Vec3 gravity) {
     gravity_ = gravity;
     world_->setGravity(toBt(gravity));
     for (auto& body : bodies_) {
-        body->appliedVersion = ~0u;  // every body takes the new gravity at the next sync
+        body->appliedVersion = ~0u; // every body takes the new gravity at the next sync
     }
 }
 
@@ -154,7 +158,7 @@ void WorldImpl::setLayerCollision(int a, int b, bool collide) {
 
 LayerMask WorldImpl::collideMaskOf(LayerMask layers) const {
     if (std::has_single_bit(layers)) {
-        return matrix_[std::countr_zero(layers)];  // the common case: one layer
+        return matrix_[std::countr_zero(layers)]; // the common case: one layer
     }
     LayerMask mask = 0;
     for (int layer = 0; layer < 32; ++layer) {
@@ -165,9 +169,13 @@ LayerMask WorldImpl::collideMaskOf(LayerMask layers) const {
     return mask;
 }
 
-int WorldImpl::bodyCount() const { return static_cast<int>(bodies_.size()); }
+int WorldImpl::bodyCount() const {
+    return static_cast<int>(bodies_.size());
+}
 
-int WorldImpl::colliderCount() const { return static_cast<int>(colliders_.size()); }
+int WorldImpl::colliderCount() const {
+    return static_cast<int>(colliders_.size());
+}
 
 int WorldImpl::jointCount() const {
     int count = 0;
@@ -183,9 +191,13 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<physics_deta
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity(); }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity();
+}
 
-void PhysicsWorld::setGravity(Vec3 gravity) { impl_->setGravity(gravity); }
+void PhysicsWorld::setGravity(Vec3 gravity) {
+    impl_->setGravity(gravity);
+}
 
 void PhysicsWorld::setLayerCollision(int layerA, int layerB, bool collide) {
     impl_->setLayerCollision(layerA, layerB, collide);
@@ -199,19 +211,33 @@ bool PhysicsWorld::layersCollide(int layerA, int layerB) const {
     return impl_->layersCollide(layerA, layerB);
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const RayQuery& query) { return impl_->raycast(query); }
+std::optional<RaycastHit> PhysicsWorld::raycast(const RayQuery& query) {
+    return impl_->raycast(query);
+}
 
-std::vector<RaycastHit> PhysicsWorld::raycastAll(const RayQuery& query) { return impl_->raycastAll(query); }
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const RayQuery& query) {
+    return impl_->raycastAll(query);
+}
 
-std::vector<Collider*> PhysicsWorld::overlapSphere(const SphereQuery& query) { return impl_->overlapSphere(query); }
+std::vector<Collider*> PhysicsWorld::overlapSphere(const SphereQuery& query) {
+    return impl_->overlapSphere(query);
+}
 
-void PhysicsWorld::onPhysicsStep(float fixedStep) { impl_->step(fixedStep); }
+void PhysicsWorld::onPhysicsStep(float fixedStep) {
+    impl_->step(fixedStep);
+}
 
-int PhysicsWorld::bodyCount() const { return impl_->bodyCount(); }
+int PhysicsWorld::bodyCount() const {
+    return impl_->bodyCount();
+}
 
-int PhysicsWorld::colliderCount() const { return impl_->colliderCount(); }
+int PhysicsWorld::colliderCount() const {
+    return impl_->colliderCount();
+}
 
-int PhysicsWorld::jointCount() const { return impl_->jointCount(); }
+int PhysicsWorld::jointCount() const {
+    return impl_->jointCount();
+}
 
 std::optional<RaycastHit> raycast(Engine& engine, const RayQuery& query) {
     return engine.system<PhysicsWorld>().raycast(query);

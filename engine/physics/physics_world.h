@@ -4,7 +4,8 @@
 //
 //   auto& world = engine.system<engine::PhysicsWorld>();
 //   world.setLayerCollision(8, 10, false);
-//   if (auto hit = world.raycast({.origin = eye, .direction = Vec3::down(), .layers = engine::layerBit(0)})) {
+//   if (auto hit = world.raycast({.origin = eye, .direction = Vec3::down(), .layers = engine::layerBit(0)}))
+//   {
 //       floorY = hit->point.y;
 //   }
 //
@@ -40,7 +41,9 @@ class WorldImpl;
 // One bit per layer 0..31.
 using LayerMask = std::uint32_t;
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
-constexpr LayerMask layerBit(int layer) { return layer >= 0 && layer < 32 ? LayerMask{1} << layer : 0; }
+constexpr LayerMask layerBit(int layer) {
+    return layer >= 0 && layer < 32 ? LayerMask{1} << layer : 0;
+}
 
 inline constexpr float kUnlimitedDistance = std::numeric_limits<float>::infinity();
 
@@ -56,7 +59,7 @@ struct RaycastHit {
 
 struct RayQuery {
     Vec3 origin{};
-    Vec3 direction = Vec3::forward();  // need not be normalised; zero is an error
+    Vec3 direction = Vec3::forward(); // need not be normalised; zero is an error
     float maxDistance = kUnlimitedDistance;
     LayerMask layers = kAllLayers;
     TriggerQuery triggers = TriggerQuery::Ignore;
@@ -70,7 +73,7 @@ struct SphereQuery {
 };
 
 class PhysicsWorld : public EngineSystem {
-public:
+  public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -107,7 +110,7 @@ public:
     // The library side, for the physics layer's own files and benchmarks.
     physics_detail::WorldImpl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<physics_detail::WorldImpl> impl_;
 };
 

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-RigidBody::RigidBody(const RigidBodySettings& settings) { setSettings(settings); }
+RigidBody::RigidBody(const RigidBodySettings& settings) {
+    setSettings(settings);
+}
 
 RigidBody::~RigidBody() {
     if (auto* entry = link_.get()) {
@@ -79,7 +81,9 @@ bool RigidBody::isSleeping() const {
     return entry != nullptr && entry->inWorld && !entry->kinematic && !entry->body->isActive();
 }
 
-void RigidBody::onEnable() { engine().system<PhysicsWorld>().impl().addBody(*this); }
+void RigidBody::onEnable() {
+    engine().system<PhysicsWorld>().impl().addBody(*this);
+}
 
 void RigidBody::onDisable() {
     if (auto* entry = link_.get()) {

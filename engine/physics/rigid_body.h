@@ -18,7 +18,7 @@
 namespace engine {
 
 struct RigidBodySettings {
-    float mass = 1;  // must be above 0
+    float mass = 1; // must be above 0
     bool useGravity = true;
     bool isKinematic = false;
     // Locked axes get no rotation from collisions or angular velocity (a runner must not tip over).
@@ -32,7 +32,7 @@ struct RigidBodySettings {
 };
 
 class RigidBody : public ComponentOf<RigidBody> {
-public:
+  public:
     RigidBody() = default;
     explicit RigidBody(const RigidBodySettings& settings);
     RigidBody(const RigidBody& other) = default;
@@ -65,7 +65,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class physics_detail::WorldImpl;
 
     RigidBodySettings settings_;

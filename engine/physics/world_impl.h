@@ -23,11 +23,21 @@ class Transform;
 
 namespace engine::physics_detail {
 
-inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat fromBt(const btQuaternion& q) { return Quat{q.w(), q.x(), q.y(), q.z()}.normalized(); }
-inline btTransform toBt(Vec3 position, Quat rotation) { return btTransform(toBt(rotation), toBt(position)); }
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat fromBt(const btQuaternion& q) {
+    return Quat{q.w(), q.x(), q.y(), q.z()}.normalized();
+}
+inline btTransform toBt(Vec3 position, Quat rotation) {
+    return btTransform(toBt(rotation), toBt(position));
+}
 
 // A fingerprint of a transform and its ancestors: it changes whenever any of their local values
 // change or the chain itself changes, so an unchanged stamp means an unchanged world placement
@@ -39,19 +49,19 @@ struct WorldEntry {
     WorldImpl* world = nullptr;
     bool isBody = false;
     bool isTrigger = false;
-    bool dynamic = false;             // a body that is physics-driven
-    bool empty = false;               // a body without solid colliders touches nothing
-    BodyEntry* ownerBody = nullptr;   // for a standalone collider: the body it moves with
-    LayerMask layerBits = 0;          // the layers of the entry's colliders
-    LayerMask collideMask = 0;        // the layers those layers collide with
+    bool dynamic = false;           // a body that is physics-driven
+    bool empty = false;             // a body without solid colliders touches nothing
+    BodyEntry* ownerBody = nullptr; // for a standalone collider: the body it moves with
+    LayerMask layerBits = 0;        // the layers of the entry's colliders
+    LayerMask collideMask = 0;      // the layers those layers collide with
 };
 
 struct ColliderEntry : WorldEntry {
     Collider* component = nullptr;
-    std::uint32_t id = 0;      // never reused; orders pairs and calls
-    size_t index = 0;          // in WorldImpl::colliders_
+    std::uint32_t id = 0; // never reused; orders pairs and calls
+    size_t index = 0;     // in WorldImpl::colliders_
     int layer = 0;
-    std::unique_ptr<btCollisionShape> shape;  // its user pointer leads back here
+    std::unique_ptr<btCollisionShape> shape; // its user pointer leads back here
     unsigned builtVersion = ~0u;
     Vec3 builtScale;
     Vec3 scaledCenter;
@@ -62,10 +72,10 @@ struct ColliderEntry : WorldEntry {
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
     SceneObject* parentSeen = nullptr;
-    std::uint64_t stamp = 0;  // of the transform chain at the last sync (see chainStamp)
+    std::uint64_t stamp = 0; // of the transform chain at the last sync (see chainStamp)
     Vec3 syncedPosition;
     Quat syncedRotation;
-    btTransform childTransform;  // relative to the owner body
+    btTransform childTransform; // relative to the owner body
 };
 
 struct BodyEntry : WorldEntry {
@@ -74,7 +84,7 @@ struct BodyEntry : WorldEntry {
     size_t index = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
-    std::vector<ColliderEntry*> solids;  // the compound's children, in order
+    std::vector<ColliderEntry*> solids; // the compound's children, in order
     // A body with one solid collider at its own origin uses that collider's shape itself: the
     // library sweeps only convex shapes against tunnelling, and a compound costs time.
     bool direct = false;
@@ -121,14 +131,14 @@ struct PendingCall {
 
 // How a collider leaves the world.
 enum class Leaving {
-    Disabled,  // its pairs end with exit calls at the next step (see colliderDestroyed)
-    Silently,  // engine teardown: no calls at all
+    Disabled, // its pairs end with exit calls at the next step (see colliderDestroyed)
+    Silently, // engine teardown: no calls at all
 };
 
 class LayerDispatcher;
 
 class WorldImpl {
-public:
+  public:
     explicit WorldImpl(Engine& engine);
     ~WorldImpl();
     WorldImpl(const WorldImpl&) = delete;
@@ -180,7 +190,7 @@ public:
     static ColliderEntry* colliderOfShape(const btCollisionShape* shape);
     bool isQueryable(const ColliderEntry& entry, LayerMask layers, TriggerQuery triggers) const;
 
-private:
+  private:
     // world_sync.cpp
     static BodyEntry* bodyEntryOn(const SceneObject& object);
     void resolveOwners();
@@ -217,7 +227,7 @@ private:
     Vec3 gravity_ = PhysicsWorld::kDefaultGravity;
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;  // a LayerDispatcher
+    std::unique_ptr<btCollisionDispatcher> dispatcher_; // a LayerDispatcher
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
@@ -226,14 +236,14 @@ private:
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<JointEntry>> joints_;
-    std::vector<BodyEntry*> writeOrder_;  // bodies, parents before children
+    std::vector<BodyEntry*> writeOrder_; // bodies, parents before children
     std::uint32_t nextId_ = 1;
     bool structureChanged_ = true;
     bool jointsChanged_ = false;
     std::uint32_t matrix_[32];
 
-    std::vector<TriggerPair> pairs_;       // overlapping at the last step, sorted
-    std::vector<TriggerPair> foundPairs_;  // scratch
+    std::vector<TriggerPair> pairs_;      // overlapping at the last step, sorted
+    std::vector<TriggerPair> foundPairs_; // scratch
     std::vector<PendingCall> pendingExits_;
     // Exits for colliders destroyed by a trigger call: they go out after that call, so that every
     // component of the other side hears the enter before the exit. The collider's memory lasts

@@ -19,7 +19,9 @@ constexpr float kLimitRelaxation = 1.0f;
 // A cone-twist span of exactly 0 makes the solver jitter; narrower than this counts as closed.
 constexpr float kMinSpanDegrees = 0.5f;
 
-float radians(float degrees) { return degrees * kDegToRad; }
+float radians(float degrees) {
+    return degrees * kDegToRad;
+}
 
 // A frame at the anchor whose first axis (`primary`) and second axis (`secondary`) follow the
 // given directions, both in the body's local space.
@@ -116,7 +118,7 @@ void WorldImpl::buildJoints() {
         CharacterJoint& component = *joint.component;
         RigidBody* own = bodyOn(component.sceneObject());
         if (own == nullptr || !own->link_.get()->inWorld) {
-            continue;  // made once the body is in the world
+            continue; // made once the body is in the world
         }
         BodyEntry* a = own->link_.get();
         BodyEntry* b = nullptr;
@@ -139,7 +141,8 @@ void WorldImpl::buildJoints() {
             const Vec3 worldAnchor = transform.transformPoint(settings.anchor);
             const Vec3 bodyAnchor = transform.rotation().inverse() * (worldAnchor - transform.position());
             // A cone twist turns about its frame's first axis, a hinge about its third.
-            joint.frameA = hinge ? jointFrame(bodyAnchor, settings.swingAxis, Vec3::cross(settings.axis, settings.swingAxis))
+            joint.frameA = hinge ? jointFrame(bodyAnchor, settings.swingAxis,
+                                              Vec3::cross(settings.axis, settings.swingAxis))
                                  : jointFrame(bodyAnchor, settings.axis, settings.swingAxis);
             const btTransform worldFrame = a->body->getWorldTransform() * joint.frameA;
             joint.frameB = b != nullptr ? b->body->getWorldTransform().inverse() * worldFrame : worldFrame;
@@ -164,13 +167,15 @@ void WorldImpl::buildJoints() {
             const btTransform frameA = joint.frameA * btTransform(btQuaternion(btVector3(1, 0, 0), middle));
             auto constraint = std::make_unique<btConeTwistConstraint>(bodyA, bodyB, frameA, joint.frameB);
             // Bullet's first swing span is about the frame's third axis, the second about its second.
-            const float swingAboutSwingAxis = radians(std::max(std::fabs(settings.swing1Limit), kMinSpanDegrees));
-            const float swingAboutNormal = radians(std::max(std::fabs(settings.swing2Limit), kMinSpanDegrees));
+            const float swingAboutSwingAxis =
+                radians(std::max(std::fabs(settings.swing1Limit), kMinSpanDegrees));
+            const float swingAboutNormal =
+                radians(std::max(std::fabs(settings.swing2Limit), kMinSpanDegrees));
             constraint->setLimit(swingAboutNormal, swingAboutSwingAxis, twistSpan, kLimitSoftness, kLimitBias,
                                  kLimitRelaxation);
             made = std::move(constraint);
         }
-        world_->addConstraint(made.get(), true);  // linked bodies do not collide
+        world_->addConstraint(made.get(), true); // linked bodies do not collide
         joint.constraint = std::move(made);
         joint.bodyA = a;
         joint.bodyB = b;

@@ -7,7 +7,7 @@
 namespace engine::physics_detail {
 
 template <typename Entry> class WorldLink {
-public:
+  public:
     WorldLink() = default;
     WorldLink(const WorldLink&) {}
     WorldLink& operator=(const WorldLink&) { return *this; }
@@ -15,7 +15,7 @@ public:
     Entry* get() const { return entry_; }
     void set(Entry* entry) { entry_ = entry; }
 
-private:
+  private:
     Entry* entry_ = nullptr;
 };
 

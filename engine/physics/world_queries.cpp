@@ -10,7 +10,9 @@
 namespace engine::physics_detail {
 namespace {
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 struct RayHitRecord {
     float fraction;
@@ -20,8 +22,9 @@ struct RayHitRecord {
 
 // Collects the hits a query wants, judging every collider of a compound body on its own.
 class RayCollector : public btCollisionWorld::RayResultCallback {
-public:
-    RayCollector(const WorldImpl& world, const RayQuery& query, bool all) : world_(world), query_(query), all_(all) {}
+  public:
+    RayCollector(const WorldImpl& world, const RayQuery& query, bool all)
+        : world_(world), query_(query), all_(all) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -39,11 +42,12 @@ public:
         const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         ColliderEntry* collider = WorldImpl::colliderOf(result.m_collisionObject, child);
         if (collider == nullptr || !world_.isQueryable(*collider, query_.layers, query_.triggers)) {
-            return m_closestHitFraction;  // look past it
+            return m_closestHitFraction; // look past it
         }
-        const btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const btVector3 normal =
+            normalInWorldSpace
+                ? result.m_hitNormalLocal
+                : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         m_collisionObject = result.m_collisionObject;
         if (all_) {
             hits.push_back({result.m_hitFraction, normal, collider});
@@ -58,14 +62,14 @@ public:
 
     std::vector<RayHitRecord> hits;
 
-private:
+  private:
     const WorldImpl& world_;
     const RayQuery& query_;
     bool all_;
 };
 
 class SphereCollector : public btCollisionWorld::ContactResultCallback {
-public:
+  public:
     SphereCollector(const WorldImpl& world, const SphereQuery& query, const btCollisionObject& probe)
         : world_(world), query_(query), probe_(probe) {}
 
@@ -81,13 +85,15 @@ public:
         return world_.isQueryable(*static_cast<const ColliderEntry*>(entry), query_.layers, query_.triggers);
     }
 
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int firstIndex,
-                             const btCollisionObjectWrapper* second, int, int secondIndex) override {
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int,
+                             int firstIndex, const btCollisionObjectWrapper* second, int,
+                             int secondIndex) override {
         const bool firstIsProbe = first->getCollisionObject() == &probe_;
         const btCollisionObjectWrapper* other = firstIsProbe ? second : first;
         ColliderEntry* collider = WorldImpl::colliderOfShape(other->getCollisionShape());
         if (collider == nullptr) {
-            collider = WorldImpl::colliderOf(other->getCollisionObject(), firstIsProbe ? secondIndex : firstIndex);
+            collider =
+                WorldImpl::colliderOf(other->getCollisionObject(), firstIsProbe ? secondIndex : firstIndex);
         }
         if (collider != nullptr && point.getDistance() <= 0 &&
             world_.isQueryable(*collider, query_.layers, query_.triggers)) {
@@ -98,7 +104,7 @@ public:
 
     std::vector<ColliderEntry*> found;
 
-private:
+  private:
     const WorldImpl& world_;
     const SphereQuery& query_;
     const btCollisionObject& probe_;
@@ -107,15 +113,17 @@ private:
 } // namespace
 
 bool WorldImpl::isQueryable(const ColliderEntry& entry, LayerMask layers, TriggerQuery triggers) const {
-    const bool inWorld = entry.objectInWorld || (entry.owner != nullptr && entry.owner->inWorld && entry.childIndex >= 0);
-    return inWorld && (layers >> entry.layer & 1u) != 0 && (triggers == TriggerQuery::Include || !entry.isTrigger);
+    const bool inWorld =
+        entry.objectInWorld || (entry.owner != nullptr && entry.owner->inWorld && entry.childIndex >= 0);
+    return inWorld && (layers >> entry.layer & 1u) != 0 &&
+           (triggers == TriggerQuery::Include || !entry.isTrigger);
 }
 
 namespace {
 
 // The hits of a ray, nearest first; `all` keeps every hit, otherwise only the nearest.
-std::vector<RaycastHit> castRay(WorldImpl& world, btDiscreteDynamicsWorld& dynamics, btBroadphaseInterface& broadphase,
-                                const RayQuery& query, bool all) {
+std::vector<RaycastHit> castRay(WorldImpl& world, btDiscreteDynamicsWorld& dynamics,
+                                btBroadphaseInterface& broadphase, const RayQuery& query, bool all) {
     if (!finite(query.origin) || !finite(query.direction) || query.direction.sqrLength() < 1e-12f) {
         logError("Ray cast from {} along {}: the origin must be finite and the direction not zero",
                  toString(query.origin), toString(query.direction));
@@ -136,7 +144,8 @@ std::vector<RaycastHit> castRay(WorldImpl& world, btDiscreteDynamicsWorld& dynam
         const btVector3 origin = toBt(query.origin);
         float farthest = 0;
         for (int corner = 0; corner < 8; ++corner) {
-            const btVector3 point((corner & 1) != 0 ? high.x() : low.x(), (corner & 2) != 0 ? high.y() : low.y(),
+            const btVector3 point((corner & 1) != 0 ? high.x() : low.x(),
+                                  (corner & 2) != 0 ? high.y() : low.y(),
                                   (corner & 4) != 0 ? high.z() : low.z());
             farthest = std::max(farthest, (point - origin).length());
         }

@@ -19,7 +19,9 @@ constexpr float kMinExtent = 1e-3f;
 // Bullet keeps a margin around box shapes; a small box gets a smaller one.
 constexpr float kBoxMargin = 0.04f;
 
-Vec3 absolute(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 absolute(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 int depthOf(const SceneObject& object) {
     int depth = 0;
@@ -149,7 +151,7 @@ void WorldImpl::releaseCollider(ColliderEntry& collider) {
     if (collider.owner != nullptr) {
         BodyEntry& owner = *collider.owner;
         if (collider.childIndex >= 0) {
-            dismantle(owner);  // the compound must let go of the shape first
+            dismantle(owner); // the compound must let go of the shape first
         }
         std::erase(owner.solids, &collider);
         collider.owner = nullptr;
@@ -202,7 +204,7 @@ void WorldImpl::sync() {
         const Collider& component = *collider.component;
         const Transform& transform = component.transform();
         const std::uint64_t stamp = chainStamp(transform);
-        const bool placed = stamp == collider.stamp;  // nothing moved since the last sync
+        const bool placed = stamp == collider.stamp; // nothing moved since the last sync
         collider.stamp = stamp;
         if (!collider.shape || collider.builtVersion != component.settingsVersion_) {
             rebuildShape(collider, transform.lossyScale());
@@ -259,10 +261,10 @@ void WorldImpl::sync() {
         if (!(position == collider.syncedPosition) || !(rotation == collider.syncedRotation)) {
             collider.syncedPosition = position;
             collider.syncedRotation = rotation;
-            const btTransform pose =
-                toBt(position, rotation) * btTransform(btQuaternion::getIdentity(), toBt(collider.scaledCenter));
+            const btTransform pose = toBt(position, rotation) *
+                                     btTransform(btQuaternion::getIdentity(), toBt(collider.scaledCenter));
             if (!collider.isTrigger) {
-                wakeAround(*collider.object);  // what rested on it at its old place
+                wakeAround(*collider.object); // what rested on it at its old place
             }
             collider.object->setWorldTransform(pose);
             collider.object->setInterpolationWorldTransform(pose);
@@ -371,7 +373,8 @@ void WorldImpl::rebuildShape(ColliderEntry& collider, Vec3 scale) {
     switch (settings.shape) {
     case ColliderShape::Box: {
         const Vec3 half = Vec3::scale(absolute(settings.size), size) * 0.5f;
-        const btVector3 extents(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent));
+        const btVector3 extents(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent),
+                                std::max(half.z, kMinExtent));
         auto box = std::make_unique<btBoxShape>(extents);
         const float smallest = std::min({extents.x(), extents.y(), extents.z()});
         box->setMargin(std::min(kBoxMargin, 0.2f * smallest));
@@ -489,7 +492,8 @@ void WorldImpl::rebuildBody(BodyEntry& body) {
     btCollisionShape* shape = body.compound.get();
     if (body.solids.size() == 1) {
         const btTransform& local = body.solids.front()->childTransform;
-        body.direct = local.getOrigin().length2() < 1e-12f && std::fabs(local.getRotation().getW()) > 1 - 1e-6f;
+        body.direct =
+            local.getOrigin().length2() < 1e-12f && std::fabs(local.getRotation().getW()) > 1 - 1e-6f;
         if (body.direct) {
             shape = body.solids.front()->shape.get();
         }
@@ -562,7 +566,7 @@ void WorldImpl::applyVelocity(BodyEntry& body) {
     RigidBody& component = *body.component;
     component.velocityChanged_ = false;
     if (body.kinematic || !body.inWorld) {
-        return;  // a kinematic body's velocity comes from its motion
+        return; // a kinematic body's velocity comes from its motion
     }
     btRigidBody& rigid = *body.body;
     rigid.setLinearVelocity(toBt(component.velocity_));

@@ -106,7 +106,7 @@ void WorldImpl::collectTriggerPairs(std::vector<TriggerPair>& found) const {
         const auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         if (a->hasContactResponse() && b->hasContactResponse()) {
-            continue;  // no trigger in this pair
+            continue; // no trigger in this pair
         }
         const auto* entryA = static_cast<const WorldEntry*>(a->getUserPointer());
         const auto* entryB = static_cast<const WorldEntry*>(b->getUserPointer());
@@ -215,7 +215,8 @@ void WorldImpl::deliver(const std::vector<PendingCall>& calls) {
         // world owes an exit at the next step, not an enter or a stay now.
         Collider* a = call.a.tryGet();
         Collider* b = call.b.tryGet();
-        if (a != nullptr && b != nullptr && (call.call == TriggerCall::Exit || (a->inWorld() && b->inWorld()))) {
+        if (a != nullptr && b != nullptr &&
+            (call.call == TriggerCall::Exit || (a->inWorld() && b->inWorld()))) {
             // Both sides hear the call, even when a hook of the first side destroys the other:
             // it is gone for handles, but still there to be named until the frame ends.
             sendTo(a->sceneObject(), call.call, *b);
@@ -252,9 +253,11 @@ void WorldImpl::sendTo(SceneObject& object, TriggerCall call, Collider& other) {
                 break;
             }
         } catch (const std::exception& error) {
-            logError("{} on \"{}\", {}: {}", component->typeName(), component->name(), hookName(call), error.what());
+            logError("{} on \"{}\", {}: {}", component->typeName(), component->name(), hookName(call),
+                     error.what());
         } catch (...) {
-            logError("{} on \"{}\", {}: unknown exception", component->typeName(), component->name(), hookName(call));
+            logError("{} on \"{}\", {}: unknown exception", component->typeName(), component->name(),
+                     hookName(call));
         }
     }
 }

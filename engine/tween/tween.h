@@ -100,8 +100,7 @@ TweenHandle scaleTo(SceneObject& object, Vec3 scale, const TweenSettings& settin
 TweenHandle moveTo(SceneObject& object, Vec3 position, const TweenSettings& settings = {});
 // One axis of the local position to `value`; the other two are left as they are. Update value:
 // that axis (float).
-TweenHandle moveLocalAxisTo(SceneObject& object, Axis axis, float value,
-                            const TweenSettings& settings = {});
+TweenHandle moveLocalAxisTo(SceneObject& object, Axis axis, float value, const TweenSettings& settings = {});
 // World or local rotation to the Euler angles `degrees`, the shorter way round. Update value: the
 // Euler angles of the rotation (Vec3); the last update delivers `degrees` as given.
 TweenHandle rotateTo(SceneObject& object, Vec3 degrees, const TweenSettings& settings = {});

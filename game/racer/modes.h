@@ -12,8 +12,8 @@ enum class Mode : std::int32_t {
     WallClimbing = 3,
     Crawling = 4,
     HurdleJump = 5,
-    HighJump = 6,  // declared only: no section handles it
-    SackRace = 7,  // declared only: no section handles it
+    HighJump = 6, // declared only: no section handles it
+    SackRace = 7, // declared only: no section handles it
 };
 
 enum class SelectPlayer : std::int32_t {

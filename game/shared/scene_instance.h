@@ -10,7 +10,7 @@
 #include "engine/core/engine.h"
 
 template <typename T> class SceneInstance {
-public:
+  public:
     static T* get() {
         if (T* live = cached().tryGet()) {
             return live;
@@ -24,7 +24,7 @@ public:
         return found;
     }
 
-private:
+  private:
     static engine::Ref<T>& cached() {
         static engine::Ref<T> instance;
         return instance;

@@ -50,7 +50,8 @@ std::vector<RaceLine> raceLines(const std::string& text) {
         std::smatch match;
         EXPECT_TRUE(std::regex_match(line, match, format)) << line;
         if (!match.empty()) {
-            found.push_back({std::stoi(match[1]), match[2] == "won", std::stod(match[3]), std::stoi(match[4])});
+            found.push_back(
+                {std::stoi(match[1]), match[2] == "won", std::stod(match[3]), std::stoi(match[4])});
         }
     }
     return found;
@@ -115,8 +116,8 @@ struct ProgramRun {
 };
 
 ProgramRun runBuiltProgram(const std::string& arguments, const fs::path& errFile) {
-    const std::string command = std::string("'") + MODEDASH_PROGRAM + "' " + arguments + " 2> '" +
-                                errFile.string() + "'";
+    const std::string command =
+        std::string("'") + MODEDASH_PROGRAM + "' " + arguments + " 2> '" + errFile.string() + "'";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -139,9 +140,8 @@ std::string fileText(const fs::path& file) {
 
 TEST_F(GameRunTest, TwoAutoplayedRacesMatchTheStoreAndTheEventLog) {
     const fs::path data = folder_ / "data";
-    const ProgramRun run =
-        runBuiltProgram("--headless --autoplay --races 2 --seed 5 --data-dir '" + data.string() + "'",
-                        folder_ / "err.txt");
+    const ProgramRun run = runBuiltProgram(
+        "--headless --autoplay --races 2 --seed 5 --data-dir '" + data.string() + "'", folder_ / "err.txt");
     ASSERT_EQ(run.exitCode, 0) << fileText(folder_ / "err.txt");
     const std::vector<RaceLine> races = raceLines(run.out);
     ASSERT_EQ(races.size(), 2u) << run.out;
@@ -178,12 +178,15 @@ TEST_F(GameRunTest, TwoAutoplayedRacesMatchTheStoreAndTheEventLog) {
 TEST_F(GameRunTest, ABadDataFileStopsStartUpNamingTheFileAndFieldAndKeepsTheProgress) {
     struct Case {
         const char* file;
-        std::string from; // pattern in the shipped file whose first match is replaced (empty: remove the file)
+        std::string
+            from; // pattern in the shipped file whose first match is replaced (empty: remove the file)
         std::string to;
         std::vector<std::string> named; // what the message must name
     };
     const Case cases[] = {
-        {"levels.json", R"("DefaultMode"\s*:\s*"\w+")", R"("DefaultMode": "Flying")",
+        {"levels.json",
+         R"("DefaultMode"\s*:\s*"\w+")",
+         R"("DefaultMode": "Flying")",
          {"levels.json", "DefaultMode"}},
         {"tuning.json", R"("Speed"\s*:\s*[-0-9.eE]+)", R"("Speed": "fast")", {"tuning.json", "Speed"}},
         {"levels.json", "", "", {"levels.json"}},
@@ -255,7 +258,8 @@ TEST_F(GameRunTest, ARaceStillRunningAtTheQuitWritesNoLine) {
     EXPECT_TRUE(raceLines(out.str()).empty()) << out.str();
     // The race did start: its start event is in the log.
     const std::vector<Event> events = readEvents(folder_ / "data" / "events.jsonl");
-    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const Event& e) { return e.name == "level_start"; }));
+    EXPECT_TRUE(
+        std::any_of(events.begin(), events.end(), [](const Event& e) { return e.name == "level_start"; }));
 }
 
 // Draws one number from the engine's random source at scene build and keeps it in the store.

@@ -111,10 +111,9 @@ TEST(OptionsTest, HelpListsEveryOption) {
     const ParsedOptions parsed = parse({"--help"});
     EXPECT_FALSE(parsed.options);
     EXPECT_EQ(parsed.exitCode, 0);
-    for (const char* option :
-         {"--headless", "--autoplay", "--races", "--seconds", "--frames", "--seed", "--data-dir", "--level",
-          "--width", "--height", "--fullscreen", "--screenshot", "--screenshot-at", "--test-scene", "--help",
-          "right", "wrong", "idle"}) {
+    for (const char* option : {"--headless", "--autoplay", "--races", "--seconds", "--frames", "--seed",
+                               "--data-dir", "--level", "--width", "--height", "--fullscreen", "--screenshot",
+                               "--screenshot-at", "--test-scene", "--help", "right", "wrong", "idle"}) {
         EXPECT_NE(parsed.message.find(option), std::string::npos) << option;
     }
 }

@@ -4,9 +4,9 @@
 #include "content/scene/level_scene.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl/input_event.h"
-#include "game/level/game_handler.h"
 #include "engine/store/file_store.h"
 #include "engine/store/key_value_store.h"
+#include "game/level/game_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
         bool reloads;
     };
     const Case cases[] = {
-        {"Space", true, true}, {"Enter", true, true}, {"R", true, true},
+        {"Space", true, true}, {"Enter", true, true},   {"R", true, true},
         {"1", true, false},    {"Space", false, false},
     };
     for (const Case& c : cases) {

@@ -96,7 +96,7 @@ namespace {
 UiDrawItem readableFrom(const UiDrawItem& item, Vec3 eye) {
     const Vec3 right = item.corners[3] - item.corners[0];
     const Vec3 up = item.corners[1] - item.corners[0];
-    const Vec3 readingDirection = Vec3::cross(right, up);  // the way a reader of the front looks
+    const Vec3 readingDirection = Vec3::cross(right, up); // the way a reader of the front looks
     const Vec3 centre = (item.corners[0] + item.corners[2]) * 0.5f;
     if (Vec3::dot(readingDirection, centre - eye) >= 0) {
         return item;

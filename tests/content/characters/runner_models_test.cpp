@@ -170,7 +170,8 @@ TEST(RunnerModels, EveryModeHasItsBonesBodiesAndJointsUnderTheRacer) {
                 EXPECT_EQ(joint, nullptr) << "the hips are the ragdoll's root";
             } else {
                 ASSERT_NE(joint, nullptr);
-                EXPECT_EQ(joint->settings().connectedBody.tryGet(), expectedParent->getComponent<RigidBody>());
+                EXPECT_EQ(joint->settings().connectedBody.tryGet(),
+                          expectedParent->getComponent<RigidBody>());
             }
         }
         EXPECT_EQ(model.object->getComponentsInChildren<RigidBody>(true).size(), content::kBoneCount)
@@ -187,15 +188,17 @@ TEST(RunnerModels, EveryModeHasItsBonesBodiesAndJointsUnderTheRacer) {
     float widestStride = 0;
     for (int frame = 0; frame < 60; ++frame) {
         engine.frame(kFrame);
-        widestStride = std::max(widestStride, Quat::angle(Quat::identity(),
-                                                          boneOf(models[0], Bone::LeftUpperLeg).transform().localRotation()));
+        widestStride = std::max(
+            widestStride,
+            Quat::angle(Quat::identity(), boneOf(models[0], Bone::LeftUpperLeg).transform().localRotation()));
     }
     EXPECT_GT(widestStride, 20.0f);
     for (const RunnerModel& model : models) {
         EXPECT_EQ(model.controller->currentStateName(), "Run");
         for (RigidBody* body : model.object->getComponentsInChildren<RigidBody>()) {
             EXPECT_TRUE(body->isKinematic());
-            EXPECT_FALSE(body->sceneObject().getComponent<Collider>()->inWorld()) << body->sceneObject().name();
+            EXPECT_FALSE(body->sceneObject().getComponent<Collider>()->inWorld())
+                << body->sceneObject().name();
         }
     }
     EXPECT_EQ(log.count(LogLevel::Warning), 0);
@@ -209,8 +212,8 @@ TEST(RunnerModels, EachModelFallsAsOneRagdollAndComesToRestOnTheFloor) {
         SceneObject& floor = engine.createObject("Floor");
         floor.transform().setPosition({0, -0.5f, 0});
         floor.addComponent<Collider>(ColliderSettings{.size = {50, 1, 200}});
-        auto built = content::buildRunnerModel(engine, static_cast<Mode>(m), content::RunnerMaterials::make(kBlue),
-                                               nullptr, kAnimationDir);
+        auto built = content::buildRunnerModel(engine, static_cast<Mode>(m),
+                                               content::RunnerMaterials::make(kBlue), nullptr, kAnimationDir);
         ASSERT_TRUE(built) << built.error;
         const RunnerModel& model = *built.value;
         engine.frame(kFrame); // the joints are made with the bodies in their rest pose
@@ -340,7 +343,8 @@ TEST(RunnerModels, SkateboardCarriesABoardThatShowsAndHidesOnItsOwn) {
 
 TEST(RunnerModels, UnreadableControllerFilesBuildNothingAndNameTheFile) {
     namespace fs = std::filesystem;
-    const fs::path broken = fs::temp_directory_path() / ("runner_models_broken_" + std::to_string(::getpid()));
+    const fs::path broken =
+        fs::temp_directory_path() / ("runner_models_broken_" + std::to_string(::getpid()));
     fs::create_directories(broken);
     for (const auto& entry : fs::directory_iterator(kAnimationDir)) {
         fs::copy_file(entry.path(), broken / entry.path().filename(), fs::copy_options::overwrite_existing);
@@ -365,8 +369,8 @@ TEST(RunnerModels, UnreadableControllerFilesBuildNothingAndNameTheFile) {
         EXPECT_NE(all.error.find(c.named), std::string::npos) << all.error;
         EXPECT_EQ(racer.childCount(), 0) << "no half-built racer";
 
-        auto one = content::buildRunnerModel(engine, Mode::Swimming, content::RunnerMaterials::make(kBlue), &racer,
-                                             c.directory);
+        auto one = content::buildRunnerModel(engine, Mode::Swimming, content::RunnerMaterials::make(kBlue),
+                                             &racer, c.directory);
         EXPECT_FALSE(one);
         EXPECT_NE(one.error.find("runner_swimming.json"), std::string::npos) << one.error;
         EXPECT_EQ(racer.childCount(), 0);
@@ -375,8 +379,8 @@ TEST(RunnerModels, UnreadableControllerFilesBuildNothingAndNameTheFile) {
     }
 
     Engine engine;
-    auto declared = content::buildRunnerModel(engine, Mode::HighJump, content::RunnerMaterials::make(kBlue), nullptr,
-                                              kAnimationDir);
+    auto declared = content::buildRunnerModel(engine, Mode::HighJump, content::RunnerMaterials::make(kBlue),
+                                              nullptr, kAnimationDir);
     EXPECT_FALSE(declared);
     EXPECT_FALSE(declared.error.empty());
     EXPECT_TRUE(engine.roots().empty());
@@ -397,9 +401,7 @@ TEST(RunnerModels, SectionClipsOfTheBuiltModelsFireTheirEventsInOrder) {
     };
     const Set run = [](AnimationController& c) { c.setFloat("IsRunning", 1); };
     const std::vector<Case> cases = {
-        {Mode::Normal,
-         {{run, 1.0}, {[](AnimationController& c) { c.setBool("IsDancing", true); }, 1.0}},
-         {}},
+        {Mode::Normal, {{run, 1.0}, {[](AnimationController& c) { c.setBool("IsDancing", true); }, 1.0}}, {}},
         {Mode::Skateboard,
          {{[](AnimationController& c) {
                c.setFloat("IsRunning", 1);

@@ -31,9 +31,9 @@ TEST_F(HudTest, EveryPartIsSetAndNamedForTheScene) {
     EXPECT_TRUE(canvas->isScreenSpace());
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
     EXPECT_EQ(canvas->size(), (engine::Vec2{1080, 1920}));
-    for (const engine::SceneObject* part : {hud.MainPanel.tryGet(), hud.ControlPanel.tryGet(), hud.StatePanel.tryGet(),
-                                            &hud.OverlayColor->sceneObject(), &hud.FogImages->sceneObject(),
-                                            hud.ConfettiFire.tryGet()}) {
+    for (const engine::SceneObject* part :
+         {hud.MainPanel.tryGet(), hud.ControlPanel.tryGet(), hud.StatePanel.tryGet(),
+          &hud.OverlayColor->sceneObject(), &hud.FogImages->sceneObject(), hud.ConfettiFire.tryGet()}) {
         EXPECT_EQ(part->parent(), hud.canvas.tryGet()) << part->name();
     }
 }
@@ -150,7 +150,8 @@ TEST_F(HudTest, TappingEachModeButtonCallsSetPlayerWithItsMode) {
     for (int mode = 1; mode <= content::kModeButtonCount; ++mode) {
         recorder->calls.clear();
         tap(hud.HandleButton[static_cast<size_t>(mode - 1)]->sceneObject());
-        EXPECT_THAT(recorder->calls, ElementsAre("SetPlayer(" + std::to_string(mode) + ")")) << "mode " << mode;
+        EXPECT_THAT(recorder->calls, ElementsAre("SetPlayer(" + std::to_string(mode) + ")"))
+            << "mode " << mode;
     }
 }
 
@@ -160,7 +161,8 @@ TEST_F(HudTest, NumberKeysPressTheModeButtons) {
     for (int mode = 1; mode <= content::kModeButtonCount; ++mode) {
         recorder->calls.clear();
         press(std::to_string(mode));
-        EXPECT_THAT(recorder->calls, ElementsAre("SetPlayer(" + std::to_string(mode) + ")")) << "key " << mode;
+        EXPECT_THAT(recorder->calls, ElementsAre("SetPlayer(" + std::to_string(mode) + ")"))
+            << "key " << mode;
     }
 }
 

@@ -33,7 +33,9 @@ float scaleOf(const engine::SceneObject& object) {
 
 class ModeButtonLook : public HudTest {
   protected:
-    engine::SceneObject& button(int mode) { return hud.HandleButton[static_cast<size_t>(mode - 1)]->sceneObject(); }
+    engine::SceneObject& button(int mode) {
+        return hud.HandleButton[static_cast<size_t>(mode - 1)]->sceneObject();
+    }
     engine::AnimationController& controller(int mode) {
         return *button(mode).getComponent<engine::AnimationController>();
     }
@@ -108,7 +110,8 @@ TEST_F(ModeButtonLook, ButtonsSitInsideTheScreenAndApartInEveryState) {
             ASSERT_TRUE(insideWindow(rect)) << "mode " << mode << " at frame " << frame;
             if (mode > 1) {
                 const engine::Rectangle left = screenRect(button(mode - 1));
-                ASSERT_LT(left.x + left.width, rect.x) << "modes " << mode - 1 << " and " << mode << " at frame " << frame;
+                ASSERT_LT(left.x + left.width, rect.x)
+                    << "modes " << mode - 1 << " and " << mode << " at frame " << frame;
             }
         }
         const engine::Rectangle glow = screenRect(*button(3).findChild("SuggestedGlow"));
@@ -122,7 +125,9 @@ TEST_F(ModeButtonLook, ShownButtonsAreCentredInModeOrder) {
         const char* name;
         std::vector<int> offered;
     };
-    const Case cases[] = {{"water and wall", {2, 3}}, {"one mode", {4}}, {"all five", {1, 2, 3, 4, 5}},
+    const Case cases[] = {{"water and wall", {2, 3}},
+                          {"one mode", {4}},
+                          {"all five", {1, 2, 3, 4, 5}},
                           {"skateboard, swimming, climbing", {1, 2, 3}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,8 +161,10 @@ TEST_F(ModeButtonLook, TutorialPointerAndCaptionClearTheButtons) {
         for (int mode = 1; mode <= content::kModeButtonCount; ++mode) {
             const engine::Rectangle own = screenRect(button(mode));
             const engine::Rectangle pointer = screenRect(button(mode).child(0));
-            ASSERT_GE(pointer.y, own.y + own.height - 1) << "the pointer of mode " << mode << " covers its button";
-            ASSERT_FALSE(overlaps(pointer, caption)) << "the pointer of mode " << mode << " covers the caption";
+            ASSERT_GE(pointer.y, own.y + own.height - 1)
+                << "the pointer of mode " << mode << " covers its button";
+            ASSERT_FALSE(overlaps(pointer, caption))
+                << "the pointer of mode " << mode << " covers the caption";
             ASSERT_TRUE(insideWindow(pointer));
         }
     }
@@ -180,7 +187,8 @@ TEST_F(HudTest, ScreensKeepTheirPartsApartAndOnScreen) {
         {"start / gold", &hud.startButton->sceneObject(), &gold},
         {"state text / retry", &hud.StateText->sceneObject(), &hud.retryButton->sceneObject()},
         {"progress / caption", &hud.LevelSlider->sceneObject(), hud.TutorialText.tryGet()},
-        {"level badge / slider", &hud.LevelCountText->sceneObject().parent()->child(0), &hud.LevelSlider->sceneObject()},
+        {"level badge / slider", &hud.LevelCountText->sceneObject().parent()->child(0),
+         &hud.LevelSlider->sceneObject()},
     };
     hud.ControlPanel->setActive(true);
     hud.StatePanel->setActive(true);
@@ -212,7 +220,8 @@ TEST_F(HudTest, ShadowsFollowTheirTexts) {
     // Drawn just before its text, a little below it, in a dark colour.
     const auto items = engine.system<engine::UiSystem>().drawList();
     const auto find = [&](const engine::Label* wanted) {
-        return std::find_if(items.begin(), items.end(), [&](const engine::UiDrawItem& item) { return item.label == wanted; });
+        return std::find_if(items.begin(), items.end(),
+                            [&](const engine::UiDrawItem& item) { return item.label == wanted; });
     };
     const auto text = find(hud.goldText.tryGet());
     const auto under = find(shadow);
@@ -226,7 +235,8 @@ TEST_F(HudTest, ShadowsFollowTheirTexts) {
     hud.goldText->setEnabled(false);
     engine.frame(kFrame);
     const auto hidden = engine.system<engine::UiSystem>().drawList();
-    EXPECT_TRUE(std::none_of(hidden.begin(), hidden.end(), [&](const engine::UiDrawItem& item) { return item.label == shadow; }));
+    EXPECT_TRUE(std::none_of(hidden.begin(), hidden.end(),
+                             [&](const engine::UiDrawItem& item) { return item.label == shadow; }));
     EXPECT_FALSE(shadow->enabled());
     hud.goldText->setEnabled(true);
     engine::Color faded = hud.goldText->color();

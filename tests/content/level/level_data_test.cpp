@@ -24,7 +24,8 @@ TEST(ShippedLevels, TenLevelsIntroduceTheModesInOrderWithTutorials) {
     const std::set<Mode> waterAndWall = {Mode::Swimming, Mode::WallClimbing};
     const std::set<Mode> withSkate = {Mode::Skateboard, Mode::Swimming, Mode::WallClimbing};
     const std::set<Mode> withWire = {Mode::Skateboard, Mode::Swimming, Mode::WallClimbing, Mode::Crawling};
-    const std::set<Mode> all = {Mode::Skateboard, Mode::Swimming, Mode::WallClimbing, Mode::Crawling, Mode::HurdleJump};
+    const std::set<Mode> all = {Mode::Skateboard, Mode::Swimming, Mode::WallClimbing, Mode::Crawling,
+                                Mode::HurdleJump};
     const std::set<Mode> expected[10] = {waterAndWall, waterAndWall, withSkate, withSkate, withWire,
                                          withWire,     all,          all,       all,       all};
     std::set<SectionKind> seen;
@@ -36,7 +37,8 @@ TEST(ShippedLevels, TenLevelsIntroduceTheModesInOrderWithTutorials) {
             const SectionKind kind = levels[i].sections[s].kind;
             if (seen.insert(kind).second) {
                 EXPECT_TRUE(tutorials.count(static_cast<int>(s)))
-                    << "level " << i + 1 << " introduces " << content::sectionKindName(kind) << " without a tutorial";
+                    << "level " << i + 1 << " introduces " << content::sectionKindName(kind)
+                    << " without a tutorial";
             }
         }
     }
@@ -68,8 +70,10 @@ TEST(BrokenLevels, ErrorNamesTheFileAndTheField) {
         {"{not json", "levels.json: not valid JSON"},
         {R"({"levels":[]})", "levels.json: levels: must be a non-empty list"},
         {R"({"levels":[{"Name":"L"}]})", "levels.json: levels[0].AvailableMode: is missing"},
-        {R"({"levels":[{"Name":"L","AvailableMode":["Flying"]}]})", "levels[0].AvailableMode[0]: must be one of"},
-        {R"({"levels":[{"Name":"L","AvailableMode":["Normal"]}]})", "levels[0].AvailableMode[0]: Normal has no button"},
+        {R"({"levels":[{"Name":"L","AvailableMode":["Flying"]}]})",
+         "levels[0].AvailableMode[0]: must be one of"},
+        {R"({"levels":[{"Name":"L","AvailableMode":["Normal"]}]})",
+         "levels[0].AvailableMode[0]: Normal has no button"},
         {R"({"levels":[{"Name":"L","AvailableMode":["Swimming"],"DefaultMode":"Normal","RenderColor":"blue"}]})",
          "levels[0].RenderColor: must be a colour"},
         {R"({"levels":[{"Name":"L","AvailableMode":["Swimming"],"DefaultMode":"Normal","RenderColor":"#112233",

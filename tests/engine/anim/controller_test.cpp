@@ -229,7 +229,7 @@ TEST_F(RigFixture, ABlendFloatThatIsNotANumberIsRefused) {
     controller.setFloat("Speed", INFINITY);
     EXPECT_EQ(capture.count(LogLevel::Warning), 2);
     EXPECT_EQ(controller.getFloat("Speed"), 0.75f);
-    controller.setBool("Flag", true);  // keeps Blend
+    controller.setBool("Flag", true); // keeps Blend
     controller.playState("Blend");
     engine.frame(0.01f);
     EXPECT_NEAR(leg.transform().localPosition().x, 7.5f, 1e-4f);

@@ -13,7 +13,7 @@ using enginetest::Recorder;
 namespace {
 
 class Linker : public ComponentOf<Linker> {
-public:
+  public:
     Ref<SceneObject> inside;
     Ref<Transform> insideTransform;
     Ref<Recorder> insideRecorder;
@@ -57,7 +57,8 @@ TEST(Clone, InternalReferencesPointAtTheCopyAndExternalOnesStay) {
     EXPECT_EQ(copied->list[2].tryGet(), &copy);
     EXPECT_EQ(copied->number, 7);
     EXPECT_EQ(linker.inside.tryGet(), &part) << "the original is untouched";
-    EXPECT_TRUE(copiedPart.transform().position() == (Vec3{100, 1, 0})) << "local placement kept under the parent";
+    EXPECT_TRUE(copiedPart.transform().position() == (Vec3{100, 1, 0}))
+        << "local placement kept under the parent";
     EXPECT_EQ(countOf(journal, "part.create"), 2);
 
     engine.destroy(root);
@@ -86,7 +87,7 @@ TEST(Scenes, LoadRebuildsTheSceneAndKeepsMarkedObjects) {
         ++builds;
         auto& object = e.createObject("level-object");
         auto& recorder = object.addComponent<Recorder>();
-        recorder.journal = &journal;  // set before its hooks: scene building batches them
+        recorder.journal = &journal; // set before its hooks: scene building batches them
         recorder.label = "level" + std::to_string(builds);
     });
     engine.loadScene(0);
@@ -95,7 +96,7 @@ TEST(Scenes, LoadRebuildsTheSceneAndKeepsMarkedObjects) {
 
     auto& kept = engine.createObject("kept");
     auto& keptChild = engine.createObject("keptChild", &kept);
-    engine.keepAcrossLoads(keptChild);  // keeps its whole tree
+    engine.keepAcrossLoads(keptChild); // keeps its whole tree
     Ref<SceneObject> levelObject = engine.findObject("level-object");
     Ref<SceneObject> keptRef = kept;
 
@@ -148,14 +149,16 @@ class DeclaredLater;
 struct HoldsDeclared {
     engine::Ref<DeclaredLater> target;
 };
-HoldsDeclared copyOf(const HoldsDeclared& holder) { return holder; }
+HoldsDeclared copyOf(const HoldsDeclared& holder) {
+    return holder;
+}
 
 class DeclaredLater : public engine::ComponentOf<DeclaredLater> {
-public:
+  public:
     int value = 0;
 };
 class Pointer : public engine::ComponentOf<Pointer> {
-public:
+  public:
     HoldsDeclared held;
 };
 } // namespace

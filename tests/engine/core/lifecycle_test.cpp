@@ -16,7 +16,7 @@ namespace {
 
 // A layer system that writes its phases into the journal.
 class PhaseSystem : public EngineSystem {
-public:
+  public:
     explicit PhaseSystem(Engine&) {}
     Journal* journal = nullptr;
     void onPhysicsStep(float) override { note("world.step"); }
@@ -31,7 +31,7 @@ public:
 
 // Starts a deferred call and a routine at its first frame, so both land in the journal of the next frame.
 class Scheduler : public ComponentOf<Scheduler> {
-public:
+  public:
     Journal* journal = nullptr;
     void onFirstFrame() override {
         callLater("Due", 0.0f);
@@ -63,13 +63,15 @@ TEST(FrameOrder, PhasesRunInTheDocumentedOrder) {
     EXPECT_EQ(journal, (Journal{"r.create", "r.enable"}));
 
     journal.clear();
-    engine.frame(0.02f);  // one physics step; the scheduler starts its call and routine
-    EXPECT_EQ(journal, (Journal{"world.step", "r.first", "r.frame", "deferred", "tweens", "animation", "r.late"}))
+    engine.frame(0.02f); // one physics step; the scheduler starts its call and routine
+    EXPECT_EQ(journal,
+              (Journal{"world.step", "r.first", "r.frame", "deferred", "tweens", "animation", "r.late"}))
         << "no physics call before the first-frame call";
 
     journal.clear();
     engine.frame(0.02f);
-    EXPECT_EQ(journal, (Journal{"r.physics", "world.step", "r.frame", "routine", "tweens", "animation", "r.late"}));
+    EXPECT_EQ(journal,
+              (Journal{"r.physics", "world.step", "r.frame", "routine", "tweens", "animation", "r.late"}));
 }
 
 TEST(FrameOrder, FixedStepAndTimeScaleControlPhysicsSteps) {
@@ -81,11 +83,11 @@ TEST(FrameOrder, FixedStepAndTimeScaleControlPhysicsSteps) {
         int expectedSteps;
     };
     const Case cases[] = {
-        {0.02f, 1.0f, 0.02f, 5, 5},   // one step per frame
-        {0.02f, 1.0f, 0.01f, 6, 3},   // one step every second frame
-        {0.02f, 0.0f, 0.02f, 5, 0},   // stopped game time stops physics
-        {0.0f, 1.0f, 0.02f, 5, 0},    // a fixed step of 0 stops physics
-        {0.02f, 0.5f, 0.04f, 4, 4},   // half speed: 0.02 of game time per frame
+        {0.02f, 1.0f, 0.02f, 5, 5}, // one step per frame
+        {0.02f, 1.0f, 0.01f, 6, 3}, // one step every second frame
+        {0.02f, 0.0f, 0.02f, 5, 0}, // stopped game time stops physics
+        {0.0f, 1.0f, 0.02f, 5, 0},  // a fixed step of 0 stops physics
+        {0.02f, 0.5f, 0.04f, 4, 4}, // half speed: 0.02 of game time per frame
     };
     for (const Case& c : cases) {
         Engine engine;
@@ -104,7 +106,7 @@ TEST(Lifecycle, RunTimeComponentIsCreatedAtOnceAndEnabledOnlyOnAnActiveObject) {
     Journal journal;
     auto& shown = engine.createObject("shown");
     auto& recorder = shown.addComponent<Recorder>();
-    recorder.journal = &journal;  // set after the hooks ran: outside a batch they run at once
+    recorder.journal = &journal; // set after the hooks ran: outside a batch they run at once
     EXPECT_TRUE(journal.empty());
 
     auto& hidden = engine.createObject("hidden");
@@ -193,7 +195,7 @@ TEST(Handles, DestroyedTargetsAnswerNothing) {
     EXPECT_EQ(engine.findObject("doomed"), nullptr);
     EXPECT_TRUE(engine.findAll<Recorder>().empty());
 
-    engine.frame(0.01f);  // memory goes at the end of the frame; handles stay empty
+    engine.frame(0.01f); // memory goes at the end of the frame; handles stay empty
     EXPECT_FALSE(recorderRef);
     EXPECT_EQ(countOf(journal, "r.frame"), 0);
 }
@@ -293,23 +295,23 @@ TEST(Find, SiblingOrderCanBeChanged) {
 
 namespace {
 class LateSystem : public EngineSystem {
-public:
+  public:
     explicit LateSystem(Engine&) {}
     int tweens = 0;
     void onTweenPhase() override { ++tweens; }
 };
 // Makes another system during its own phase, as a component made in a callback would.
 class SpawningSystem : public EngineSystem {
-public:
+  public:
     explicit SpawningSystem(Engine& engine) : engine_(engine) {}
     void onTweenPhase() override {
         for (int i = 0; i < 3; ++i) {
-            (void)engine_.system<PhaseSystem>();  // grows the list while it is walked
+            (void)engine_.system<PhaseSystem>(); // grows the list while it is walked
         }
         engine_.system<LateSystem>();
     }
 
-private:
+  private:
     Engine& engine_;
 };
 } // namespace
@@ -330,12 +332,12 @@ TEST(FrameOrder, AStepThatStopsPhysicsEndsTheCatchUp) {
         int steps = 0;
         void onPhysicsStep() override {
             ++steps;
-            engine().setFixedStep(0);  // as a tutorial pause does from a trigger
+            engine().setFixedStep(0); // as a tutorial pause does from a trigger
         }
     };
     Engine engine;
     auto& stopper = engine.createObject("stopper").addComponent<Stopper>();
-    engine.frame(0.01f);       // first-frame call; no step of its own yet
-    engine.frame(0.1f);        // five steps due, the first stops physics
+    engine.frame(0.01f); // first-frame call; no step of its own yet
+    engine.frame(0.1f);  // five steps due, the first stops physics
     EXPECT_EQ(stopper.steps, 1);
 }

@@ -25,9 +25,9 @@ TEST(Messages, DeliverTheArgumentToTheNamedOperation) {
         {"Ping", {}, true, "r.Ping"},
         {"Count", 3, true, "r.Count3"},
         {"Scale", 0.5f, true, "r.Scale5"},
-        {"Scale", 2, true, "r.Scale20"},  // an int widens to float
+        {"Scale", 2, true, "r.Scale20"}, // an int widens to float
         {"Pair", ValueList{Value(recorder.ref()), Value(1)}, true, "r.Pair2"},
-        {"Count", 0.5f, false, nullptr},  // a float never narrows to int
+        {"Count", 0.5f, false, nullptr}, // a float never narrows to int
         {"Missing", {}, false, nullptr},
     };
     for (const Case& c : cases) {

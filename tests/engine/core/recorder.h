@@ -12,7 +12,7 @@ using Journal = std::vector<std::string>;
 
 // Writes "<name>.<hook>" into a shared journal for every hook it gets.
 class Recorder : public engine::ComponentOf<Recorder> {
-public:
+  public:
     Journal* journal = nullptr;
     std::string label = "r";
 

@@ -13,7 +13,7 @@ using enginetest::Recorder;
 namespace {
 
 class Waiter : public ComponentOf<Waiter> {
-public:
+  public:
     std::vector<std::string> log;
     Routine gameWait(double seconds) {
         co_await gameSeconds(seconds);
@@ -48,9 +48,9 @@ struct TimingTest : ::testing::Test {
 TEST_F(TimingTest, DeferredCallRunsWhenItsGameTimeIsDue) {
     recorder.callLater("Ping", 0.1f);
     EXPECT_TRUE(recorder.isCallPending("Ping"));
-    engine.runFrames(4, 0.02f);  // 0.08 s
+    engine.runFrames(4, 0.02f); // 0.08 s
     EXPECT_EQ(countOf(journal, "r.Ping"), 0);
-    engine.runFrames(1, 0.02f);  // 0.10 s
+    engine.runFrames(1, 0.02f); // 0.10 s
     EXPECT_EQ(countOf(journal, "r.Ping"), 1);
     EXPECT_FALSE(recorder.isCallPending("Ping"));
 }
@@ -114,7 +114,7 @@ TEST_F(TimingTest, RoutineRunsToItsFirstWaitAtOnceThenResumesOnLaterFrames) {
     engine.frame(0.02f);
     engine.frame(0.02f);
     EXPECT_EQ(waiter.log.size(), 2u);
-    engine.frame(0.02f);  // 0.06 s after the wait began at 0.02 s
+    engine.frame(0.02f); // 0.06 s after the wait began at 0.02 s
     EXPECT_EQ(waiter.log, (std::vector<std::string>{"step0", "step1", "step2"}));
     EXPECT_EQ(engine.runningRoutineCount(), 0u);
 }

@@ -25,8 +25,8 @@ TEST(Euler, AnglesApplyRollThenPitchThenYawAndReadBackInRange) {
         Vec3 out;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},         {{-10, 0, 0}, {350, 0, 0}},   {{350, 200, 10}, {350, 200, 10}},
-        {{30, -90, 45}, {30, 270, 45}}, {{0, 720, 0}, {0, 0, 0}},     {{10, 20, 30}, {10, 20, 30}},
+        {{0, 0, 0}, {0, 0, 0}},         {{-10, 0, 0}, {350, 0, 0}}, {{350, 200, 10}, {350, 200, 10}},
+        {{30, -90, 45}, {30, 270, 45}}, {{0, 720, 0}, {0, 0, 0}},   {{10, 20, 30}, {10, 20, 30}},
     };
     for (const Case& c : cases) {
         const Vec3 back = Quat::euler(c.in).eulerAngles();
@@ -64,7 +64,8 @@ TEST(Transform, WorldValuesFollowTheParent) {
     EXPECT_TRUE(child.transform().forward() == Vec3::right());
     child.transform().setPosition({10, 4, 0});
     EXPECT_TRUE(child.transform().localPosition() == (Vec3{0, 2, 0}));
-    EXPECT_TRUE(child.transform().inverseTransformPoint(child.transform().transformPoint({1, 2, 3})) == (Vec3{1, 2, 3}));
+    EXPECT_TRUE(child.transform().inverseTransformPoint(child.transform().transformPoint({1, 2, 3})) ==
+                (Vec3{1, 2, 3}));
 }
 
 TEST(Transform, ReparentKeepsWorldOrLocalPlacement) {
@@ -89,9 +90,9 @@ TEST(Transform, ReparentKeepsWorldOrLocalPlacement) {
     EXPECT_THROW(a.child(1), std::out_of_range);
 
     item.setParent(nullptr);
-    a.setParent(&item);  // fine: a is not item's descendant any more
+    a.setParent(&item); // fine: a is not item's descendant any more
     EXPECT_EQ(a.parent(), &item);
-    item.setParent(&a);  // a cycle: refused
+    item.setParent(&a); // a cycle: refused
     EXPECT_EQ(item.parent(), nullptr);
 }
 

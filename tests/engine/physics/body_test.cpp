@@ -12,7 +12,7 @@ namespace {
 using engine::Quat;
 
 class BodyTest : public PhysicsTest {
-protected:
+  protected:
     RigidBody& bodyOf(SceneObject& object) { return *object.getComponent<RigidBody>(); }
 };
 
@@ -31,7 +31,9 @@ struct GravityOffCase {
     int fallStepsFirst;
 };
 
-void PrintTo(const GravityOffCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GravityOffCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GravityOff : public BodyTest, public ::testing::WithParamInterface<GravityOffCase> {};
 
@@ -65,7 +67,9 @@ struct SwitchCase {
     bool movedByCodeFirst;
 };
 
-void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KinematicToDynamic : public BodyTest, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -113,7 +117,8 @@ TEST_F(BodyTest, DynamicToKinematicStopsAndFollowsItsTransform) {
     ball.transform().setPosition(moved);
     step();
     EXPECT_EQ(ball.transform().position(), moved);
-    EXPECT_NEAR(bodyOf(ball).velocity().x, 0.1f / kStep, 1e-2f) << "a kinematic body's velocity is its motion";
+    EXPECT_NEAR(bodyOf(ball).velocity().x, 0.1f / kStep, 1e-2f)
+        << "a kinematic body's velocity is its motion";
 }
 
 TEST_F(BodyTest, MovedByCodeKeepsItsVelocity) {
@@ -147,7 +152,9 @@ struct LockCase {
     bool locked;
 };
 
-void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RotationLocks : public BodyTest, public ::testing::WithParamInterface<LockCase> {};
 
@@ -168,7 +175,8 @@ TEST_P(RotationLocks, KeepARunnerUpright) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RotationLocks, ::testing::Values(LockCase{"locked", true}, LockCase{"free", false}),
+INSTANTIATE_TEST_SUITE_P(Cases, RotationLocks,
+                         ::testing::Values(LockCase{"locked", true}, LockCase{"free", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BodyTest, HiddenBodyLeavesTheWorldAndReturnsWhereItsTransformIs) {
@@ -208,7 +216,9 @@ struct SupportCase {
     void (*remove)(SceneObject& platform);
 };
 
-void PrintTo(const SupportCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SupportCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SupportGone : public BodyTest, public ::testing::WithParamInterface<SupportCase> {};
 
@@ -225,8 +235,12 @@ TEST_P(SupportGone, SleepingBodyFalls) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, SupportGone,
     ::testing::Values(SupportCase{"hidden", [](SceneObject& p) { p.setActive(false); }},
-                      SupportCase{"colliderDisabled", [](SceneObject& p) { p.getComponent<Collider>()->setEnabled(false); }},
-                      SupportCase{"movedAway", [](SceneObject& p) { p.transform().setPosition({50, -0.5f, 0}); }},
+                      SupportCase{"colliderDisabled",
+                                  [](SceneObject& p) { p.getComponent<Collider>()->setEnabled(false); }},
+                      SupportCase{"movedAway",
+                                  [](SceneObject& p) {
+                                      p.transform().setPosition({50, -0.5f, 0});
+                                  }},
                       SupportCase{"destroyed", [](SceneObject& p) { p.engine().destroy(p); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -287,7 +301,9 @@ struct FastCase {
     bool stopsOnFloor;
 };
 
-void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FastCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FastSmallBody : public BodyTest, public ::testing::WithParamInterface<FastCase> {};
 
@@ -305,7 +321,8 @@ TEST_P(FastSmallBody, StopsOnAThinFloorOnlyWhereLayersCollide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastSmallBody,
-                         ::testing::Values(FastCase{"collides", true, true}, FastCase{"layersApart", false, false}),
+                         ::testing::Values(FastCase{"collides", true, true},
+                                           FastCase{"layersApart", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BodyTest, BadSettingsAreRefused) {

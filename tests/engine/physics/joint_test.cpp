@@ -12,16 +12,16 @@ using engine::CharacterJoint;
 using engine::CharacterJointSettings;
 
 class JointTest : public PhysicsTest {
-protected:
+  protected:
     struct Bone {
         SceneObject* object;
-        CharacterJoint* joint;  // to the parent bone; nullptr for the root
+        CharacterJoint* joint; // to the parent bone; nullptr for the root
     };
 
     // A bone with a capsule (or a sphere for the head), joined to `parent` at `anchor`, a point
     // in world space at which the two meet.
-    Bone bone(const std::string& name, Vec3 position, const ColliderSettings& shape, const Bone* parent, Vec3 anchor,
-              bool hinge = false) {
+    Bone bone(const std::string& name, Vec3 position, const ColliderSettings& shape, const Bone* parent,
+              Vec3 anchor, bool hinge = false) {
         SceneObject& made = object(name, position, parent != nullptr ? parent->object : nullptr);
         made.addComponent<RigidBody>(RigidBodySettings{.linearDamping = 0.05f, .angularDamping = 0.85f});
         made.addComponent<Collider>(shape);
@@ -56,12 +56,12 @@ protected:
         bone("head", {0, y + 0.75f, 0}, sphere(0.12f), &spine, {0, y + 0.6f, 0});
         for (float side : {-1.0f, 1.0f}) {
             const std::string s = side < 0 ? "Left" : "Right";
-            const Bone upperArm = bone("upperArm" + s, {side * 0.35f, y + 0.45f, 0}, capsule(0.06f, 0.3f, Axis::X),
-                                       &spine, {side * 0.2f, y + 0.45f, 0});
+            const Bone upperArm = bone("upperArm" + s, {side * 0.35f, y + 0.45f, 0},
+                                       capsule(0.06f, 0.3f, Axis::X), &spine, {side * 0.2f, y + 0.45f, 0});
             bone("lowerArm" + s, {side * 0.66f, y + 0.45f, 0}, capsule(0.05f, 0.3f, Axis::X), &upperArm,
                  {side * 0.5f, y + 0.45f, 0}, true);
-            const Bone upperLeg = bone("upperLeg" + s, {side * 0.12f, y - 0.35f, 0}, capsule(0.07f, 0.45f), &pelvis,
-                                       {side * 0.12f, y - 0.12f, 0});
+            const Bone upperLeg = bone("upperLeg" + s, {side * 0.12f, y - 0.35f, 0}, capsule(0.07f, 0.45f),
+                                       &pelvis, {side * 0.12f, y - 0.12f, 0});
             bone("lowerLeg" + s, {side * 0.12f, y - 0.8f, 0}, capsule(0.06f, 0.45f), &upperLeg,
                  {side * 0.12f, y - 0.58f, 0}, true);
         }
@@ -135,7 +135,8 @@ TEST_F(JointTest, ConnectedAnchorIsTheAnchorInTheConnectedBody) {
     settings.anchor = {0, 0, 0};
     spine.joint->setSettings(settings);
     EXPECT_FALSE(spine.joint->isJoined());
-    const Vec3 remade = bones[0].object->transform().inverseTransformPoint(spine.object->transform().position());
+    const Vec3 remade =
+        bones[0].object->transform().inverseTransformPoint(spine.object->transform().position());
     EXPECT_EQ(spine.joint->connectedAnchor(), remade);
     step();
     EXPECT_TRUE(spine.joint->isJoined());
@@ -159,7 +160,9 @@ struct LimitCase {
     float maxTilt;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JointLimits : public JointTest, public ::testing::WithParamInterface<LimitCase> {};
 
@@ -184,20 +187,29 @@ TEST_P(JointLimits, HoldTheSwing) {
 }
 
 CharacterJointSettings cone(float swing) {
-    return {.axis = {0, 1, 0}, .swingAxis = {1, 0, 0}, .lowTwistLimit = -10, .highTwistLimit = 10,
-            .swing1Limit = swing, .swing2Limit = swing};
+    return {.axis = {0, 1, 0},
+            .swingAxis = {1, 0, 0},
+            .lowTwistLimit = -10,
+            .highTwistLimit = 10,
+            .swing1Limit = swing,
+            .swing2Limit = swing};
 }
 
 CharacterJointSettings hingeAboutZ() {
-    return {.axis = {0, 0, 1}, .swingAxis = {1, 0, 0}, .lowTwistLimit = -80, .highTwistLimit = 80,
-            .swing1Limit = 0, .swing2Limit = 0};
+    return {.axis = {0, 0, 1},
+            .swingAxis = {1, 0, 0},
+            .lowTwistLimit = -80,
+            .highTwistLimit = 80,
+            .swing1Limit = 0,
+            .swing2Limit = 0};
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JointLimits,
-                         ::testing::Values(LimitCase{"coneHoldsThirtyDegrees", cone(30), {6, 0, 0}, 20, 36},
-                                           LimitCase{"hingeSwingsAboutItsAxis", hingeAboutZ(), {3, 0, 0}, 20, 80},
-                                           LimitCase{"hingeRefusesOtherAxes", hingeAboutZ(), {0, 0, 3}, 0, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JointLimits,
+    ::testing::Values(LimitCase{"coneHoldsThirtyDegrees", cone(30), {6, 0, 0}, 20, 36},
+                      LimitCase{"hingeSwingsAboutItsAxis", hingeAboutZ(), {3, 0, 0}, 20, 80},
+                      LimitCase{"hingeRefusesOtherAxes", hingeAboutZ(), {0, 0, 3}, 0, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace physicstest

@@ -26,21 +26,21 @@ using engine::Vec3;
 inline constexpr float kStep = 0.02f;
 
 struct TriggerEvent {
-    std::string call;   // "enter", "stay" or "exit"
-    std::string other;  // name of the other collider's object
+    std::string call;  // "enter", "stay" or "exit"
+    std::string other; // name of the other collider's object
     unsigned long long frame;
 };
 
 // Writes every trigger call its object gets into a shared list.
 class TriggerLog : public engine::ComponentOf<TriggerLog> {
-public:
+  public:
     std::vector<TriggerEvent>* events = nullptr;
 
     void onTriggerEnter(Collider& other) override { note("enter", other); }
     void onTriggerStay(Collider& other) override { note("stay", other); }
     void onTriggerExit(Collider& other) override { note("exit", other); }
 
-private:
+  private:
     void note(const char* call, Collider& other) {
         if (events != nullptr) {
             events->push_back({call, other.name(), engine().time().frameCount});
@@ -48,7 +48,8 @@ private:
     }
 };
 
-inline int countOf(const std::vector<TriggerEvent>& events, const std::string& call, const std::string& other = "") {
+inline int countOf(const std::vector<TriggerEvent>& events, const std::string& call,
+                   const std::string& other = "") {
     int n = 0;
     for (const auto& event : events) {
         n += event.call == call && (other.empty() || event.other == other) ? 1 : 0;
@@ -94,7 +95,7 @@ inline RigidBodySettings kinematic() {
 }
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     PhysicsTest() { engine.setFixedStep(kStep); }
 
     SceneObject& object(const std::string& name, Vec3 position, SceneObject* parent = nullptr) {
@@ -103,7 +104,8 @@ protected:
         return made;
     }
 
-    SceneObject& staticCollider(const std::string& name, Vec3 position, const ColliderSettings& shape, int layer = 0) {
+    SceneObject& staticCollider(const std::string& name, Vec3 position, const ColliderSettings& shape,
+                                int layer = 0) {
         SceneObject& made = object(name, position);
         made.setLayer(layer);
         made.addComponent<Collider>(shape);
@@ -119,7 +121,9 @@ protected:
         return made;
     }
 
-    SceneObject& floor(int layer = 0) { return staticCollider("floor", {0, -0.5f, 0}, box({100, 1, 100}), layer); }
+    SceneObject& floor(int layer = 0) {
+        return staticCollider("floor", {0, -0.5f, 0}, box({100, 1, 100}), layer);
+    }
 
     TriggerLog& log(SceneObject& target, std::vector<TriggerEvent>& events) {
         auto& added = target.addComponent<TriggerLog>();

@@ -9,11 +9,11 @@
 namespace physicstest {
 namespace {
 
+using engine::layerBit;
 using engine::LayerMask;
 using engine::RayQuery;
 using engine::SphereQuery;
 using engine::TriggerQuery;
-using engine::layerBit;
 
 std::vector<std::string> namesOf(const std::vector<engine::RaycastHit>& hits) {
     std::vector<std::string> names;
@@ -75,7 +75,9 @@ struct AllHitsCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const AllHitsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AllHitsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RaycastAll : public QueryTest, public ::testing::WithParamInterface<AllHitsCase> {};
 
@@ -88,8 +90,10 @@ TEST_P(RaycastAll, SortsAndFilters) {
     bodyObject("moving", {0, 0, 12}, sphere(0.5f), noGravity(), 2);
     step();
 
-    const auto hits = world.raycastAll(
-        {.origin = {0, 0, 0}, .direction = {0, 0, 1}, .layers = GetParam().layers, .triggers = GetParam().triggers});
+    const auto hits = world.raycastAll({.origin = {0, 0, 0},
+                                        .direction = {0, 0, 1},
+                                        .layers = GetParam().layers,
+                                        .triggers = GetParam().triggers});
     EXPECT_EQ(namesOf(hits), GetParam().expected);
     for (size_t i = 1; i < hits.size(); ++i) {
         EXPECT_LT(hits[i - 1].distance, hits[i].distance);
@@ -130,10 +134,11 @@ TEST_F(QueryTest, ColliderMovedWithinItsBodyIsFollowed) {
     for (bool second : {false, true}) {
         SceneObject& rack = object(second ? "rackOfTwo" : "rackOfOne", {second ? 10.0f : 0.0f, 0, 0});
         rack.addComponent<RigidBody>(kinematic());
-        SceneObject& arm = object("arm", rack.transform().position(), &rack);  // at the body's origin at first
+        SceneObject& arm = object("arm", rack.transform().position(), &rack); // at the body's origin at first
         arm.addComponent<Collider>(box({1, 1, 1}));
         if (second) {
-            object("stub", rack.transform().position() + Vec3{0, 5, 0}, &rack).addComponent<Collider>(sphere(0.2f));
+            object("stub", rack.transform().position() + Vec3{0, 5, 0}, &rack)
+                .addComponent<Collider>(sphere(0.2f));
         }
         const RayQuery along{.origin = rack.transform().position() - Vec3{0, 0, 3}, .direction = {0, 0, 1}};
         step();
@@ -144,7 +149,8 @@ TEST_F(QueryTest, ColliderMovedWithinItsBodyIsFollowed) {
         step();
         EXPECT_NEAR(world.raycast(along)->distance, 6.5f, 1e-3f) << second;
         rack.transform().translate({0, 0, 1});
-        EXPECT_NEAR(world.raycast({.origin = along.origin, .direction = {0, 0, 1}})->distance, 7.5f, 1e-3f) << second;
+        EXPECT_NEAR(world.raycast({.origin = along.origin, .direction = {0, 0, 1}})->distance, 7.5f, 1e-3f)
+            << second;
     }
 }
 
@@ -160,10 +166,10 @@ TEST_F(QueryTest, QueriesSeeWhatCodeMovedSinceTheLastStep) {
 }
 
 TEST_F(QueryTest, OverlapSphereFindsCollidersAtItsEdge) {
-    staticCollider("justInside", {2.49f, 0, 0}, box({1, 1, 1}));     // near face at 1.99
-    staticCollider("justOutside", {-2.55f, 0, 0}, box({1, 1, 1}));  // near face at 2.05
+    staticCollider("justInside", {2.49f, 0, 0}, box({1, 1, 1}));   // near face at 1.99
+    staticCollider("justOutside", {-2.55f, 0, 0}, box({1, 1, 1})); // near face at 2.05
     staticCollider("within", {0, 0.5f, 0}, sphere(0.2f));
-    staticCollider("edgeSphere", {0, 0, 2.49f}, sphere(0.5f));      // reaches to 1.99
+    staticCollider("edgeSphere", {0, 0, 2.49f}, sphere(0.5f)); // reaches to 1.99
     staticCollider("zone", {0, -1.5f, 0}, box({1, 1, 1}, true));
     staticCollider("otherLayer", {0, 1.5f, 0}, box({1, 1, 1}), 7);
     SceneObject& rack = object("rack", {0, 0, -1});
@@ -174,9 +180,10 @@ TEST_F(QueryTest, OverlapSphereFindsCollidersAtItsEdge) {
     const LayerMask mask = engine::kAllLayers & ~layerBit(7);
     EXPECT_EQ(namesOf(world.overlapSphere({.center = {0, 0, 0}, .radius = 2, .layers = mask})),
               (std::vector<std::string>{"edgeSphere", "justInside", "left", "right", "within"}));
-    EXPECT_EQ(namesOf(engine::overlapSphere(
-                  engine, {.center = {0, 0, 0}, .radius = 2, .layers = mask, .triggers = TriggerQuery::Include})),
-              (std::vector<std::string>{"edgeSphere", "justInside", "left", "right", "within", "zone"}));
+    EXPECT_EQ(
+        namesOf(engine::overlapSphere(
+            engine, {.center = {0, 0, 0}, .radius = 2, .layers = mask, .triggers = TriggerQuery::Include})),
+        (std::vector<std::string>{"edgeSphere", "justInside", "left", "right", "within", "zone"}));
     EXPECT_EQ(namesOf(world.overlapSphere({.center = {0, 0, 0}, .radius = 2, .layers = layerBit(7)})),
               (std::vector<std::string>{"otherLayer"}));
 }

@@ -32,7 +32,9 @@ struct DriveCase {
     RigidBodySettings settings;
 };
 
-void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DriveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TeleportedThroughTrigger : public TriggerTest, public ::testing::WithParamInterface<DriveCase> {};
 
@@ -44,7 +46,7 @@ TEST_P(TeleportedThroughTrigger, EntersOnceStaysEveryStepAndExitsOnce) {
     SceneObject& runner = bodyObject("runner", {-3.02f, 0, 0}, sphere(0.25f), GetParam().settings);
     log(runner, runnerEvents);
 
-    std::set<unsigned long long> overlapping;  // stepping frames at which the runner overlaps
+    std::set<unsigned long long> overlapping; // stepping frames at which the runner overlaps
     std::vector<unsigned long long> steppingFrames;
     for (int frame = 0; frame < 130; ++frame) {
         runner.transform().translate({0.05f, 0, 0});
@@ -80,7 +82,8 @@ TEST_P(TeleportedThroughTrigger, EntersOnceStaysEveryStepAndExitsOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, TeleportedThroughTrigger,
-                         ::testing::Values(DriveCase{"physicsDriven", noGravity()}, DriveCase{"kinematic", kinematic()}),
+                         ::testing::Values(DriveCase{"physicsDriven", noGravity()},
+                                           DriveCase{"kinematic", kinematic()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerTest, RestingBodyKeepsGettingStaysAfterItFallsAsleep) {
@@ -103,10 +106,12 @@ struct LeaveCase {
     const char* name;
     void (*leave)(SceneObject& runner);
     void (*back)(SceneObject& runner);
-    bool runnerHearsExit;  // the runner's own components still run while it is out
+    bool runnerHearsExit; // the runner's own components still run while it is out
 };
 
-void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LeaveAndReturn : public TriggerTest, public ::testing::WithParamInterface<LeaveCase> {};
 
@@ -138,12 +143,19 @@ TEST_P(LeaveAndReturn, ExitsAtNextStepAndEntersAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, LeaveAndReturn,
-    ::testing::Values(
-        LeaveCase{"hidden", [](SceneObject& r) { r.setActive(false); }, [](SceneObject& r) { r.setActive(true); }, false},
-        LeaveCase{"colliderDisabled", [](SceneObject& r) { r.getComponent<Collider>()->setEnabled(false); },
-                  [](SceneObject& r) { r.getComponent<Collider>()->setEnabled(true); }, true},
-        LeaveCase{"movedAway", [](SceneObject& r) { r.transform().setPosition({10, 0, 0}); },
-                  [](SceneObject& r) { r.transform().setPosition({0, 0, 0}); }, true}),
+    ::testing::Values(LeaveCase{"hidden", [](SceneObject& r) { r.setActive(false); },
+                                [](SceneObject& r) { r.setActive(true); }, false},
+                      LeaveCase{"colliderDisabled",
+                                [](SceneObject& r) { r.getComponent<Collider>()->setEnabled(false); },
+                                [](SceneObject& r) { r.getComponent<Collider>()->setEnabled(true); }, true},
+                      LeaveCase{"movedAway",
+                                [](SceneObject& r) {
+                                    r.transform().setPosition({10, 0, 0});
+                                },
+                                [](SceneObject& r) {
+                                    r.transform().setPosition({0, 0, 0});
+                                },
+                                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerTest, HiddenAndShownBetweenTwoStepsExitsThenEntersAgain) {
@@ -167,7 +179,9 @@ struct PauseCase {
     void (*resume)(engine::Engine&);
 };
 
-void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PauseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PausedWorld : public TriggerTest, public ::testing::WithParamInterface<PauseCase> {};
 
@@ -191,12 +205,13 @@ TEST_P(PausedWorld, ReportsNothingUntilStepsResume) {
     EXPECT_EQ(countOf(events, "enter", "runner"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PausedWorld,
-                         ::testing::Values(PauseCase{"timeScaleZero", [](engine::Engine& e) { e.setTimeScale(0); },
-                                                     [](engine::Engine& e) { e.setTimeScale(1); }},
-                                           PauseCase{"fixedStepZero", [](engine::Engine& e) { e.setFixedStep(0); },
-                                                     [](engine::Engine& e) { e.setFixedStep(kStep); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PausedWorld,
+    ::testing::Values(PauseCase{"timeScaleZero", [](engine::Engine& e) { e.setTimeScale(0); },
+                                [](engine::Engine& e) { e.setTimeScale(1); }},
+                      PauseCase{"fixedStepZero", [](engine::Engine& e) { e.setFixedStep(0); },
+                                [](engine::Engine& e) { e.setFixedStep(kStep); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerTest, ReportsEveryColliderInsideOnItsOwn) {
     Events events;
@@ -261,15 +276,18 @@ struct PairCase {
     bool reported;
 };
 
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggerPairs : public TriggerTest, public ::testing::WithParamInterface<PairCase> {};
 
 TEST_P(TriggerPairs, NeedABodyOnOneSide) {
     const PairCase& c = GetParam();
     Events events;
-    SceneObject& gate = c.triggerOnKinematicBody ? bodyObject("gate", {0, 0, 0}, box({2, 2, 2}, true), kinematic())
-                                                 : staticCollider("gate", {0, 0, 0}, box({2, 2, 2}, true));
+    SceneObject& gate = c.triggerOnKinematicBody
+                            ? bodyObject("gate", {0, 0, 0}, box({2, 2, 2}, true), kinematic())
+                            : staticCollider("gate", {0, 0, 0}, box({2, 2, 2}, true));
     log(gate, events);
     const ColliderSettings shape = sphere(0.25f, c.otherIsTrigger);
     if (c.otherOnBody) {
@@ -286,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TriggerPairs,
                                            PairCase{"staticAndStaticTrigger", false, false, true, false},
                                            PairCase{"staticAndKinematicBody", false, true, false, true},
                                            PairCase{"kinematicTriggerAndStatic", true, false, false, true},
-                                           PairCase{"kinematicTriggerAndTriggerOnBody", true, true, true, true}),
+                                           PairCase{"kinematicTriggerAndTriggerOnBody", true, true, true,
+                                                    true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerTest, LayersThatDoNotCollideDoNotTrigger) {
@@ -318,7 +337,7 @@ TEST_F(TriggerTest, OnlyEnabledComponentsOnActiveObjectsAreCalled) {
 
 // A volume that collects what enters it, as coins are picked up.
 class Collector : public engine::ComponentOf<Collector> {
-public:
+  public:
     void onTriggerEnter(Collider& other) override { engine().destroy(other.sceneObject()); }
 };
 
@@ -328,7 +347,8 @@ TEST_F(TriggerTest, ObjectsDestroyedByTheCallsEndTheirPairsCleanly) {
     gate.addComponent<Collector>();
     log(gate, events);
     for (int i = 0; i < 3; ++i) {
-        bodyObject("coin" + std::to_string(i), {0.3f * static_cast<float>(i), 0, 0}, sphere(0.2f), noGravity());
+        bodyObject("coin" + std::to_string(i), {0.3f * static_cast<float>(i), 0, 0}, sphere(0.2f),
+                   noGravity());
     }
     step(3);
     std::vector<std::string> heard;
@@ -344,7 +364,7 @@ TEST_F(TriggerTest, ObjectsDestroyedByTheCallsEndTheirPairsCleanly) {
 
 // A hook that throws is logged and the other calls of the step still happen.
 class ThrowingHook : public engine::ComponentOf<ThrowingHook> {
-public:
+  public:
     void onTriggerEnter(Collider&) override { throw std::runtime_error("volume broke"); }
 };
 

@@ -116,7 +116,7 @@ TEST_F(EventSystemTest, ADisabledCanvasNeitherDrawsNorTakesTaps) {
     EXPECT_TRUE(target->calls.empty());
     EXPECT_TRUE(ui().drawList().empty());
     canvas->setEnabled(true);
-    canvas->setCatchesPointer(false);  // drawn, but taps go through
+    canvas->setCatchesPointer(false); // drawn, but taps go through
     tap({540, 960});
     EXPECT_TRUE(target->calls.empty());
     EXPECT_EQ(ui().drawList().size(), 1u);

@@ -312,7 +312,7 @@ TEST(PlayerControllerFrame, AClonedRacerDrivesItsOwnModelsAndControllers) {
     EXPECT_EQ(copy.Values.tryGet(), copyObject.getComponent<Propertise>());
     EXPECT_EQ(copy.CurrentMode, Mode::Skateboard);
 
-    scene.frames(1);  // the copy's own first frame
+    scene.frames(1); // the copy's own first frame
     original.SetBool("IsSketing", true);
     copy.SetPlayer(2);
     EXPECT_TRUE(original.Animators[0]->getBool("IsSketing"));
