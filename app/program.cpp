@@ -129,7 +129,7 @@ bool continueAfterWin(const std::string& key) {
     if (handler == nullptr || !handler->LevelCompleted) {
         return false;
     }
-    return engine::sendMessage(*handler, "Restart");
+    return engine::callByName(*handler, "Restart");
 }
 
 } // namespace

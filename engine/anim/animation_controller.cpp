@@ -538,7 +538,7 @@ void AnimationController::evaluate(float deltaTime) {
         if (!self.alive() || !isActiveAndEnabled()) {
             break;
         }
-        sendMessage(sceneObject(), pending.event->operation, pending.event->argument);
+        callByName(sceneObject(), pending.event->operation, pending.event->argument);
     }
 }
 

@@ -89,11 +89,11 @@ bool Component::call(std::string_view method, const Value& argument) {
     return true;
 }
 
-bool sendMessage(Component& target, std::string_view method, const Value& argument) {
+bool callByName(Component& target, std::string_view method, const Value& argument) {
     return target.call(method, argument);
 }
 
-bool sendMessage(SceneObject& target, std::string_view method, const Value& argument) {
+bool callByName(SceneObject& target, std::string_view method, const Value& argument) {
     std::vector<Ref<Component>> receivers;
     for (const auto& component : target.components()) {
         if (component->isAlive() && component->methods().find(method) != nullptr) {

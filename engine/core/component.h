@@ -108,8 +108,8 @@ template <typename Self, typename Base = Component> class ComponentOf : public B
 };
 
 // Calls an operation by name on one component (see Component::call).
-bool sendMessage(Component& target, std::string_view method, const Value& argument = {});
+bool callByName(Component& target, std::string_view method, const Value& argument = {});
 // Calls an operation by name on every component of the object that has it; logs an error when none has.
-bool sendMessage(SceneObject& target, std::string_view method, const Value& argument = {});
+bool callByName(SceneObject& target, std::string_view method, const Value& argument = {});
 
 } // namespace engine

@@ -378,18 +378,18 @@ void Tweener::deliver(const Running& tween, const TweenCallback& callback, const
     }
     if (callback.component) {
         if (Component* target = callback.component->tryGet()) {
-            sendMessage(*target, callback.operation, argument);
+            callByName(*target, callback.operation, argument);
         }
         return;
     }
     if (callback.object) {
         if (SceneObject* target = callback.object->tryGet()) {
-            sendMessage(*target, callback.operation, argument);
+            callByName(*target, callback.operation, argument);
         }
         return;
     }
     if (SceneObject* target = tween.object.tryGet()) {
-        sendMessage(*target, callback.operation, argument);
+        callByName(*target, callback.operation, argument);
     }
 }
 

@@ -15,7 +15,7 @@ void invokeBindings(const std::vector<UiBinding>& bindings, std::string_view own
             logWarning("{}: the target of the binding \"{}\" is gone", owner, binding.method);
             continue;
         }
-        sendMessage(*target, binding.method, binding.argument.empty() ? fallbackArgument : binding.argument);
+        callByName(*target, binding.method, binding.argument.empty() ? fallbackArgument : binding.argument);
     }
 }
 

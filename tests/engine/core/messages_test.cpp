@@ -33,7 +33,7 @@ TEST(Messages, DeliverTheArgumentToTheNamedOperation) {
     for (const Case& c : cases) {
         journal.clear();
         LogCapture log;
-        EXPECT_EQ(sendMessage(recorder, c.method, c.argument), c.accepted) << c.method;
+        EXPECT_EQ(callByName(recorder, c.method, c.argument), c.accepted) << c.method;
         if (c.accepted) {
             EXPECT_EQ(journal, (Journal{c.entry}));
         } else {
@@ -52,11 +52,11 @@ TEST(Messages, ObjectMessageReachesEveryComponentThatHasTheOperation) {
     addRecorder(object, journal, "a");
     addRecorder(object, journal, "b");
     journal.clear();
-    EXPECT_TRUE(sendMessage(object, "Count", 1));
+    EXPECT_TRUE(callByName(object, "Count", 1));
     EXPECT_EQ(journal, (Journal{"a.Count1", "b.Count1"}));
 
     LogCapture log;
-    EXPECT_FALSE(sendMessage(object, "Nobody", 1));
+    EXPECT_FALSE(callByName(object, "Nobody", 1));
     EXPECT_TRUE(log.contains(LogLevel::Error, "Nobody"));
 }
 
@@ -74,10 +74,10 @@ TEST(Messages, ComponentHandleArgumentConvertsToTheDerivedType) {
     auto& object = engine.createObject("o");
     auto& taker = object.addComponent<Taker>();
     auto& recorder = addRecorder(object, journal, "r");
-    EXPECT_TRUE(sendMessage(taker, "Take", Value(recorder.ref())));
+    EXPECT_TRUE(callByName(taker, "Take", Value(recorder.ref())));
     EXPECT_EQ(taker.got.tryGet(), &recorder);
     LogCapture log;
-    EXPECT_FALSE(sendMessage(taker, "Take", Value(taker.ref())));
+    EXPECT_FALSE(callByName(taker, "Take", Value(taker.ref())));
 }
 
 TEST(Random, RangesHonourTheirEnds) {

@@ -150,8 +150,8 @@ TEST_F(TweenFixture, RestartJumpsBackToTheStart) {
 }
 
 TEST_F(TweenFixture, RealTimeTweenRunsWhileGameTimeIsStopped) {
-    auto& gameObject = engine.createObject("game");
-    auto& gameListener = gameObject.addComponent<Listener>();
+    auto& object = engine.createObject("game");
+    auto& gameListener = object.addComponent<Listener>();
     TweenSettings real = settings(0.5f);
     real.clock = TweenClock::Real;
     real.onComplete.operation = "Done";
@@ -161,12 +161,12 @@ TEST_F(TweenFixture, RealTimeTweenRunsWhileGameTimeIsStopped) {
 
     engine.setTimeScale(0);
     moveTo(object, {0, 0, 10}, real);
-    moveTo(gameObject, {0, 0, 10}, game);
+    moveTo(object, {0, 0, 10}, game);
     engine.runFrames(60, 1.0f / 60);
     EXPECT_EQ(listener.count("Done"), 1);
     EXPECT_EQ(object.transform().position(), Vec3(0, 0, 10));
     EXPECT_TRUE(gameListener.calls.empty());
-    EXPECT_EQ(gameObject.transform().position(), Vec3::zero());
+    EXPECT_EQ(object.transform().position(), Vec3::zero());
 
     engine.setTimeScale(1);
     engine.runFrames(60, 1.0f / 60);

@@ -138,12 +138,12 @@ TEST_F(ImageFill, TheAmountStaysWithinZeroAndOne) {
 TEST_F(ImageFill, TheAmountAndColourCanBeSetByName) {
     // Tween callbacks and bindings reach UI parts by operation name.
     Image& image = box("fill", {100, 200});
-    EXPECT_TRUE(engine::sendMessage(image, "SetFillAmount", 0.5f));
-    EXPECT_TRUE(engine::sendMessage(image, "SetColor", engine::Color::red()));
+    EXPECT_TRUE(engine::callByName(image, "SetFillAmount", 0.5f));
+    EXPECT_TRUE(engine::callByName(image, "SetColor", engine::Color::red()));
     EXPECT_EQ(image.fillAmount(), 0.5f);
     EXPECT_EQ(image.color(), engine::Color::red());
     auto& label = image.sceneObject().addComponent<engine::Label>();
-    EXPECT_TRUE(engine::sendMessage(label, "SetText", "+6"));
+    EXPECT_TRUE(engine::callByName(label, "SetText", "+6"));
     EXPECT_EQ(label.text(), "+6");
 }
 
