@@ -2,7 +2,7 @@
 
 #include "content/course/course_pieces.h"
 #include "engine/core/engine.h"
-#include "engine/render/texture.h"
+#include "engine/core/texture.h"
 
 #include <algorithm>
 #include <string>

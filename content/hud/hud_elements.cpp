@@ -22,10 +22,10 @@ engine::SceneObject& stretched(engine::SceneObject& parent, std::string name) {
     return object;
 }
 
-engine::Image& addImage(engine::SceneObject& object, engine::PictureHandle picture, engine::Color color,
+engine::Image& addImage(engine::SceneObject& object, engine::TextureHandle picture, engine::Color color,
                         bool catchesPointer) {
     auto& image = object.addComponent<engine::Image>();
-    image.setPicture(std::move(picture));
+    image.setTexture(std::move(picture));
     image.setColor(color);
     image.setCatchesPointer(catchesPointer);
     return image;
@@ -52,7 +52,7 @@ engine::Label& addText(engine::SceneObject& parent, const std::string& name, std
 }
 
 engine::Button& addButton(engine::SceneObject& parent, std::string name, const Box& box,
-                          engine::PictureHandle picture, engine::Color color) {
+                          engine::TextureHandle picture, engine::Color color) {
     engine::SceneObject& object = element(parent, std::move(name), box);
     addImage(object, std::move(picture), color, true);
     auto& button = object.addComponent<engine::Button>();

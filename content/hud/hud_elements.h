@@ -4,10 +4,10 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
-#include "engine/ui/picture.h"
 
 #include <string>
 
@@ -40,7 +40,7 @@ engine::SceneObject& element(engine::SceneObject& parent, std::string name, cons
 engine::SceneObject& stretched(engine::SceneObject& parent, std::string name);
 
 // Decorations do not catch the pointer, so they never swallow a tap meant for what is behind.
-engine::Image& addImage(engine::SceneObject& object, engine::PictureHandle picture, engine::Color color,
+engine::Image& addImage(engine::SceneObject& object, engine::TextureHandle picture, engine::Color color,
                         bool catchesPointer = false);
 
 // A white label with a dark shadow: the shadow object "<name>Shadow" first, then the label's.
@@ -50,6 +50,6 @@ engine::Label& addText(engine::SceneObject& parent, const std::string& name, std
 // A button on a picture; its press tint darkens the picture, and a button that cannot be pressed
 // keeps its colour (the selected mode button must not look faded).
 engine::Button& addButton(engine::SceneObject& parent, std::string name, const Box& box,
-                          engine::PictureHandle picture, engine::Color color);
+                          engine::TextureHandle picture, engine::Color color);
 
 } // namespace content::hud

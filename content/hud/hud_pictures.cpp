@@ -8,8 +8,8 @@ namespace content {
 namespace {
 
 using engine::Color;
-using engine::Picture;
-using engine::PictureHandle;
+using engine::Texture;
+using engine::TextureHandle;
 using engine::Vec2;
 using namespace shapes;
 
@@ -18,8 +18,8 @@ constexpr Color kGloss{1, 1, 1, 1};
 constexpr Color kRim{0.62f, 0.62f, 0.62f, 1};
 constexpr Color kOutline{0.13f, 0.11f, 0.28f, 1};
 
-PictureHandle raisedDisc() {
-    return Picture::fromColors(128, 128, [](float u, float v) {
+TextureHandle raisedDisc() {
+    return Texture::smoothFromFunction(128, 128, [](float u, float v) {
         const Vec2 p{u, v};
         if (disc(p, {0.5f, 0.5f}, 0.5f) > 0) {
             return Color::clear();
@@ -32,10 +32,10 @@ PictureHandle raisedDisc() {
     });
 }
 
-PictureHandle raisedPill() {
+TextureHandle raisedPill() {
     constexpr int width = 288, height = 96;
     constexpr float aspect = static_cast<float>(height) / width;
-    return Picture::fromColors(width, height, [](float u, float v) {
+    return Texture::smoothFromFunction(width, height, [](float u, float v) {
         const Vec2 p{u, v * aspect};
         const float half = aspect / 2;
         if (roundedBox(p, {0.5f, half}, {0.5f, half}, half) > 0) {
@@ -49,8 +49,8 @@ PictureHandle raisedPill() {
     });
 }
 
-PictureHandle downArrow() {
-    return Picture::fromColors(80, 100, [](float u, float v) {
+TextureHandle downArrow() {
+    return Texture::smoothFromFunction(80, 100, [](float u, float v) {
         const Vec2 p{u, v * 1.25f};
         const float inner = unite(capsule(p, {0.5f, 0.62f}, {0.5f, 1.1f}, 0.11f),
                                   triangle(p, {0.18f, 0.68f}, {0.82f, 0.68f}, {0.5f, 0.2f}));
@@ -63,8 +63,8 @@ PictureHandle downArrow() {
     });
 }
 
-PictureHandle coin() {
-    return Picture::fromColors(96, 96, [](float u, float v) {
+TextureHandle coin() {
+    return Texture::smoothFromFunction(96, 96, [](float u, float v) {
         const Vec2 p{u, v};
         if (disc(p, {0.5f, 0.5f}, 0.48f) > 0) {
             return Color::clear();
@@ -86,8 +86,8 @@ float speaker(Vec2 p) {
     return unite(box, cone);
 }
 
-PictureHandle soundIcon(bool on) {
-    return Picture::fromCoverage(96, 96, Color::white(), [on](float u, float v) {
+TextureHandle soundIcon(bool on) {
+    return Texture::fromCoverage(96, 96, Color::white(), [on](float u, float v) {
         const Vec2 p{u, v};
         float d = speaker(p);
         if (on) {
@@ -103,8 +103,8 @@ PictureHandle soundIcon(bool on) {
     });
 }
 
-PictureHandle vibrationIcon(bool on) {
-    return Picture::fromCoverage(96, 96, Color::white(), [on](float u, float v) {
+TextureHandle vibrationIcon(bool on) {
+    return Texture::fromCoverage(96, 96, Color::white(), [on](float u, float v) {
         const Vec2 p{u, v};
         float d = cut(roundedBox(p, {0.5f, 0.5f}, {0.15f, 0.27f}, 0.05f),
                       roundedBox(p, {0.5f, 0.53f}, {0.1f, 0.18f}, 0.02f));
@@ -125,8 +125,8 @@ PictureHandle vibrationIcon(bool on) {
     });
 }
 
-PictureHandle retryIcon() {
-    return Picture::fromCoverage(96, 96, Color::white(), [](float u, float v) {
+TextureHandle retryIcon() {
+    return Texture::fromCoverage(96, 96, Color::white(), [](float u, float v) {
         const Vec2 p{u, v};
         float d = ring(p, {0.5f, 0.48f}, 0.28f, 0.065f);
         d = cut(d, u > 0.5f && v > 0.5f ? -1.0f : 1.0f); // the gap the arrow points across
@@ -135,14 +135,14 @@ PictureHandle retryIcon() {
     });
 }
 
-PictureHandle playIcon() {
-    return Picture::fromCoverage(96, 96, Color::white(), [](float u, float v) {
+TextureHandle playIcon() {
+    return Texture::fromCoverage(96, 96, Color::white(), [](float u, float v) {
         return inside(triangle({u, v}, {0.3f, 0.18f}, {0.3f, 0.82f}, {0.84f, 0.5f}));
     });
 }
 
-PictureHandle fogGradient() {
-    return Picture::fromColors(4, 128, [](float, float v) {
+TextureHandle fogGradient() {
+    return Texture::smoothFromFunction(4, 128, [](float, float v) {
         const float t = std::clamp(v, 0.0f, 1.0f);
         return Color{1, 1, 1, t * t * (3 - 2 * t) * 0.75f};
     });
@@ -157,11 +157,11 @@ const HudPictures& hudPictures() {
         made.buttonPill = raisedPill();
         // Stretched pictures keep round ends only near their own proportions, so each backing
         // has its own.
-        made.card = Picture::roundedRect(256, 192, 28, Color::white());
-        made.captionBar = Picture::roundedRect(256, 32, 16, Color::white());
-        made.counterBar = Picture::roundedRect(96, 36, 18, Color::white());
-        made.ring = Picture::ring(128, 0.86f, Color::white());
-        made.glow = Picture::ring(128, 0.74f, Color::white());
+        made.card = Texture::roundedRect(256, 192, 28, Color::white());
+        made.captionBar = Texture::roundedRect(256, 32, 16, Color::white());
+        made.counterBar = Texture::roundedRect(96, 36, 18, Color::white());
+        made.ring = Texture::ring(128, 0.86f, Color::white());
+        made.glow = Texture::ring(128, 0.74f, Color::white());
         made.pointer = downArrow();
         made.coin = coin();
         made.soundOn = soundIcon(true);
@@ -170,11 +170,11 @@ const HudPictures& hudPictures() {
         made.vibrationOff = vibrationIcon(false);
         made.retry = retryIcon();
         made.play = playIcon();
-        made.track = Picture::roundedRect(384, 32, 16, Color::white());
-        made.badge = Picture::circle(96, Color::white());
+        made.track = Texture::roundedRect(384, 32, 16, Color::white());
+        made.badge = Texture::circle(96, Color::white());
         made.fog = fogGradient();
-        made.confettiStar = Picture::star(64, 5, 0.45f, Color::white());
-        made.confettiStrip = Picture::roundedRect(32, 64, 8, Color::white());
+        made.confettiStar = Texture::star(64, 5, 0.45f, Color::white());
+        made.confettiStrip = Texture::roundedRect(32, 64, 8, Color::white());
         for (int mode = 1; mode <= kModeButtonCount; ++mode) {
             made.modeIcons[static_cast<size_t>(mode - 1)] = drawModeIcon(mode, 96);
         }

@@ -6,32 +6,32 @@
 // mode buttons. Rims are darker than faces, which gives buttons their raised look.
 
 #include "content/hud/mode_buttons.h"
-#include "engine/ui/picture.h"
+#include "engine/core/texture.h"
 
 #include <array>
 
 namespace content {
 
 struct HudPictures {
-    engine::PictureHandle buttonDisc; // round button: face over a darker rim
-    engine::PictureHandle buttonPill; // wide button with round ends
-    engine::PictureHandle card;       // rounded panel
-    engine::PictureHandle captionBar; // long backing with round ends (about 8:1)
-    engine::PictureHandle counterBar; // short backing with round ends (about 3:1)
-    engine::PictureHandle ring;       // thin outline ring at a disc's rim
-    engine::PictureHandle glow;       // thick soft ring at a disc's rim
-    engine::PictureHandle pointer;    // downward arrow, white with a dark outline
-    engine::PictureHandle coin;
-    engine::PictureHandle soundOn, soundOff;
-    engine::PictureHandle vibrationOn, vibrationOff;
-    engine::PictureHandle retry;
-    engine::PictureHandle play;
-    engine::PictureHandle track; // progress bar groove and fill (about 12:1)
-    engine::PictureHandle badge; // plain disc for the level numbers
-    engine::PictureHandle fog;   // clear at the bottom, white at the top
-    engine::PictureHandle confettiStar;
-    engine::PictureHandle confettiStrip;
-    std::array<engine::PictureHandle, kModeButtonCount> modeIcons; // mode m at m - 1
+    engine::TextureHandle buttonDisc; // round button: face over a darker rim
+    engine::TextureHandle buttonPill; // wide button with round ends
+    engine::TextureHandle card;       // rounded panel
+    engine::TextureHandle captionBar; // long backing with round ends (about 8:1)
+    engine::TextureHandle counterBar; // short backing with round ends (about 3:1)
+    engine::TextureHandle ring;       // thin outline ring at a disc's rim
+    engine::TextureHandle glow;       // thick soft ring at a disc's rim
+    engine::TextureHandle pointer;    // downward arrow, white with a dark outline
+    engine::TextureHandle coin;
+    engine::TextureHandle soundOn, soundOff;
+    engine::TextureHandle vibrationOn, vibrationOff;
+    engine::TextureHandle retry;
+    engine::TextureHandle play;
+    engine::TextureHandle track; // progress bar groove and fill (about 12:1)
+    engine::TextureHandle badge; // plain disc for the level numbers
+    engine::TextureHandle fog;   // clear at the bottom, white at the top
+    engine::TextureHandle confettiStar;
+    engine::TextureHandle confettiStrip;
+    std::array<engine::TextureHandle, kModeButtonCount> modeIcons; // mode m at m - 1
 };
 
 const HudPictures& hudPictures();

@@ -15,7 +15,7 @@ using engine::Color;
 
 // One button of a settings pair: a round button with its icon.
 engine::SceneObject& settingsButton(engine::SceneObject& panel, std::string name, float x,
-                                    engine::PictureHandle icon, Color color) {
+                                    engine::TextureHandle icon, Color color) {
     engine::Button& button = addButton(panel, std::move(name), {{0, 1}, {0, 1}, {x, -44}, {150, 150}},
                                        hudPictures().buttonDisc, color);
     engine::SceneObject& iconObject =
@@ -26,7 +26,7 @@ engine::SceneObject& settingsButton(engine::SceneObject& panel, std::string name
 
 // A wide button with an icon on its left and a caption.
 engine::Button& captionedButton(engine::SceneObject& parent, std::string name, const Box& box, Color color,
-                                engine::PictureHandle icon, std::string caption) {
+                                engine::TextureHandle icon, std::string caption) {
     engine::Button& button = addButton(parent, std::move(name), box, hudPictures().buttonPill, color);
     engine::SceneObject& object = button.sceneObject();
     const float iconSize = box.size.y * 0.46f;

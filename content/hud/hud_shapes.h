@@ -1,7 +1,7 @@
 #pragma once
 // Small signed-distance helpers for drawing the HUD's pictures as coverage functions of the unit
 // square (u right, v up, both 0..1). Distances are negative inside a shape; `inside` turns one
-// into the 0/1 coverage that Picture::fromCoverage smooths by sampling.
+// into the 0/1 coverage that Texture::fromCoverage smooths by sampling.
 
 #include "engine/core/math.h"
 

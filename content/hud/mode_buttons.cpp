@@ -103,14 +103,14 @@ const ModeButtonLook& modeButtonLook(int mode) {
     return kLooks[static_cast<size_t>(mode - 1)];
 }
 
-engine::PictureHandle drawModeIcon(int mode, int size) {
+engine::TextureHandle drawModeIcon(int mode, int size) {
     static const std::array<float (*)(float, float), kModeButtonCount> kShapes{
         skateboard, swimming, wallClimbing, crawling, hurdleJump};
     if (mode < 1 || mode > kModeButtonCount) {
         engine::logError("Mode {} has no mode button icon", mode);
         return {};
     }
-    return engine::Picture::fromCoverage(size, size, engine::Color::white(),
+    return engine::Texture::fromCoverage(size, size, engine::Color::white(),
                                          kShapes[static_cast<size_t>(mode - 1)]);
 }
 

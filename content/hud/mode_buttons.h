@@ -3,7 +3,7 @@
 // from Skateboard (mode 1) to HurdleJump (mode 5). The button of mode m is the (m - 1)-th.
 
 #include "engine/core/math.h"
-#include "engine/ui/picture.h"
+#include "engine/core/texture.h"
 
 namespace content {
 
@@ -20,6 +20,6 @@ const ModeButtonLook& modeButtonLook(int mode);
 
 // A white icon on a transparent square of `size` pixels for mode 1..5; any other mode logs an
 // error and gives an empty handle.
-engine::PictureHandle drawModeIcon(int mode, int size);
+engine::TextureHandle drawModeIcon(int mode, int size);
 
 } // namespace content

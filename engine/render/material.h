@@ -13,7 +13,7 @@
 // material go into a renderer's PropertyBlock instead.
 
 #include "engine/core/math.h"
-#include "engine/render/texture.h"
+#include "engine/core/texture.h"
 
 #include <cstdint>
 #include <functional>

@@ -11,7 +11,7 @@
 // The renderer draws a property from the block when the block has it, else from the material.
 
 #include "engine/core/math.h"
-#include "engine/render/texture.h"
+#include "engine/core/texture.h"
 
 #include <string>
 #include <string_view>

@@ -45,18 +45,18 @@ Image::Quad Image::drawQuad() const {
         return quad;
     }
     Rectangle area = placement->localRect();
-    if (preserveAspect_ && picture_ && area.width > 0 && area.height > 0) {
-        // Shrink one side to the picture's proportions; the pivot says where the room goes.
-        const float pictureAspect =
-            static_cast<float>(picture_->width()) / static_cast<float>(picture_->height());
+    if (preserveAspect_ && texture_ && area.width > 0 && area.height > 0) {
+        // Shrink one side to the texture's proportions; the pivot says where the room goes.
+        const float textureAspect =
+            static_cast<float>(texture_->width()) / static_cast<float>(texture_->height());
         const float areaAspect = area.width / area.height;
         const Vec2 pivot = placement->pivot();
-        if (areaAspect > pictureAspect) {
-            const float width = area.height * pictureAspect;
+        if (areaAspect > textureAspect) {
+            const float width = area.height * textureAspect;
             area.x += (area.width - width) * pivot.x;
             area.width = width;
-        } else if (areaAspect < pictureAspect) {
-            const float height = area.width / pictureAspect;
+        } else if (areaAspect < textureAspect) {
+            const float height = area.width / textureAspect;
             area.y += (area.height - height) * pivot.y;
             area.height = height;
         }

@@ -1,18 +1,18 @@
 #pragma once
-// UI images: a coloured rectangle, optionally showing a picture (the colour multiplies it).
+// UI images: a coloured rectangle, optionally showing a texture (the colour multiplies it).
 //
 //   auto& fill = object.addComponent<engine::Image>();
-//   fill.setPicture(silhouette);
+//   fill.setTexture(silhouette);
 //   fill.setType(engine::Image::Type::Filled);
 //   fill.setFillMethod(engine::Image::FillMethod::Vertical);   // fills from the bottom
 //   fill.setFillAmount(0.4f);
 //
-// A filled image draws only the part of its rectangle (and of its picture) that the fill amount
-// covers, growing from the fill origin. With preserveAspect the picture keeps its proportions
+// A filled image draws only the part of its rectangle (and of its texture) that the fill amount
+// covers, growing from the fill origin. With preserveAspect the texture keeps its proportions
 // inside the rectangle, placed by the pivot.
 
+#include "engine/core/texture.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/picture.h"
 #include "engine/ui/ui_rect.h"
 
 namespace engine {
@@ -24,7 +24,7 @@ class Image : public ComponentOf<Image, Graphic> {
     // Horizontal fills start at Left or Right; vertical fills at Bottom or Top.
     enum class FillOrigin { Left, Right, Bottom, Top };
 
-    // The part of the picture to draw (u right, v up, 0..1) over a rectangle of the element's
+    // The part of the texture to draw (u right, v up, 0..1) over a rectangle of the element's
     // local space.
     struct Quad {
         Rectangle area; // local space of the element (pivot at the origin)
@@ -32,8 +32,8 @@ class Image : public ComponentOf<Image, Graphic> {
         Vec2 uvMax{1, 1};
     };
 
-    const PictureHandle& picture() const { return picture_; }
-    void setPicture(PictureHandle picture) { picture_ = std::move(picture); }
+    const TextureHandle& texture() const { return texture_; }
+    void setTexture(TextureHandle texture) { texture_ = std::move(texture); }
 
     bool preserveAspect() const { return preserveAspect_; }
     void setPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
@@ -58,7 +58,7 @@ class Image : public ComponentOf<Image, Graphic> {
     const MethodTable& methods() const override;
 
   private:
-    PictureHandle picture_;
+    TextureHandle texture_;
     bool preserveAspect_ = false;
     Type type_ = Type::Simple;
     FillMethod fillMethod_ = FillMethod::Horizontal;

@@ -140,7 +140,7 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
             }
             item.kind = UiDrawItem::Kind::Image;
             item.image = image;
-            item.picture = image->picture();
+            item.texture = image->texture();
             item.uvMin = quad.uvMin;
             item.uvMax = quad.uvMax;
             item.corners = cornersOf(placement, quad.area);

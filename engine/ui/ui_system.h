@@ -12,8 +12,8 @@
 
 #include "engine/core/engine_system.h"
 #include "engine/core/math.h"
+#include "engine/core/texture.h"
 #include "engine/ui/label.h"
-#include "engine/ui/picture.h"
 #include "engine/ui/ui_rect.h"
 
 #include <array>
@@ -43,11 +43,11 @@ struct UiDrawItem {
     Rectangle bounds;
     Color color; // the graphic's colour times its selectable's tint
 
-    // Images: the picture (may be empty: a plain coloured quad) and the part of it to show over
-    // the corners, u to the right and v up (v = 0 is the bottom row of the picture). A filled
+    // Images: the texture (may be empty: a plain coloured quad) and the part of it to show over
+    // the corners, u to the right and v up (v = 0 is the bottom row of the texture). A filled
     // image's corners and uv already cover only the filled part.
     const Image* image = nullptr;
-    PictureHandle picture;
+    TextureHandle texture;
     Vec2 uvMin{0, 0};
     Vec2 uvMax{1, 1};
 

@@ -12,10 +12,10 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/texture.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/picture.h"
 #include "game/level/levels.h"
 #include "game/racer/modes.h"
 #include "game/shared/scene_instance.h"
@@ -29,8 +29,8 @@ class LevelHandler : public engine::ComponentOf<LevelHandler> {
     std::vector<Levels> Level; // indexed by the 0-based level index
     std::vector<engine::Ref<engine::Button>> HandleButton;
     engine::Ref<engine::SceneObject> TutorialText;
-    engine::PictureHandle SelectedSprite;
-    engine::PictureHandle UnselectedSprite;
+    engine::TextureHandle SelectedSprite;
+    engine::TextureHandle UnselectedSprite;
     engine::Ref<engine::Camera> MainCamera;
     engine::Ref<engine::Image> FogImages;
 

@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "app/test_scene.h"
 #include "engine/core/engine.h"
+#include "engine/core/texture.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/screenshot.h"
@@ -219,6 +220,32 @@ TEST_F(ScreenTest, TheFilledImageCoversItsRectangleAsFilled) {
                 << "amount " << amount << " at " << fx << ": " << engine::toString(seen);
         }
     }
+}
+
+TEST_F(ScreenTest, AnImageShowsItsTextureTheRightWayUpAndCutByTheFill) {
+    // Red over blue, made with one sample a pixel so the halves stay exact.
+    const auto split = engine::Texture::fromFunction(
+        8, 8, [](float, float v) { return v > 0.5f ? Color(1, 0, 0) : Color(0, 0, 1); });
+    split->wrap = engine::TextureWrap::Clamp;
+    auto& image = component<engine::Image>(scene::kFilledImage);
+    image.setColor(Color::white());
+    image.setTexture(split);
+    image.setFillAmount(1);
+    const engine::UiRect& rect = component<engine::UiRect>(scene::kFilledImage);
+    const RgbaImage whole = shoot("texture-whole");
+    EXPECT_TRUE(near(at(whole, pixelOf(rect, 0.5f, 0.85f)), Color(1, 0, 0), 0.03f))
+        << engine::toString(at(whole, pixelOf(rect, 0.5f, 0.85f)));
+    EXPECT_TRUE(near(at(whole, pixelOf(rect, 0.5f, 0.15f)), Color(0, 0, 1), 0.03f))
+        << engine::toString(at(whole, pixelOf(rect, 0.5f, 0.15f)));
+
+    // A vertical fill from the bottom shows the bottom half of the texture where it has grown.
+    image.setFillMethod(engine::Image::FillMethod::Vertical);
+    image.setFillAmount(0.4f);
+    const RgbaImage half = shoot("texture-fill");
+    EXPECT_TRUE(near(at(half, pixelOf(rect, 0.5f, 0.2f)), Color(0, 0, 1), 0.03f))
+        << engine::toString(at(half, pixelOf(rect, 0.5f, 0.2f)));
+    EXPECT_TRUE(near(at(half, pixelOf(rect, 0.5f, 0.8f)), Color(0.1f, 0.1f, 0.15f), 0.03f))
+        << engine::toString(at(half, pixelOf(rect, 0.5f, 0.8f)));
 }
 
 TEST_F(ScreenTest, AFogColourOnOneRendererChangesOnlyThatRenderer) {

@@ -132,7 +132,7 @@ void GlRenderer::drawUi(Engine& engine, const ViewState* view, PixelSize drawabl
         if (rect == nullptr) {
             continue;
         }
-        // The whole image rectangle, not only the filled part, so the fill cuts the picture.
+        // The whole image rectangle, not only the filled part, so the fill cuts the model.
         const Rectangle screen = rect->screenRect();
         const int width = std::clamp(static_cast<int>(std::lround(screen.width * pixelScale)), 16, 2048);
         const int height = std::clamp(static_cast<int>(std::lround(screen.height * pixelScale)), 16, 2048);
@@ -183,7 +183,7 @@ void GlRenderer::drawUi(Engine& engine, const ViewState* view, PixelSize drawabl
 }
 
 void GlRenderer::drawUiImage(const UiDrawItem& item, const glm::mat4& projection, GLuint textureOverride) {
-    const GLuint texture = textureOverride != 0 ? textureOverride : cache_.picture(item.picture);
+    const GLuint texture = textureOverride != 0 ? textureOverride : cache_.texture(item.texture);
     const Vec2 a = item.uvMin;
     const Vec2 b = item.uvMax;
     const std::array<Vec2, 4> uv{Vec2{a.x, a.y}, Vec2{a.x, b.y}, Vec2{b.x, b.y}, Vec2{b.x, a.y}};

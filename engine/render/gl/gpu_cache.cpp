@@ -1,26 +1,14 @@
 #include "engine/render/gl/gpu_cache.h"
 
-#include <cstring>
 #include <vector>
 
 namespace engine::gl {
 
-TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool repeat, bool linear,
-                       bool flipRows) {
+TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool repeat, bool linear) {
     TextureName name = makeTexture();
     glBindTexture(GL_TEXTURE_2D, name.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (flipRows) {
-        const size_t rowBytes = static_cast<size_t>(width) * 4;
-        std::vector<unsigned char> flipped(rowBytes * static_cast<size_t>(height));
-        for (int row = 0; row < height; ++row) {
-            std::memcpy(flipped.data() + static_cast<size_t>(row) * rowBytes,
-                        rgba + static_cast<size_t>(height - 1 - row) * rowBytes, rowBytes);
-        }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -89,20 +77,7 @@ GLuint GpuCache::texture(const TextureHandle& texture) {
         // Texture rows already run from the bottom up, as GL expects.
         entry.name =
             uploadRgba(texture->width(), texture->height(), texture->pixels().data(),
-                       texture->wrap == TextureWrap::Repeat, texture->filter == TextureFilter::Linear, false);
-    }
-    return entry.name.get();
-}
-
-GLuint GpuCache::picture(const PictureHandle& picture) {
-    if (!picture) {
-        return white();
-    }
-    TextureEntry& entry = pictures_[picture->id()];
-    if (!entry.name || entry.asset.expired()) {
-        entry.asset = picture;
-        entry.name =
-            uploadRgba(picture->width(), picture->height(), picture->pixels().data(), false, true, true);
+                       texture->wrap == TextureWrap::Repeat, texture->filter == TextureFilter::Linear);
     }
     return entry.name.get();
 }
@@ -110,7 +85,7 @@ GLuint GpuCache::picture(const PictureHandle& picture) {
 GLuint GpuCache::white() {
     if (!white_) {
         const unsigned char pixel[4] = {255, 255, 255, 255};
-        white_ = uploadRgba(1, 1, pixel, true, false, false);
+        white_ = uploadRgba(1, 1, pixel, true, false);
     }
     return white_.get();
 }
@@ -118,7 +93,6 @@ GLuint GpuCache::white() {
 void GpuCache::sweep() {
     std::erase_if(meshes_, [](const auto& item) { return item.second.asset.expired(); });
     std::erase_if(textures_, [](const auto& item) { return item.second.asset.expired(); });
-    std::erase_if(pictures_, [](const auto& item) { return item.second.asset.expired(); });
 }
 
 } // namespace engine::gl

@@ -1,12 +1,12 @@
 #pragma once
-// GPU copies of meshes, textures and pictures, made on first use and kept while the asset lives.
+// GPU copies of meshes and textures, made on first use and kept while the asset lives. The scene
+// and the UI share one entry per texture.
 // Assets are keyed by their id; each entry watches its asset through a weak pointer and is
 // dropped by sweep() once the asset is gone. A mesh whose version moved is uploaded again.
 
+#include "engine/core/texture.h"
 #include "engine/render/gl/shader.h"
 #include "engine/render/mesh.h"
-#include "engine/render/texture.h"
-#include "engine/ui/picture.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,9 +25,8 @@ class GpuCache {
   public:
     // Vertex layout of every mesh: location 0 position, 1 normal, 2 uv.
     const GpuMesh& mesh(const MeshHandle& mesh);
+    // Textures of materials, property blocks and UI images alike; null gives white().
     GLuint texture(const TextureHandle& texture);
-    // Pictures are stored top row first; their texture is uploaded so that v = 1 is the top row.
-    GLuint picture(const PictureHandle& picture);
     // A 1 × 1 white texture for "no texture".
     GLuint white();
 
@@ -35,7 +34,7 @@ class GpuCache {
     void sweep();
 
     size_t meshCount() const { return meshes_.size(); }
-    size_t textureCount() const { return textures_.size() + pictures_.size(); }
+    size_t textureCount() const { return textures_.size(); }
 
   private:
     struct MeshEntry {
@@ -44,18 +43,17 @@ class GpuCache {
         GpuMesh gpu;
     };
     struct TextureEntry {
-        std::weak_ptr<const void> asset;
+        std::weak_ptr<const Texture> asset;
         TextureName name;
     };
 
     std::unordered_map<std::uint64_t, MeshEntry> meshes_;
     std::unordered_map<std::uint64_t, TextureEntry> textures_;
-    std::unordered_map<std::uint64_t, TextureEntry> pictures_;
     TextureName white_;
 };
 
-// Uploads RGBA8 rows (row 0 first) into a new texture with mipmaps for linear filtering.
-TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool repeat, bool linear,
-                       bool flipRows);
+// Uploads RGBA8 rows (row 0, the bottom, first) into a new texture with mipmaps for linear
+// filtering.
+TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool repeat, bool linear);
 
 } // namespace engine::gl

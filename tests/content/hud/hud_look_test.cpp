@@ -266,7 +266,7 @@ TEST_F(HudTest, StartScreenDrawsItsTextsOverTheWorld) {
 }
 
 // Coverage of a picture: the share of pixels that are mostly opaque.
-float coverage(const engine::Picture& picture) {
+float coverage(const engine::Texture& picture) {
     int solid = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
@@ -280,7 +280,7 @@ TEST(HudPictures, ModeIconsAreDistinctShapesInsideTheirSquare) {
     const content::HudPictures& pictures = content::hudPictures();
     for (int mode = 1; mode <= content::kModeButtonCount; ++mode) {
         SCOPED_TRACE(mode);
-        const engine::Picture& icon = *pictures.modeIcons[static_cast<size_t>(mode - 1)];
+        const engine::Texture& icon = *pictures.modeIcons[static_cast<size_t>(mode - 1)];
         const float covered = coverage(icon);
         EXPECT_GT(covered, 0.08f);
         EXPECT_LT(covered, 0.6f);
@@ -292,7 +292,7 @@ TEST(HudPictures, ModeIconsAreDistinctShapesInsideTheirSquare) {
             ASSERT_LT(icon.pixel(icon.width() - 1, i).a, 0.05f);
         }
         for (int other = 1; other < mode; ++other) {
-            const engine::Picture& earlier = *pictures.modeIcons[static_cast<size_t>(other - 1)];
+            const engine::Texture& earlier = *pictures.modeIcons[static_cast<size_t>(other - 1)];
             int differing = 0;
             for (int y = 0; y < icon.height(); ++y) {
                 for (int x = 0; x < icon.width(); ++x) {
@@ -309,15 +309,15 @@ TEST(HudPictures, ModeIconsAreDistinctShapesInsideTheirSquare) {
 TEST(HudPictures, ButtonsAreRaisedAndTheFogFadesIn) {
     const content::HudPictures& pictures = content::hudPictures();
     // The rim under a button's face is darker than the face.
-    const engine::Picture& disc = *pictures.buttonDisc;
+    const engine::Texture& disc = *pictures.buttonDisc;
     const engine::Color face = disc.pixel(disc.width() / 2, disc.height() / 2);
-    const engine::Color rim = disc.pixel(disc.width() / 2, disc.height() - 3);
+    const engine::Color rim = disc.pixel(disc.width() / 2, 2);
     EXPECT_GT(face.r, rim.r + 0.2f);
     EXPECT_FLOAT_EQ(disc.pixel(0, 0).a, 0);
-    // The fog is clear at the bottom (row 0 is the top) and strong at the top.
-    const engine::Picture& fog = *pictures.fog;
-    EXPECT_LT(fog.pixel(0, fog.height() - 1).a, 0.05f);
-    EXPECT_GT(fog.pixel(0, 0).a, 0.6f);
+    // The fog is clear at the bottom (row 0) and strong at the top.
+    const engine::Texture& fog = *pictures.fog;
+    EXPECT_LT(fog.pixel(0, 0).a, 0.05f);
+    EXPECT_GT(fog.pixel(0, fog.height() - 1).a, 0.6f);
 }
 
 } // namespace

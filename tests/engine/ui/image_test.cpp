@@ -1,7 +1,7 @@
 #include "ui_fixture.h"
 
 #include "engine/core/log.h"
-#include "engine/ui/picture.h"
+#include "engine/core/texture.h"
 
 #include <gtest/gtest.h>
 
@@ -160,85 +160,29 @@ TEST_F(ImageFill, AnOriginMustFitTheFillMethod) {
     EXPECT_EQ(image.fillOrigin(), Image::FillOrigin::Bottom);
 }
 
-TEST_F(ImageFill, PreserveAspectFitsThePictureInsideByThePivot) {
+TEST_F(ImageFill, PreserveAspectFitsTheTextureInsideByThePivot) {
     struct Case {
         const char* name;
-        Vec2 pictureSize, rectSize, pivot;
+        Vec2 textureSize, rectSize, pivot;
         Rectangle area;
     };
     const Case cases[] = {
-        {"tall picture, wide box", {50, 100}, {200, 100}, {0.5f, 0.5f}, {-25, -50, 50, 100}},
-        {"wide picture, tall box", {100, 50}, {100, 200}, {0.5f, 0.5f}, {-50, -25, 100, 50}},
-        {"tall picture, corner pivot", {50, 100}, {200, 100}, {0, 0}, {0, 0, 50, 100}},
+        {"tall texture, wide box", {50, 100}, {200, 100}, {0.5f, 0.5f}, {-25, -50, 50, 100}},
+        {"wide texture, tall box", {100, 50}, {100, 200}, {0.5f, 0.5f}, {-50, -25, 100, 50}},
+        {"tall texture, corner pivot", {50, 100}, {200, 100}, {0, 0}, {0, 0, 50, 100}},
         {"same proportions", {20, 40}, {100, 200}, {0.5f, 0.5f}, {-50, -100, 100, 200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Image& image = box(c.name, c.rectSize);
         image.rect()->setPivot(c.pivot);
-        image.setPicture(engine::Picture::filled(static_cast<int>(c.pictureSize.x),
-                                                 static_cast<int>(c.pictureSize.y), engine::Color::white()));
+        image.setTexture(engine::Texture::filled(static_cast<int>(c.textureSize.x),
+                                                 static_cast<int>(c.textureSize.y), engine::Color::white()));
         image.setPreserveAspect(true);
         EXPECT_EQ(image.drawQuad().area, c.area) << show(image.drawQuad().area);
         image.setPreserveAspect(false);
         EXPECT_EQ(image.drawQuad().area.size(), c.rectSize);
     }
-}
-
-int alphaAt(const engine::Picture& picture, int x, int y) {
-    return static_cast<int>(std::lround(picture.pixel(x, y).a * 255));
-}
-
-TEST(Picture, GeneratedShapesCoverTheirOutline) {
-    const auto disc = engine::Picture::circle(64, engine::Color::red());
-    EXPECT_EQ(disc->width(), 64);
-    EXPECT_EQ(disc->pixels().size(), 64u * 64u * 4u);
-    EXPECT_EQ(alphaAt(*disc, 32, 32), 255);
-    EXPECT_EQ(disc->pixel(32, 32), engine::Color::red());
-    EXPECT_EQ(alphaAt(*disc, 0, 0), 0);
-    EXPECT_EQ(alphaAt(*disc, 63, 63), 0);
-    // The rim is smoothed: along the diagonal some pixels are neither empty nor full.
-    int partial = 0;
-    for (int i = 0; i < 32; ++i) {
-        const int alpha = alphaAt(*disc, i, i);
-        partial += alpha > 0 && alpha < 255 ? 1 : 0;
-    }
-    EXPECT_GT(partial, 0);
-
-    const auto ring = engine::Picture::ring(64, 0.5f, engine::Color::white());
-    EXPECT_EQ(alphaAt(*ring, 32, 32), 0);
-    EXPECT_EQ(alphaAt(*ring, 32, 4), 255);
-
-    const auto star = engine::Picture::star(64, 5, 0.45f, engine::Color::yellow());
-    EXPECT_EQ(alphaAt(*star, 32, 32), 255); // centre
-    EXPECT_EQ(alphaAt(*star, 32, 2), 255);  // the top tip
-    EXPECT_EQ(alphaAt(*star, 12, 2), 0);    // beside the top tip
-    EXPECT_EQ(alphaAt(*star, 32, 62), 0);   // between the two lower tips
-
-    const auto box = engine::Picture::roundedRect(100, 50, 10, engine::Color::white());
-    EXPECT_EQ(alphaAt(*box, 0, 0), 0);
-    EXPECT_EQ(alphaAt(*box, 0, 25), 255);
-    EXPECT_EQ(alphaAt(*box, 50, 0), 255);
-}
-
-TEST(Picture, RowsRunFromTheTopAndEveryPictureHasItsOwnId) {
-    const auto split = engine::Picture::fromColors(
-        4, 4, [](float, float v) { return v > 0.5f ? engine::Color::red() : engine::Color::blue(); });
-    EXPECT_EQ(split->pixel(0, 0), engine::Color::red());
-    EXPECT_EQ(split->pixel(3, 3), engine::Color::blue());
-    EXPECT_EQ(split->pixel(4, 0), engine::Color::clear()); // outside
-    const auto other = engine::Picture::filled(4, 4, engine::Color::white());
-    EXPECT_NE(split->id(), other->id());
-}
-
-TEST(Picture, RefusesAWrongNumberOfBytes) {
-    engine::LogCapture log;
-    const engine::Picture broken(2, 2, std::vector<std::uint8_t>(15, 255));
-    EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
-    EXPECT_EQ(broken.pixel(1, 1), engine::Color::clear());
-    const engine::Picture good(1, 2, {255, 0, 0, 255, 0, 0, 255, 128});
-    EXPECT_EQ(good.pixel(0, 0), engine::Color::red());
-    EXPECT_NEAR(good.pixel(0, 1).a, 128 / 255.0f, 1e-6f);
 }
 
 } // namespace

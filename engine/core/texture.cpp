@@ -1,4 +1,4 @@
-#include "engine/ui/picture.h"
+#include "engine/core/texture.h"
 
 #include "engine/core/log.h"
 
@@ -7,9 +7,10 @@
 #include <cmath>
 
 namespace engine {
+
 namespace {
 
-std::uint64_t nextPictureId() {
+std::uint64_t nextTextureId() {
     static std::atomic<std::uint64_t> counter{0};
     return ++counter;
 }
@@ -18,7 +19,7 @@ std::uint8_t toByte(float channel) {
     return static_cast<std::uint8_t>(std::lround(clamp01(channel) * 255.0f));
 }
 
-constexpr int kSamples = 4; // per axis, so 16 samples a pixel
+constexpr int kSamples = 4; // per axis, so 16 samples a pixel in the smooth generators
 
 // Whether a point lies inside a closed polygon (even-odd rule).
 bool insidePolygon(const std::vector<Vec2>& polygon, Vec2 point) {
@@ -38,45 +39,83 @@ bool insidePolygon(const std::vector<Vec2>& polygon, Vec2 point) {
 
 } // namespace
 
-Picture::Picture(int width, int height)
+Texture::Texture(int width, int height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0), id_(nextPictureId()) {}
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0), id_(nextTextureId()) {}
 
-Picture::Picture(int width, int height, std::vector<std::uint8_t> rgba) : Picture(width, height) {
+Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba) : Texture(width, height) {
     if (rgba.size() != pixels_.size()) {
-        logError("Picture of {} x {} needs {} bytes of RGBA, got {}", width_, height_, pixels_.size(),
+        logError("Texture of {} x {} needs {} bytes of RGBA, got {}", width_, height_, pixels_.size(),
                  rgba.size());
         return;
     }
     pixels_ = std::move(rgba);
 }
 
-Color Picture::pixel(int x, int y) const {
+Color Texture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return Color::clear();
     }
     const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
-    auto channel = [&](size_t offset) { return static_cast<float>(pixels_[at + offset]) / 255.0f; };
+    const auto channel = [&](size_t offset) { return static_cast<float>(pixels_[at + offset]) / 255.0f; };
     return {channel(0), channel(1), channel(2), channel(3)};
 }
 
-PictureHandle Picture::fromColors(int width, int height,
-                                  const std::function<Color(float u, float v)>& color) {
-    auto picture = std::make_shared<Picture>(width, height);
-    const int w = picture->width_;
-    const int h = picture->height_;
+std::shared_ptr<Texture> Texture::fromFunction(int width, int height,
+                                               const std::function<Color(float u, float v)>& color) {
+    auto texture = std::make_shared<Texture>(width, height);
+    const int w = texture->width_;
+    const int h = texture->height_;
+    size_t at = 0;
+    for (int y = 0; y < h; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+        for (int x = 0; x < w; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+            const Color c = color(u, v);
+            texture->pixels_[at++] = toByte(c.r);
+            texture->pixels_[at++] = toByte(c.g);
+            texture->pixels_[at++] = toByte(c.b);
+            texture->pixels_[at++] = toByte(c.a);
+        }
+    }
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::filled(int width, int height, Color color) {
+    return fromFunction(width, height, [color](float, float) { return color; });
+}
+
+std::shared_ptr<Texture> Texture::checker(int size, int cellsAcross, Color a, Color b) {
+    const int cells = std::max(cellsAcross, 1);
+    return fromFunction(size, size, [=](float u, float v) {
+        const int cx = std::min(static_cast<int>(u * static_cast<float>(cells)), cells - 1);
+        const int cy = std::min(static_cast<int>(v * static_cast<float>(cells)), cells - 1);
+        return (cx + cy) % 2 == 0 ? a : b;
+    });
+}
+
+TextureHandle Texture::white() {
+    static const TextureHandle texture = filled(1, 1, Color::white());
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::smoothFromFunction(int width, int height,
+                                                     const std::function<Color(float u, float v)>& color) {
+    auto texture = std::make_shared<Texture>(width, height);
+    texture->wrap = TextureWrap::Clamp;
+    const int w = texture->width_;
+    const int h = texture->height_;
+    const auto sampleAt = [](int pixel, int sample, int count) {
+        return (static_cast<float>(pixel) + (static_cast<float>(sample) + 0.5f) / kSamples) /
+               static_cast<float>(count);
+    };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             // Average premultiplied samples so transparent samples do not darken the edge.
             float r = 0, g = 0, b = 0, a = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) /
-                                    static_cast<float>(w);
-                    const float v =
-                        1.0f - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) /
-                                   static_cast<float>(h);
-                    const Color c = color(u, v);
+                    const Color c = color(sampleAt(x, sx, w), sampleAt(y, sy, h));
                     const float alpha = clamp01(c.a);
                     r += clamp01(c.r) * alpha;
                     g += clamp01(c.g) * alpha;
@@ -87,32 +126,28 @@ PictureHandle Picture::fromColors(int width, int height,
             const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
             constexpr float count = kSamples * kSamples;
             if (a > 0) {
-                picture->pixels_[at] = toByte(r / a);
-                picture->pixels_[at + 1] = toByte(g / a);
-                picture->pixels_[at + 2] = toByte(b / a);
+                texture->pixels_[at] = toByte(r / a);
+                texture->pixels_[at + 1] = toByte(g / a);
+                texture->pixels_[at + 2] = toByte(b / a);
             }
-            picture->pixels_[at + 3] = toByte(a / count);
+            texture->pixels_[at + 3] = toByte(a / count);
         }
     }
-    return picture;
+    return texture;
 }
 
-PictureHandle Picture::fromCoverage(int width, int height, Color color,
-                                    const std::function<float(float u, float v)>& coverage) {
-    return fromColors(width, height, [&](float u, float v) {
+std::shared_ptr<Texture> Texture::fromCoverage(int width, int height, Color color,
+                                               const std::function<float(float u, float v)>& coverage) {
+    return smoothFromFunction(width, height, [&](float u, float v) {
         return Color{color.r, color.g, color.b, color.a * clamp01(coverage(u, v))};
     });
 }
 
-PictureHandle Picture::filled(int width, int height, Color color) {
-    return fromCoverage(width, height, color, [](float, float) { return 1.0f; });
-}
-
-PictureHandle Picture::circle(int diameter, Color color) {
+std::shared_ptr<Texture> Texture::circle(int diameter, Color color) {
     return ring(diameter, 0, color);
 }
 
-PictureHandle Picture::ring(int diameter, float innerRatio, Color color) {
+std::shared_ptr<Texture> Texture::ring(int diameter, float innerRatio, Color color) {
     const float inner = clamp01(innerRatio) * 0.5f;
     return fromCoverage(diameter, diameter, color, [inner](float u, float v) {
         const float distance = std::hypot(u - 0.5f, v - 0.5f);
@@ -120,7 +155,7 @@ PictureHandle Picture::ring(int diameter, float innerRatio, Color color) {
     });
 }
 
-PictureHandle Picture::roundedRect(int width, int height, float cornerRadius, Color color) {
+std::shared_ptr<Texture> Texture::roundedRect(int width, int height, float cornerRadius, Color color) {
     const float w = static_cast<float>(std::max(width, 1));
     const float h = static_cast<float>(std::max(height, 1));
     const float radius = std::clamp(cornerRadius, 0.0f, std::min(w, h) * 0.5f);
@@ -134,12 +169,11 @@ PictureHandle Picture::roundedRect(int width, int height, float cornerRadius, Co
     });
 }
 
-PictureHandle Picture::star(int size, int points, float innerRatio, Color color) {
+std::shared_ptr<Texture> Texture::star(int size, int points, float innerRatio, Color color) {
     const int tips = std::max(points, 3);
     const float inner = clamp01(innerRatio);
     std::vector<Vec2> outline;
     for (int i = 0; i < tips * 2; ++i) {
-        // The first tip points straight up.
         const float angle = kPi * 0.5f + static_cast<float>(i) * kPi / static_cast<float>(tips);
         const float radius = (i % 2 == 0 ? 1.0f : inner) * 0.5f;
         outline.emplace_back(0.5f + radius * std::cos(angle), 0.5f + radius * std::sin(angle));
