@@ -1,17 +1,26 @@
-// Frames per second of the program's test scene: one engine frame plus its full rendering, into
-// an off-screen target of the benchmarked size. Needs a display; run it under Xvfb:
+// Frames per second of the program's test scene and of the level scene: one engine frame plus its
+// full rendering, into an off-screen target of the benchmarked size. The level scene plays a race
+// as the program does with --autoplay (in-memory store, the autopilot pressing the right modes).
+// Needs a display; run it from the optimised build under Xvfb (Mesa's software GL):
+//   cmake --preset release && cmake --build --preset release --target bench_render
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/render/bench_render
+#include "app/autopilot/autopilot.h"
+#include "app/autopilot/race_reporter.h"
 #include "app/test_scene.h"
+#include "content/scene/level_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/shader.h"
 #include "engine/render/gl/window.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/ui_system.h"
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -26,7 +35,12 @@ engine::gl::Window* sharedWindow(std::string& error) {
     return window.get();
 }
 
-void BM_TestSceneFrame(benchmark::State& state) {
+// Loads a scene into the engine; false when it cannot be.
+using SceneLoader = std::function<bool(engine::Engine&)>;
+
+// Frames of the scene that `load` builds, each drawn into an off-screen target of the state's
+// size (range 0 × range 1).
+void measureFrames(benchmark::State& state, const SceneLoader& load) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     std::string error;
@@ -50,8 +64,10 @@ void BM_TestSceneFrame(benchmark::State& state) {
     }
 
     engine::Engine engine;
-    engine.registerScene(0, "TestScene", [](engine::Engine& e) { modedash::buildTestScene(e); });
-    engine.loadScene(0);
+    if (!load(engine)) {
+        state.SkipWithError("the scene cannot be loaded");
+        return;
+    }
     engine.system<engine::UiSystem>().setScreenSize({static_cast<float>(width), static_cast<float>(height)});
     const engine::gl::PixelSize size{width, height};
     // Warm the caches (meshes, textures, font atlases) outside the timing.
@@ -71,10 +87,38 @@ void BM_TestSceneFrame(benchmark::State& state) {
     state.counters["particles"] = renderer.stats().particles;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
+
+void BM_TestSceneFrame(benchmark::State& state) {
+    measureFrames(state, [](engine::Engine& engine) {
+        engine.registerScene(0, "TestScene", [](engine::Engine& e) { modedash::buildTestScene(e); });
+        engine.loadScene(0);
+        return true;
+    });
+}
 BENCHMARK(BM_TestSceneFrame)
     ->Args({540, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_LevelSceneFrame(benchmark::State& state) {
+    std::ostringstream summaries; // the race lines, kept out of the benchmark's output
+    measureFrames(state, [&summaries](engine::Engine& engine) {
+        engine::setPrefs(nullptr);
+        content::SceneOptions options;
+        options.assetsFolder = content::assetsDirectory();
+        const auto registered = content::registerLevelScene(engine, options);
+        if (!registered) {
+            return false;
+        }
+        engine.loadScene(registered.value->buildIndex);
+        engine::SceneObject& player = engine.createObject("Autopilot");
+        player.addComponent<modedash::Autopilot>();
+        player.addComponent<modedash::RaceReporter>().setOutput(summaries);
+        engine.keepAcrossLoads(player);
+        return true;
+    });
+}
+BENCHMARK(BM_LevelSceneFrame)->Args({540, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
