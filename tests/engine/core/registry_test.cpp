@@ -1,6 +1,7 @@
 // The registry of live components: lookups by concrete class, base class and interface, what a
 // walk sees while components come and go, and the single-instance creation step.
 
+#include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 
@@ -137,5 +138,14 @@ TEST(Registry, AComponentAwakenedNowInsideABatchIsCreatedBeforeTheBatchCloses) {
     engine.awakenNow(now); // once only
     EXPECT_EQ(now.created, 1);
 }
+
+#ifndef NDEBUG
+TEST(AssertionDeathTest, AProgrammerErrorStopsWithItsMessageConditionFileAndLine) {
+    const int parts = 2;
+    EXPECT_DEATH(ENGINE_ASSERT(parts == 3, "three parts expected"),
+                 "assertion failed: three parts expected \\(parts == 3\\) at .*registry_test.cpp:[0-9]+");
+    ENGINE_ASSERT(parts == 2, "a true condition passes");
+}
+#endif
 
 } // namespace
