@@ -26,7 +26,7 @@ namespace {
 // Every live component of type T, the way the engine finds them: the one line to change when
 // that way changes.
 template <typename T> decltype(auto) every(const engine::Engine& engine) {
-    return engine.findAll<T>();
+    return engine.each<T>();
 }
 
 // Walks what a lookup returned, so the lookup cannot be optimised away; the number found.
