@@ -3,7 +3,7 @@
 // as the program does with --autoplay (in-memory store, the autopilot pressing the right modes).
 // Needs a display; run it from the optimised build under Xvfb (Mesa's software GL):
 //   cmake --preset release && cmake --build --preset release --target bench_render
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/render/bench_render
+//   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" build/release/bench/render/bench_render
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
 #include "app/test_scene.h"
