@@ -3,6 +3,7 @@
 #include "app/build_settings_file.h"
 
 #include "engine/core/log.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,6 @@ using engine::LogCapture;
 using engine::LogLevel;
 
 namespace {
-
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("settings-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(path_ / name, std::ios::binary) << text;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
 
 bool logMentions(const LogCapture& log, const std::string& secret) {
     for (const engine::LogLine& line : log.lines()) {
@@ -74,9 +52,9 @@ TEST(BuildSettings, TheTokenComesFromTheEnvironmentOrSettingsFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
-        ScratchFolder folder;
+        testsupport::TempFolder folder;
         if (c.file != nullptr) {
-            folder.write("settings.json", c.file);
+            testsupport::writeFile(folder / "settings.json", c.file);
         }
         std::map<std::string, std::string> asked;
         const engine::EnvironmentLookup environment = [&](const char* name) -> std::optional<std::string> {

@@ -76,13 +76,10 @@ TEST(AutopilotRaces, RightFinishesRacesWhoseLinesMatchTheStoreAndTheEvents) {
     EXPECT_EQ(engine::prefs().getInt("LastLevelStatus"), lastStatus);
     EXPECT_EQ(engine::prefs().getInt("Gold"), 0);
 
-    std::vector<std::pair<std::string, int>> levelEvents;
+    std::vector<std::pair<std::string, int>> levelEvents = run.events->levelEvents();
     int started = 0;
-    for (const RecordedEvents::Sent& sent : run.events->sent) {
+    for (const auto& sent : run.events->sent) {
         started += sent.name == "game_started" ? 1 : 0;
-        if (sent.level >= 0) {
-            levelEvents.emplace_back(sent.name, sent.level);
-        }
     }
     EXPECT_EQ(started, 1);
     // The third race has been started by the restart after the second.
@@ -228,8 +225,8 @@ TEST(AutopilotRaces, ALostRaceRestartsThroughTheRetryControl) {
     ASSERT_NE(retry, run.pilot->presses().end());
     EXPECT_NE(retry->route, modedash::PressRoute::None);
     bool failed = false;
-    for (const RecordedEvents::Sent& sent : run.events->sent) {
-        failed = failed || (sent.name == "level_fail" && sent.level == 1);
+    for (const auto& sent : run.events->sent) {
+        failed = failed || (sent.name == "level_fail" && sent.level() == 1);
     }
     EXPECT_TRUE(failed);
 }

@@ -11,21 +11,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-void RecordedEvents::logAppEvent(std::string_view name, std::optional<double>,
-                                 const engine::EventParameters& parameters) {
-    if (!initialised_) {
-        return;
-    }
-    Sent entry{std::string(name), -1};
-    if (auto level = parameters.find("level"); level != parameters.end()) {
-        entry.level = std::get<int>(level->second);
-    }
-    sent.push_back(entry);
-}
-
 LevelSceneRun::LevelSceneRun(modedash::AutopilotMode mode, float lookAhead) {
     engine::setPrefs(nullptr);
-    auto recorded = std::make_unique<RecordedEvents>();
+    auto recorded = std::make_unique<testsupport::RecordingAppEvents>(
+        testsupport::RecordingAppEvents::Completion::NextUpdate);
     events = recorded.get();
     engine.system<engine::PlatformServices>().setAppEvents(std::move(recorded));
     content::SceneOptions options;

@@ -11,42 +11,12 @@
 #include "app/autopilot/race_reporter.h"
 #include "content/level/level_data.h"
 #include "engine/core/engine.h"
-#include "engine/services/app_events.h"
 #include "game/racer/modes.h"
+#include "tests/support/recording_app_events.h"
 
 #include <sstream>
 #include <string>
 #include <vector>
-
-// Records the events sent; like a real service it is initialised on the frame after it is asked,
-// and drops what is sent before.
-class RecordedEvents final : public engine::AppEvents {
-  public:
-    struct Sent {
-        std::string name;
-        int level = -1; // the "level" parameter, -1 when there is none
-    };
-    bool isInitialised() const override { return initialised_; }
-    void initialise(std::function<void()> onComplete, std::function<void(bool)>) override {
-        onComplete_ = std::move(onComplete);
-    }
-    void update() override {
-        if (onComplete_) {
-            initialised_ = true;
-            std::function<void()> done = std::move(onComplete_);
-            onComplete_ = {};
-            done();
-        }
-    }
-    void activateApp() override {}
-    void logAppEvent(std::string_view name, std::optional<double>,
-                     const engine::EventParameters& parameters) override;
-    std::vector<Sent> sent;
-
-  private:
-    bool initialised_ = false;
-    std::function<void()> onComplete_;
-};
 
 class LevelSceneRun {
   public:
@@ -72,7 +42,8 @@ class LevelSceneRun {
     const std::vector<double>& resultTimes() const { return resultTimes_; }
 
     engine::Engine engine;
-    RecordedEvents* events = nullptr;
+    // Initialised on the frame after it is asked, as a real service is; drops what comes before.
+    testsupport::RecordingAppEvents* events = nullptr;
     modedash::Autopilot* pilot = nullptr;
     modedash::RaceReporter* reporter = nullptr;
     std::ostringstream out;

@@ -19,6 +19,7 @@
 #include "game/camera/camera_follow.h"
 #include "game/level/finish_line.h"
 #include "game/level/tutorial_handle.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +230,6 @@ TEST(LevelScene, SoundDeskHasEveryNamedSoundAndThreeThemes) {
 
 // Bad data registers nothing, and the error names the file and the field.
 TEST(LevelScene, BadDataGivesAnErrorAndNoScene) {
-    const auto folder = std::filesystem::temp_directory_path() / "modedash-scene-bad-data";
     struct Case {
         const char* label;
         const char* tuning; // the tuning file written ("speed": the shipped one with a bad speed), or nullptr
@@ -245,8 +245,7 @@ TEST(LevelScene, BadDataGivesAnErrorAndNoScene) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        const testsupport::TempFolder folder;
         if (!c.dropLevels) {
             std::filesystem::copy_file(testAssets() + "/levels.json", folder / "levels.json");
         }
@@ -264,7 +263,7 @@ TEST(LevelScene, BadDataGivesAnErrorAndNoScene) {
         } else {
             std::filesystem::copy_file(testAssets() + "/tuning.json", folder / "tuning.json");
         }
-        LevelScene scene(c.fixedLevel, folder.string());
+        LevelScene scene(c.fixedLevel, folder.path().string());
         EXPECT_FALSE(scene.registered);
         for (const std::string& part : c.errorParts) {
             EXPECT_NE(scene.registered.error.find(part), std::string::npos) << scene.registered.error;
@@ -272,7 +271,6 @@ TEST(LevelScene, BadDataGivesAnErrorAndNoScene) {
         EXPECT_EQ(scene.engine.activeSceneIndex(), -1);
         EXPECT_EQ(scene.engine.first<GameHandler>(), nullptr);
     }
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ std::string testAssets() {
 
 LevelScene::LevelScene(std::optional<int> fixedLevel, std::string assets) {
     engine::setPrefs(nullptr);
-    auto recording = std::make_unique<RecordingAppEvents>();
+    auto recording = std::make_unique<testsupport::RecordingAppEvents>();
     recorder = recording.get();
     engine.system<engine::PlatformServices>().setAppEvents(std::move(recording));
     registered =
@@ -87,15 +87,5 @@ int LevelScene::suggestedMode() const {
 }
 
 std::vector<std::pair<std::string, int>> LevelScene::events() const {
-    std::vector<std::pair<std::string, int>> result;
-    for (const auto& sent : recorder->sent) {
-        int level = -1;
-        if (auto it = sent.parameters.find("level"); it != sent.parameters.end()) {
-            if (const int* value = std::get_if<int>(&it->second)) {
-                level = *value;
-            }
-        }
-        result.emplace_back(sent.name, level);
-    }
-    return result;
+    return recorder->namesAndLevels();
 }

@@ -5,40 +5,15 @@
 
 #include "content/scene/level_scene.h"
 #include "engine/core/engine.h"
-#include "engine/services/app_events.h"
 #include "game/level/game_handler.h"
 #include "game/level/level_handler.h"
 #include "game/racer/player_controller.h"
+#include "tests/support/recording_app_events.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-// Initialised at once; records every event it is asked to send.
-class RecordingAppEvents final : public engine::AppEvents {
-  public:
-    struct Sent {
-        std::string name;
-        engine::EventParameters parameters;
-    };
-    bool isInitialised() const override { return initialised; }
-    void initialise(std::function<void()> onComplete, std::function<void(bool)>) override {
-        ++initialisations;
-        initialised = true;
-        if (onComplete) {
-            onComplete();
-        }
-    }
-    void activateApp() override {}
-    void logAppEvent(std::string_view name, std::optional<double>,
-                     const engine::EventParameters& parameters) override {
-        sent.push_back({std::string(name), parameters});
-    }
-    std::vector<Sent> sent;
-    int initialisations = 0;
-    bool initialised = false;
-};
 
 std::string testAssets();
 
@@ -75,6 +50,6 @@ class LevelScene {
     static constexpr float kFrame = 1.0f / 60;
 
     engine::Engine engine;
-    RecordingAppEvents* recorder = nullptr;
+    testsupport::RecordingAppEvents* recorder = nullptr; // initialised at once when asked
     content::Loaded<content::RegisteredScene> registered;
 };

@@ -1,15 +1,16 @@
-#include "temp_folder.h"
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/desktop_app_events.h"
 #include "engine/services/platform_services.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <regex>
 #include <stdexcept>
+
+using testsupport::TempFolder;
 
 namespace servicestest {
 namespace {
@@ -20,7 +21,7 @@ class AppEventsTest : public ::testing::Test {
 
     engine::PlatformServices& services() { return engine.system<engine::PlatformServices>(); }
     engine::DesktopAppEvents& events() { return *services().appEventsAs<engine::DesktopAppEvents>(); }
-    std::vector<std::string> lines() const { return TempFolder::lines(folder.path() / "events.jsonl"); }
+    std::vector<std::string> lines() const { return testsupport::readLines(folder.path() / "events.jsonl"); }
     void initialiseNow() {
         events().initialise([] {}, [](bool) {});
         engine.frame(0.016f);
@@ -118,10 +119,8 @@ TEST_F(AppEventsTest, BytesThatAreNotUtf8StillMakeAValidLine) {
 }
 
 TEST_F(AppEventsTest, EventsAreAppendedToWhatEarlierRunsWrote) {
-    {
-        std::ofstream earlier(folder.path() / "events.jsonl");
-        earlier << "{\"time\":\"2026-01-01T00:00:00Z\",\"event\":\"old\",\"params\":{}}\n";
-    }
+    testsupport::writeFile(folder / "events.jsonl",
+                           "{\"time\":\"2026-01-01T00:00:00Z\",\"event\":\"old\",\"params\":{}}\n");
     initialiseNow();
     events().logAppEvent("new", std::nullopt, {});
     const auto written = lines();

@@ -1,13 +1,14 @@
-#include "temp_folder.h"
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/services/desktop_attribution.h"
 #include "engine/services/platform_services.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+using testsupport::TempFolder;
 
 namespace servicestest {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(AttributionTest, AStartIsRecordedWithTheTokenLengthOnly) {
     startWith(kToken);
 
     ASSERT_TRUE(std::filesystem::exists(record()));
-    const std::string text = TempFolder::text(record());
+    const std::string text = testsupport::readFile(record());
     EXPECT_EQ(text.find(kToken), std::string::npos);
     EXPECT_EQ(allText(log).find(kToken), std::string::npos);
 
@@ -75,9 +76,9 @@ TEST_F(AttributionTest, ATokenOfTheWrongFormIsReportedButNeverShown) {
         EXPECT_EQ(log.count(engine::LogLevel::Warning), 1) << token;
         if (!token.empty()) {
             EXPECT_EQ(allText(log).find(token), std::string::npos) << token;
-            EXPECT_EQ(TempFolder::text(record()).find(token), std::string::npos) << token;
+            EXPECT_EQ(testsupport::readFile(record()).find(token), std::string::npos) << token;
         }
-        const nlohmann::json json = nlohmann::json::parse(TempFolder::text(record()));
+        const nlohmann::json json = nlohmann::json::parse(testsupport::readFile(record()));
         EXPECT_EQ(json["appTokenLength"], token.size());
         EXPECT_EQ(json["environment"], "sandbox");
     }
@@ -95,7 +96,7 @@ TEST_F(AttributionTest, EveryStartMakesAnotherDriverObjectNamedAfterTheService) 
     }
     EXPECT_EQ(drivers, 2);
     EXPECT_EQ(sdk().startCount(), 2);
-    EXPECT_EQ(nlohmann::json::parse(TempFolder::text(record()))["startsThisRun"], 2);
+    EXPECT_EQ(nlohmann::json::parse(testsupport::readFile(record()))["startsThisRun"], 2);
 }
 
 TEST_F(AttributionTest, AStartWithoutADriverIsReported) {
@@ -133,7 +134,7 @@ TEST_F(AttributionTest, TheLogLevelDecidesWhetherTheStartIsLogged) {
 }
 
 TEST_F(AttributionTest, AnUnwritableRecordIsAnErrorAndNothingElse) {
-    std::ofstream(folder.path() / "file") << "x";
+    testsupport::writeFile(folder / "file", "x");
     services().useDesktopServices(folder.path() / "file"); // a file where the folder should be
     engine::LogCapture log;
     startWith(kToken);

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/store/file_store.h"
-#include "tests/engine/store/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 using namespace engine;
-using storetest::TempFolder;
+using testsupport::TempFolder;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/store/file_store.h"
 #include "engine/store/sqlite_store.h"
-#include "tests/engine/store/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 using namespace engine;
-using storetest::readBytes;
-using storetest::TempFolder;
-using storetest::writeBytes;
+using testsupport::readFile;
+using testsupport::TempFolder;
+using testsupport::writeFile;
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStarts) {
     TempFolder folder;
     const fs::path file = folder / "progress.db";
     GetParam().make(file);
-    const std::string original = readBytes(file);
+    const std::string original = readFile(file);
 
     LogCapture log;
     {
@@ -119,7 +119,7 @@ TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStarts) {
     }
     const std::vector<std::string> moved = damagedCopies(folder);
     ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(readBytes(folder / moved[0]), original) << "the damaged file is kept as it was";
+    EXPECT_EQ(readFile(folder / moved[0]), original) << "the damaged file is kept as it was";
     EXPECT_EQ(log.count(LogLevel::Warning), 1);
     EXPECT_TRUE(log.contains(LogLevel::Warning, moved[0])) << "the log names where the file went";
     EXPECT_EQ(log.count(LogLevel::Error), 0);
@@ -146,17 +146,17 @@ std::string randomBytes(size_t count) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFile,
     ::testing::Values(
-        DamageCase{"RandomBytes", [](const fs::path& file) { writeBytes(file, randomBytes(8192)); }},
-        DamageCase{"ShortText", [](const fs::path& file) { writeBytes(file, "not a database\n"); }},
+        DamageCase{"RandomBytes", [](const fs::path& file) { writeFile(file, randomBytes(8192)); }},
+        DamageCase{"ShortText", [](const fs::path& file) { writeFile(file, "not a database\n"); }},
         DamageCase{"SqliteHeaderThenGarbage",
                    [](const fs::path& file) {
                        runSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
                                     "INSERT INTO prefs VALUES('Gold', 1);");
-                       std::string bytes = readBytes(file);
+                       std::string bytes = readFile(file);
                        // Keep the 100-byte header, scramble the pages behind it.
                        const std::string noise = randomBytes(bytes.size() - 100);
                        bytes.replace(100, noise.size(), noise);
-                       writeBytes(file, bytes);
+                       writeFile(file, bytes);
                    }},
         DamageCase{"WrongColumnType",
                    [](const fs::path& file) {
@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FileStore, AJournalBesideADamagedFileDoesNotReachTheFreshStore) {
     TempFolder folder;
-    writeBytes(folder / "progress.db", randomBytes(4096));
-    writeBytes(folder / "progress.db-journal", "SQLite journal? " + randomBytes(4096));
+    writeFile(folder / "progress.db", randomBytes(4096));
+    writeFile(folder / "progress.db-journal", "SQLite journal? " + randomBytes(4096));
     {
         auto store = openKeyValueStore(folder.path());
         EXPECT_TRUE(store->persistent());
@@ -193,13 +193,13 @@ TEST(FileStore, AJournalBesideADamagedFileDoesNotReachTheFreshStore) {
 TEST(FileStore, TwoDamagesInTheSameSecondKeepBothCopies) {
     TempFolder folder;
     for (int i = 0; i < 2; ++i) {
-        writeBytes(folder / "progress.db", "garbage " + std::to_string(i));
+        writeFile(folder / "progress.db", "garbage " + std::to_string(i));
         LogCapture log;
         EXPECT_TRUE(openKeyValueStore(folder.path())->persistent());
     }
     const std::vector<std::string> moved = damagedCopies(folder);
     ASSERT_EQ(moved.size(), 2u);
-    std::vector<std::string> contents{readBytes(folder / moved[0]), readBytes(folder / moved[1])};
+    std::vector<std::string> contents{readFile(folder / moved[0]), readFile(folder / moved[1])};
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"garbage 0", "garbage 1"}));
 }
@@ -231,13 +231,13 @@ TEST_P(UnusableFolder, FallsBackToMemoryAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Folders, UnusableFolder,
                          ::testing::Values(UnusableCase{"UnderARegularFile",
                                                         [](const TempFolder& folder) {
-                                                            writeBytes(folder / "file", "x");
+                                                            writeFile(folder / "file", "x");
                                                             return folder / "file" / "data";
                                                         },
                                                         "Cannot create the data folder"},
                                            UnusableCase{"FolderIsARegularFile",
                                                         [](const TempFolder& folder) {
-                                                            writeBytes(folder / "file", "x");
+                                                            writeFile(folder / "file", "x");
                                                             return folder / "file";
                                                         },
                                                         "Cannot create the data folder"},

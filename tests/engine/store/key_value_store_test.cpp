@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/store/file_store.h"
 #include "engine/store/key_value_store.h"
-#include "tests/engine/store/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 
 using namespace engine;
-using storetest::TempFolder;
+using testsupport::TempFolder;
 
 namespace {
 

@@ -1,7 +1,5 @@
 // Install attribution at start-up with the app token of the build settings.
 
-#include "analytics_test_support.h"
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/attribution.h"
@@ -9,6 +7,7 @@
 #include "engine/services/platform_services.h"
 #include "game/analytics/attribution_analytics.h"
 #include "game/analytics/build_settings.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,6 +19,8 @@
 using engine::Engine;
 using engine::LogCapture;
 using engine::LogLevel;
+using testsupport::readFile;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -53,7 +54,7 @@ class AttributionAnalyticsTest : public ::testing::Test {
         return count;
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     Engine engine;
 };
 
@@ -66,7 +67,7 @@ TEST_F(AttributionAnalyticsTest, TheFirstFrameStartsTheServiceWithTheBuildsToken
     EXPECT_EQ(sdk().startCount(), 1);
     EXPECT_EQ(driverObjects(), 1);
 
-    const std::string record = folder.read("attribution.json");
+    const std::string record = readFile(folder / "attribution.json");
     const nlohmann::json parsed = nlohmann::json::parse(record);
     EXPECT_EQ(parsed["environment"], "production");
     EXPECT_EQ(parsed["logLevel"], "info");
@@ -103,7 +104,7 @@ TEST_F(AttributionAnalyticsTest, EveryStartOfItsSceneStartsTheServiceAgain) {
     engine.runFrames(2, kFrame);
     EXPECT_EQ(sdk().startCount(), 2);
     EXPECT_EQ(driverObjects(), 1) << "the first driver object went with the first scene";
-    EXPECT_EQ(nlohmann::json::parse(folder.read("attribution.json"))["startsThisRun"], 2);
+    EXPECT_EQ(nlohmann::json::parse(readFile(folder / "attribution.json"))["startsThisRun"], 2);
 }
 
 } // namespace

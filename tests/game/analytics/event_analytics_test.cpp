@@ -1,13 +1,13 @@
 // App events: one analytics component per run, initialisation and its callbacks, and the events
 // that reach events.jsonl.
 
-#include "analytics_test_support.h"
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/desktop_app_events.h"
 #include "engine/services/platform_services.h"
 #include "game/analytics/event_analytics.h"
+#include "tests/support/recording_app_events.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,6 +23,8 @@ using engine::Engine;
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::SceneObject;
+using testsupport::RecordingAppEvents;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -40,7 +42,7 @@ class EventAnalyticsTest : public ::testing::Test {
     }
     std::vector<nlohmann::json> written() const {
         std::vector<nlohmann::json> parsed;
-        for (const std::string& line : folder.lines("events.jsonl")) {
+        for (const std::string& line : testsupport::readLines(folder / "events.jsonl")) {
             parsed.push_back(nlohmann::json::parse(line));
         }
         return parsed;
@@ -53,7 +55,7 @@ class EventAnalyticsTest : public ::testing::Test {
         return count;
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     Engine engine;
 };
 
@@ -198,48 +200,13 @@ TEST_F(EventAnalyticsTest, OperationsCallableByName) {
     EXPECT_EQ(countLines(log, "App Activated"), 1);
 }
 
-// A service that records every call as it comes, initialised only when the test says so, and
-// that would pass on events whether initialised or not: what the component itself sends.
-class RecordingAppEvents final : public engine::AppEvents {
-  public:
-    struct Sent {
-        std::string name;
-        std::optional<double> valueToSum;
-        engine::EventParameters parameters;
-    };
-
-    bool isInitialised() const override { return initialised; }
-    void initialise(std::function<void()> onComplete, std::function<void(bool)> onGameShown) override {
-        ++initialiseCalls;
-        complete = std::move(onComplete);
-        shown = std::move(onGameShown);
-    }
-    void activateApp() override { calls.push_back("activate"); }
-    void logAppEvent(std::string_view name, std::optional<double> valueToSum,
-                     const engine::EventParameters& parameters) override {
-        calls.push_back("event " + std::string(name));
-        sent.push_back({std::string(name), valueToSum, parameters});
-    }
-
-    void finish(bool success) {
-        initialised = success;
-        std::function<void()> callback = std::move(complete);
-        complete = nullptr;
-        callback();
-    }
-
-    bool initialised = false;
-    int initialiseCalls = 0;
-    std::function<void()> complete;
-    std::function<void(bool)> shown;
-    std::vector<std::string> calls;
-    std::vector<Sent> sent;
-};
-
 class EventAnalyticsCallsTest : public ::testing::Test {
   protected:
     EventAnalyticsCallsTest() {
-        auto made = std::make_unique<RecordingAppEvents>();
+        // Initialised only when the test says so, and passing on events whether initialised or
+        // not: what it records is what the component itself sends.
+        auto made = std::make_unique<RecordingAppEvents>(RecordingAppEvents::Completion::WhenFinished);
+        made->recordsBeforeInitialised = true;
         service = made.get();
         engine.system<engine::PlatformServices>().setAppEvents(std::move(made));
     }
@@ -250,7 +217,7 @@ class EventAnalyticsCallsTest : public ::testing::Test {
 
 TEST_F(EventAnalyticsCallsTest, NothingIsSentBeforeTheServiceIsReady) {
     EventAnalytics& analytics = engine.createObject("Analytics").addComponent<EventAnalytics>();
-    ASSERT_EQ(service->initialiseCalls, 1);
+    ASSERT_EQ(service->initialisations, 1);
     LogCapture log;
     analytics.LogCustomEvent("level_start", "level", 1);
     EXPECT_TRUE(service->calls.empty()) << "dropped by the component, not left to the service";
@@ -284,7 +251,7 @@ TEST_F(EventAnalyticsCallsTest, AFailedInitialisationSendsNothingAndIsNotRetried
     analytics.LogCustomEvent("level_complete", "level", 2);
     engine.runFrames(5, kFrame);
     EXPECT_TRUE(service->calls.empty());
-    EXPECT_EQ(service->initialiseCalls, 1);
+    EXPECT_EQ(service->initialisations, 1);
 }
 
 TEST_F(EventAnalyticsCallsTest, CallbacksArrivingAfterTheComponentIsGoneAreHarmless) {
@@ -292,7 +259,7 @@ TEST_F(EventAnalyticsCallsTest, CallbacksArrivingAfterTheComponentIsGoneAreHarml
     engine.destroy(analytics.sceneObject());
     engine.frame(kFrame);
     service->finish(true);
-    service->shown(false);
+    service->onGameShown(false);
     EXPECT_TRUE(service->calls.empty());
     EXPECT_EQ(engine.time().timeScale, 1.0f);
 }

@@ -58,7 +58,8 @@ std::shared_ptr<const engine::AudioClip> clip(const std::string& name) {
 
 RaceScene::RaceScene(RaceSetup setup, bool load) : setup_(std::move(setup)) {
     engine::setPrefs(nullptr); // a fresh, empty store for every scene
-    auto recording = std::make_unique<RecordingAppEvents>();
+    auto recording = std::make_unique<testsupport::RecordingAppEvents>(
+        testsupport::RecordingAppEvents::Completion::AlreadyInitialised);
     events = recording.get();
     engine.system<engine::PlatformServices>().setAppEvents(std::move(recording));
     engine.registerScene(0, "Level", [this](engine::Engine& e) { build(e); });
@@ -258,14 +259,7 @@ std::vector<std::string> RaceScene::playingSounds() {
 }
 
 std::vector<std::pair<std::string, int>> RaceScene::levelEvents() const {
-    std::vector<std::pair<std::string, int>> found;
-    for (const auto& sent : events->sent) {
-        auto level = sent.parameters.find("level");
-        if (level != sent.parameters.end()) {
-            found.emplace_back(sent.name, std::get<int>(level->second));
-        }
-    }
-    return found;
+    return events->levelEvents();
 }
 
 const std::vector<engine::HapticKind>& RaceScene::haptics() {

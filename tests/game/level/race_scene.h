@@ -12,38 +12,17 @@
 
 #include "engine/anim/animation_controller.h"
 #include "engine/core/engine.h"
-#include "engine/services/app_events.h"
 #include "engine/services/haptics.h"
 #include "engine/ui/button.h"
 #include "game/level/game_handler.h"
 #include "game/level/level_handler.h"
 #include "game/level/levels.h"
 #include "game/racer/player_controller.h"
+#include "tests/support/recording_app_events.h"
 
 #include <string>
 #include <utility>
 #include <vector>
-
-// Records every event it is asked to send; initialised from the start.
-class RecordingAppEvents final : public engine::AppEvents {
-  public:
-    struct Sent {
-        std::string name;
-        engine::EventParameters parameters;
-    };
-    bool isInitialised() const override { return true; }
-    void initialise(std::function<void()> onComplete, std::function<void(bool)>) override {
-        if (onComplete) {
-            onComplete();
-        }
-    }
-    void activateApp() override {}
-    void logAppEvent(std::string_view name, std::optional<double>,
-                     const engine::EventParameters& parameters) override {
-        sent.push_back({std::string(name), parameters});
-    }
-    std::vector<Sent> sent;
-};
 
 struct RaceSetup {
     int courses = 10; // courses in GameHandler::Levels
@@ -86,7 +65,7 @@ class RaceScene {
     static constexpr float kFrame = 1.0f / 60;
 
     engine::Engine engine;
-    RecordingAppEvents* events = nullptr;
+    testsupport::RecordingAppEvents* events = nullptr; // initialised from the start
 
   private:
     void build(engine::Engine& e);
