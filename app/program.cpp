@@ -2,6 +2,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
+#include "app/build_settings_file.h"
 #include "app/test_scene.h"
 #include "content/level/level_data.h"
 #include "content/scene/level_scene.h"
@@ -17,7 +18,6 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
-#include "app/build_settings_file.h"
 #include "game/level/game_handler.h"
 
 #include <atomic>
@@ -59,7 +59,7 @@ struct RunLimits {
 
 // The data folder of this run, empty when none is known.
 std::filesystem::path installStore(const Options& options) {
-    const std::filesystem::path folder = engine::resolveDataFolder("modedash", options.dataDir);
+    std::filesystem::path folder = engine::resolveDataFolder("modedash", options.dataDir);
     if (folder.empty()) {
         engine::logWarning("No data folder is known (no --data-dir, XDG_DATA_HOME or HOME); progress is kept "
                            "in memory only");

@@ -41,10 +41,12 @@ struct Scene {
         // Bodies on a 25 x 20 grid, dropped from a little height; they never sleep, so every
         // step simulates all of them.
         for (int i = 0; i < kBodies; ++i) {
+            const int column = i % 25;
+            const int row = i / 25;
             auto& body = engine.createObject("body");
-            body.transform().setPosition({static_cast<float>(i % 25) * 2 - 24,
+            body.transform().setPosition({static_cast<float>(column) * 2 - 24,
                                           1.0f + static_cast<float>(i % 3) * 0.5f,
-                                          static_cast<float>(i / 25) * 2 - 19});
+                                          static_cast<float>(row) * 2 - 19});
             body.addComponent<engine::RigidBody>(engine::RigidBodySettings{.canSleep = false});
             engine::ColliderSettings shape;
             if (i % 2 == 0) {
@@ -57,9 +59,11 @@ struct Scene {
         }
         // Volumes on a 20 x 10 grid over the bodies.
         for (int i = 0; i < kVolumes; ++i) {
+            const int column = i % 20;
+            const int row = i / 20;
             auto& volume = engine.createObject("volume");
             volume.transform().setPosition(
-                {static_cast<float>(i % 20) * 2.5f - 24, 0.5f, static_cast<float>(i / 20) * 4 - 19});
+                {static_cast<float>(column) * 2.5f - 24, 0.5f, static_cast<float>(row) * 4 - 19});
             volume.addComponent<engine::Collider>(
                 engine::ColliderSettings{.size = {1.5f, 1, 1.5f}, .isTrigger = true});
             volume.addComponent<VolumeCounter>();

@@ -30,7 +30,7 @@ void layoutSkateboard(SectionLayout& s) {
     s.end = acrossTrack(z1 - endDepth, z1, -0.5f, M::volumeHeight + 1.0f);
     s.skateReset = acrossTrack(z0, z1, -M::skateDepth - 8.0f, -M::skateDepth - 6.0f);
     for (int id = 0; id < kRacerCount; ++id) {
-        s.targets.push_back({laneX(id), 0, z0 - M::targetBefore});
+        s.targets.emplace_back(laneX(id), 0.0f, z0 - M::targetBefore);
     }
 }
 

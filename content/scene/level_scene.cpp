@@ -142,6 +142,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     const CourseLayout& played = data.layouts[static_cast<size_t>(levelToPlay(data))];
     const std::string animation = (std::filesystem::path(data.options.assetsFolder) / "animation").string();
     std::vector<PlayerController*> racers;
+    racers.reserve(kRacerCount);
     for (int id = 0; id < kRacerCount; ++id) {
         racers.push_back(
             &buildRacer(engine, id, played.startPositions[static_cast<size_t>(id)], data.tuning, animation));

@@ -124,10 +124,7 @@ void Engine::keepAcrossLoads(SceneObject& object) {
 }
 
 SceneObject* Engine::findObject(std::string_view name) const {
-    std::vector<const SceneObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
-        stack.push_back(*it);
-    }
+    std::vector<const SceneObject*> stack(roots_.rbegin(), roots_.rend());
     while (!stack.empty()) {
         const SceneObject* object = stack.back();
         stack.pop_back();
@@ -137,9 +134,7 @@ SceneObject* Engine::findObject(std::string_view name) const {
         if (object->name_ == name) {
             return const_cast<SceneObject*>(object);
         }
-        for (auto it = object->children_.rbegin(); it != object->children_.rend(); ++it) {
-            stack.push_back(*it);
-        }
+        stack.insert(stack.end(), object->children_.rbegin(), object->children_.rend());
     }
     return nullptr;
 }
@@ -380,7 +375,7 @@ void Engine::runFor(double gameSeconds, float realDelta) {
 
 template <typename Call> void Engine::forEachSystem(Call&& call) {
     // By index: a phase may make the first system of a type, which appends to the list.
-    for (size_t i = 0; i < systems_.size(); ++i) {
+    for (size_t i = 0; i < systems_.size(); ++i) { // NOLINT(modernize-loop-convert)
         call(*systems_[i].second);
     }
 }

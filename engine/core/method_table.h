@@ -40,6 +40,8 @@ class MethodTable {
     template <typename T> static MethodTable of() { return MethodTable(); }
     template <typename T> static MethodTable of(const MethodTable& base) { return base; }
 
+    // `name` is moved into the table; clang-tidy 14 misses the move inside these templates.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     template <typename T, typename R> MethodTable add(std::string name, R (T::*method)()) && {
         insert(std::move(name), "none", [method](Component& target, const Value&) {
             callAndStart<T>(target, [&](T& self) { return (self.*method)(); });
@@ -48,6 +50,7 @@ class MethodTable {
         return std::move(*this);
     }
 
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     template <typename T, typename R, typename A> MethodTable add(std::string name, R (T::*method)(A)) && {
         using Arg = std::remove_cvref_t<A>;
         insert(std::move(name), argumentKindName<Arg>(), [method](Component& target, const Value& value) {

@@ -6,9 +6,11 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/world_impl.h"
 
+#include <utility>
+
 namespace engine {
 
-CharacterJoint::CharacterJoint(const CharacterJointSettings& settings) : settings_(settings) {}
+CharacterJoint::CharacterJoint(CharacterJointSettings settings) : settings_(std::move(settings)) {}
 
 CharacterJoint::~CharacterJoint() {
     if (auto* entry = link_.get()) {

@@ -36,7 +36,7 @@ struct CharacterJointSettings {
 class CharacterJoint : public ComponentOf<CharacterJoint> {
   public:
     CharacterJoint() = default;
-    explicit CharacterJoint(const CharacterJointSettings& settings);
+    explicit CharacterJoint(CharacterJointSettings settings);
     CharacterJoint(const CharacterJoint& other) = default;
     ~CharacterJoint() override;
 

@@ -234,10 +234,7 @@ void WorldImpl::sync() {
                 moved = !(fromBt(local.getOrigin()) == fromBt(collider.childTransform.getOrigin())) ||
                         !(fromBt(local.getRotation()) == fromBt(collider.childTransform.getRotation()));
             }
-            if (collider.childIndex < 0) {
-                collider.childTransform = local;
-                collider.owner->rebuild = true;
-            } else if (moved && collider.owner->direct) {
+            if (collider.childIndex < 0 || (moved && collider.owner->direct)) {
                 collider.childTransform = local;
                 collider.owner->rebuild = true;
             } else if (moved) {

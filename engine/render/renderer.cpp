@@ -6,7 +6,7 @@ namespace engine {
 // its own when asked. Otherwise a colour change on a cloned coin would recolour the original.
 Renderer::Renderer(const Renderer& other)
     : Component(other), sortingOrder(other.sortingOrder), castShadows(other.castShadows),
-      material_(other.material_), ownsMaterial_(false), block_(other.block_) {}
+      material_(other.material_), block_(other.block_) {}
 
 void Renderer::setSharedMaterial(MaterialHandle material) {
     material_ = std::move(material);

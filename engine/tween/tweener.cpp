@@ -176,7 +176,7 @@ void Tweener::onTweenPhase() {
     const unsigned long long frame = engine_.time().frameCount;
     // Callbacks may start tweens (appended, first stepped next frame) or stop any tween (marked
     // finished), so walk by index and sweep afterwards.
-    for (size_t i = 0; i < tweens_.size(); ++i) {
+    for (size_t i = 0; i < tweens_.size(); ++i) { // NOLINT(modernize-loop-convert)
         Running& tween = *tweens_[i];
         if (tween.finished) {
             continue;

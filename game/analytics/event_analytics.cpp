@@ -64,7 +64,8 @@ void EventAnalytics::LogGame_startedEvent() {
     Service().logAppEvent("game_started", std::nullopt, {});
 }
 
-void EventAnalytics::LogCustomEvent(std::string EventName, std::string ParameterName, int ParameterValue) {
+void EventAnalytics::LogCustomEvent(const std::string& EventName, std::string ParameterName,
+                                    int ParameterValue) {
     engine::AppEvents& service = Service();
     if (!service.isInitialised()) {
         return;

@@ -29,7 +29,7 @@ class EventAnalytics : public engine::ComponentOf<EventAnalytics> {
     // Sends "game_started" with no value and no parameters.
     void LogGame_startedEvent();
     // Sends EventName with the one integer parameter ParameterName = ParameterValue.
-    void LogCustomEvent(std::string EventName, std::string ParameterName, int ParameterValue);
+    void LogCustomEvent(const std::string& EventName, std::string ParameterName, int ParameterValue);
 
     void onCreate() override;
     const engine::MethodTable& methods() const override;

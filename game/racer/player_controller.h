@@ -51,16 +51,17 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     engine::Vec3 m_CamForward;
     engine::Vec3 m_Move; // movement of the last frame
     engine::Vec3 m_GroundNormal;
-    float m_MovingTurnSpeed = 360;
-    float m_StationaryTurnSpeed = 180;
-    float m_TurnAmount = 0;
-    float m_ForwardAmount = 0;
+    // Turning settings and state of the controller that nothing reads yet.
+    [[maybe_unused]] float m_MovingTurnSpeed = 360;
+    [[maybe_unused]] float m_StationaryTurnSpeed = 180;
+    [[maybe_unused]] float m_TurnAmount = 0;
+    [[maybe_unused]] float m_ForwardAmount = 0;
 
   public:
     bool OnPressedDown = false;
 
   private:
-    float HorizontalInput = 0;
+    [[maybe_unused]] float HorizontalInput = 0;
 
   public:
     SelectPlayer PlayerType = SelectPlayer::Player;

@@ -13,6 +13,7 @@ using modedash::ParsedOptions;
 ParsedOptions parse(std::vector<std::string> args) {
     args.insert(args.begin(), "modedash");
     std::vector<const char*> argv;
+    argv.reserve(args.size());
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
     }

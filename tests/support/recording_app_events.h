@@ -60,10 +60,10 @@ class RecordingAppEvents final : public engine::AppEvents {
 
     bool recordsBeforeInitialised = false;
     bool initialised = false;
-    int initialisations = 0;                // calls of initialise()
-    std::vector<std::string> calls;         // "activate" and "event <name>", in order
-    std::vector<Sent> sent;                 // the recorded events, in order
-    std::function<void(bool)> onGameShown;  // the hide and show callback last handed over
+    int initialisations = 0;               // calls of initialise()
+    std::vector<std::string> calls;        // "activate" and "event <name>", in order
+    std::vector<Sent> sent;                // the recorded events, in order
+    std::function<void(bool)> onGameShown; // the hide and show callback last handed over
 
   private:
     Completion completion_;

@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -60,6 +61,11 @@ VertexArrayName makeVertexArray();
 TextureName makeTexture();
 FramebufferName makeFramebuffer();
 RenderbufferName makeRenderbuffer();
+
+// A byte offset into the bound vertex buffer, in the pointer type that GL's attribute calls take.
+inline const void* bufferOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr): GL's own convention
+}
 
 // A framebuffer with an RGBA8 colour texture (linear filtering, clamped) and a 24-bit depth
 // buffer. It is left bound; `complete` says whether the driver accepted it.

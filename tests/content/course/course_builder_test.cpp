@@ -447,7 +447,7 @@ class EntryRecorder : public engine::ComponentOf<EntryRecorder> {
 std::string pathBelow(const SceneObject& root, const SceneObject& object) {
     std::string path = object.name();
     for (const SceneObject* up = object.parent(); up != nullptr && up != &root; up = up->parent()) {
-        path = up->name() + "/" + path;
+        path.insert(0, up->name() + "/");
     }
     return path;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ class EventLog : public engine::ComponentOf<EventLog> {
             sceneObject().getComponent<engine::AnimationController>()->setEnabled(false);
         }
     }
-    void Mark(std::string what) { seen.push_back("Mark:" + what); }
+    void Mark(const std::string& what) { seen.push_back("Mark:" + what); }
 
     const engine::MethodTable& methods() const override {
         static const engine::MethodTable table =
@@ -104,7 +105,7 @@ struct RigFixture : ::testing::Test {
 
     // Frames of game time, split in steps of at most `step`.
     void run(double seconds, float step = 1.0f / 60) {
-        const int frames = static_cast<int>(seconds / step + 0.5);
+        const int frames = static_cast<int>(std::lround(seconds / step));
         engine.runFrames(frames, step);
     }
 };

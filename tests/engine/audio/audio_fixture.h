@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,7 @@ class AudioTest : public ::testing::Test {
     void frames(int count) { engine.runFrames(count, kFrame); }
     // The recorded sample at a time in seconds since the start of the recording.
     float recordedAt(double seconds) const {
-        return recording->mixed().at(static_cast<size_t>(seconds * kRate + 0.5));
+        return recording->mixed().at(static_cast<size_t>(std::lround(seconds * kRate)));
     }
 
     engine::Engine engine;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace engine;
 using enginetest::addRecorder;
 using enginetest::countOf;
@@ -63,7 +65,7 @@ TEST(Messages, ObjectMessageReachesEveryComponentThatHasTheOperation) {
 TEST(Messages, ComponentHandleArgumentConvertsToTheDerivedType) {
     struct Taker : ComponentOf<Taker> {
         Ref<Recorder> got;
-        void Take(Ref<Recorder> r) { got = r; }
+        void Take(Ref<Recorder> r) { got = std::move(r); }
         const MethodTable& methods() const override {
             static const MethodTable table = MethodTable::of<Taker>().add("Take", &Taker::Take);
             return table;

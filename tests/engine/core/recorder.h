@@ -29,7 +29,7 @@ class Recorder : public engine::ComponentOf<Recorder> {
     void Ping() { note("Ping"); }
     void Count(int value) { note("Count" + std::to_string(value)); }
     void Scale(float value) { note("Scale" + std::to_string(static_cast<int>(value * 10))); }
-    void Pair(engine::ValueList values) { note("Pair" + std::to_string(values.size())); }
+    void Pair(const engine::ValueList& values) { note("Pair" + std::to_string(values.size())); }
     engine::Routine Waits(float seconds) {
         note("waits-start");
         co_await engine::gameSeconds(seconds);

@@ -17,6 +17,7 @@ using engine::TriggerQuery;
 
 std::vector<std::string> namesOf(const std::vector<engine::RaycastHit>& hits) {
     std::vector<std::string> names;
+    names.reserve(hits.size());
     for (const auto& hit : hits) {
         names.push_back(hit.collider ? hit.collider->name() : "<none>");
     }
@@ -25,6 +26,7 @@ std::vector<std::string> namesOf(const std::vector<engine::RaycastHit>& hits) {
 
 std::vector<std::string> namesOf(const std::vector<Collider*>& colliders) {
     std::vector<std::string> names;
+    names.reserve(colliders.size());
     for (const Collider* collider : colliders) {
         names.push_back(collider->name());
     }

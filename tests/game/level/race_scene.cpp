@@ -18,6 +18,7 @@
 #include "game/level/finish_line.h"
 #include "game/rig/propertise.h"
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -69,7 +70,7 @@ RaceScene::RaceScene(RaceSetup setup, bool load) : setup_(std::move(setup)) {
 }
 
 void RaceScene::run(float seconds) {
-    const int count = static_cast<int>(seconds / kFrame + 0.5f);
+    const int count = static_cast<int>(std::lround(seconds / kFrame));
     engine.runFrames(count, kFrame);
 }
 

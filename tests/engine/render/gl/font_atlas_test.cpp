@@ -59,7 +59,9 @@ TEST_F(FontAtlasTest, BakesGlyphCoverageAndQuadsPointIntoIt) {
     for (int y = static_cast<int>(q.v0 * atlas.height()); y < static_cast<int>(q.v1 * atlas.height()); ++y) {
         for (int x = static_cast<int>(q.u0 * atlas.width()); x < static_cast<int>(q.u1 * atlas.width());
              ++x) {
-            inked += atlas.coverage()[static_cast<size_t>(y * atlas.width() + x)] > 128 ? 1 : 0;
+            const size_t at =
+                static_cast<size_t>(y) * static_cast<size_t>(atlas.width()) + static_cast<size_t>(x);
+            inked += atlas.coverage()[at] > 128 ? 1 : 0;
         }
     }
     EXPECT_GT(inked, 20);
