@@ -2,6 +2,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
+#include "app/build_settings_file.h"
 #include "app/test_scene.h"
 #include "content/level/level_data.h"
 #include "content/scene/level_scene.h"
@@ -17,7 +18,6 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
-#include "app/build_settings_file.h"
 #include "game/level/game_handler.h"
 
 #include <atomic>
@@ -81,10 +81,16 @@ AutopilotMode pilotMode(Autoplay autoplay) {
     }
 }
 
+struct StartFailure {
+    std::string message;
+    int exitCode = 1;
+};
+
 // Registers and loads the level scene, with the race reporter (and the autopilot when asked)
-// on one object that every restart keeps. Bad data files give their error and load nothing.
-std::optional<std::string> startGame(engine::Engine& engine, const Options& options, std::ostream& out,
-                                     engine::Ref<RaceReporter>& reporter) {
+// on one object that every restart keeps. Bad data files give their error and load nothing
+// (exit code 1); a --level beyond the table is a bad value like any other (exit code 2).
+std::optional<StartFailure> startGame(engine::Engine& engine, const Options& options, std::ostream& out,
+                                      engine::Ref<RaceReporter>& reporter) {
     content::SceneOptions scene;
     scene.assetsFolder = content::assetsDirectory();
     if (options.level) {
@@ -92,7 +98,10 @@ std::optional<std::string> startGame(engine::Engine& engine, const Options& opti
     }
     const auto registered = content::registerLevelScene(engine, scene);
     if (!registered) {
-        return registered.error;
+        if (registered.noSuchLevel) {
+            return StartFailure{"--level: " + registered.error, 2};
+        }
+        return StartFailure{registered.error, 1};
     }
     engine.loadScene(registered.value->buildIndex);
 
@@ -280,9 +289,9 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
             out << "modedash: the test scene has no races; --races, --level and --autoplay apply to the game "
                    "scene\n";
         }
-    } else if (const auto error = startGame(engine, options, out, reporter)) {
-        err << "modedash: " << *error << "\n";
-        return 1;
+    } else if (const auto failure = startGame(engine, options, out, reporter)) {
+        err << "modedash: " << failure->message << "\n";
+        return failure->exitCode;
     }
 
     const int exitCode = options.headless ? runHeadless(engine, options, reporter)

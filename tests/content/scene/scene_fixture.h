@@ -76,5 +76,5 @@ class LevelScene {
 
     engine::Engine engine;
     RecordingAppEvents* recorder = nullptr;
-    content::Loaded<content::RegisteredScene> registered;
+    content::SceneRegistration registered;
 };
