@@ -13,6 +13,7 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/screenshot.h"
 #include "engine/render/gl/window.h"
+#include "engine/services/desktop_app_events.h"
 #include "engine/services/platform_services.h"
 #include "engine/store/file_store.h"
 #include "engine/store/key_value_store.h"
@@ -144,6 +145,13 @@ bool continueAfterWin(const std::string& key) {
 } // namespace
 
 void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, engine::gl::PixelSize window) {
+    if (event.kind == engine::gl::InputKind::Hidden || event.kind == engine::gl::InputKind::Shown) {
+        auto& services = engine.system<engine::PlatformServices>();
+        if (auto* events = services.appEventsAs<engine::DesktopAppEvents>()) {
+            events->setGameShown(event.kind == engine::gl::InputKind::Shown);
+        }
+        return;
+    }
     if (event.kind == engine::gl::InputKind::KeyDown && continueAfterWin(event.key)) {
         return;
     }
@@ -237,6 +245,11 @@ int runWindowed(engine::Engine& engine, const Options& options, std::ostream& er
         last = now;
         engine.frame(delta);
         ++limits.frames;
+        if (window->hidden() && !screenshot) {
+            // Nothing to draw while minimised: wait for the window's news, a tenth of a second at most.
+            window->waitForEvents(100);
+            continue;
+        }
 
         const engine::gl::PixelSize drawable = window->drawableSize();
         renderer.render(engine, drawable, windowSize);

@@ -27,8 +27,9 @@ using SceneBuilder = std::function<void(engine::Engine&)>;
 // (tests); options.testScene plays the program's test scene.
 int runProgram(const Options& options, std::ostream& out, std::ostream& err, const SceneBuilder& scene = {});
 
-// Hands one window input to the scene's UI event system (pointers and keys; quit and resize are
-// the loop's own business).
+// Hands one window input to the game: pointers and keys to the scene's UI event system, the
+// window being hidden or shown again to the app-events service (whose hide/show callback stops
+// and restarts game time). Quit and resize are the loop's own business.
 void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, engine::gl::PixelSize window);
 
 // Asks a running program to stop at the end of its frame (signal handlers call this).
