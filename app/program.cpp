@@ -144,7 +144,8 @@ bool continueAfterWin(const std::string& key) {
 
 } // namespace
 
-void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, engine::gl::PixelSize window) {
+void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event,
+                  const engine::gl::DrawArea& area) {
     if (event.kind == engine::gl::InputKind::Hidden || event.kind == engine::gl::InputKind::Shown) {
         auto& services = engine.system<engine::PlatformServices>();
         if (auto* events = services.appEventsAs<engine::DesktopAppEvents>()) {
@@ -159,17 +160,21 @@ void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, e
     if (events == nullptr) {
         return;
     }
-    const engine::Vec2 size{static_cast<float>(window.width), static_cast<float>(window.height)};
+    // The UI is laid out for the drawn area: pointers go in as positions within it.
+    const engine::Vec2 size{static_cast<float>(area.size.width), static_cast<float>(area.size.height)};
+    const engine::Vec2 position = area.toLocal(event.position);
     using engine::gl::InputKind;
     switch (event.kind) {
     case InputKind::PointerDown:
-        events->pointerDown(event.position, size, event.pointer);
+        if (area.contains(event.position)) { // a press on a bar beside the picture presses nothing
+            events->pointerDown(position, size, event.pointer);
+        }
         break;
     case InputKind::PointerMove:
-        events->pointerMove(event.position, size, event.pointer);
+        events->pointerMove(position, size, event.pointer);
         break;
     case InputKind::PointerUp:
-        events->pointerUp(event.position, size, event.pointer);
+        events->pointerUp(position, size, event.pointer);
         break;
     case InputKind::KeyDown:
         events->keyDown(event.key);
@@ -223,22 +228,30 @@ int runWindowed(engine::Engine& engine, const Options& options, std::ostream& er
     double last = window->seconds();
     int exitCode = 0;
     bool shot = false;
+    // Full screen keeps the shape asked for (portrait by default) with bars beside it; a window
+    // is drawn whole, whatever shape the player drags it to.
+    const auto areaOf = [&](engine::gl::PixelSize size) {
+        return options.fullscreen ? engine::gl::fitShape(size, {options.width, options.height})
+                                  : engine::gl::DrawArea::whole(size);
+    };
     while (!limits.reached(engine)) {
         engine::gl::PixelSize windowSize = window->windowSize();
+        engine::gl::DrawArea area = areaOf(windowSize);
         for (const engine::gl::InputEvent& event : window->pollEvents()) {
             if (event.kind == engine::gl::InputKind::Quit ||
                 (event.kind == engine::gl::InputKind::KeyDown && event.key == "Escape")) {
                 stopRequested = true;
             } else if (event.kind == engine::gl::InputKind::Resized) {
                 windowSize = window->windowSize();
+                area = areaOf(windowSize);
             } else {
-                deliverInput(engine, event, windowSize);
+                deliverInput(engine, event, area);
             }
         }
         if (stopRequested.load()) {
             break;
         }
-        ui.setScreenSize({static_cast<float>(windowSize.width), static_cast<float>(windowSize.height)});
+        ui.setScreenSize({static_cast<float>(area.size.width), static_cast<float>(area.size.height)});
 
         const double now = window->seconds();
         const float delta = screenshot ? kFixedStep : pacer.next(now - last);
@@ -252,7 +265,8 @@ int runWindowed(engine::Engine& engine, const Options& options, std::ostream& er
         }
 
         const engine::gl::PixelSize drawable = window->drawableSize();
-        renderer.render(engine, drawable, windowSize);
+        renderer.renderInto(engine, drawable, engine::gl::framebufferRect(area, windowSize, drawable),
+                            area.size);
         if (screenshot && engine.time().gameTime >= options.screenshotAt - 1e-9) {
             const engine::gl::RgbaImage image = engine::gl::readFramebuffer(drawable.width, drawable.height);
             if (!engine::gl::writePng(options.screenshot, image, error)) {

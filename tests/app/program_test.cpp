@@ -164,7 +164,7 @@ TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
         engine::gl::InputEvent press;
         press.kind = engine::gl::InputKind::KeyDown;
         press.key = c.key;
-        modedash::deliverInput(engine, press, {540, 960});
+        modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
         engine.frame(1.0f / 60);
         EXPECT_EQ(!before, c.reloads) << c.key << (c.won ? " after a win" : " before a win");
     }
@@ -182,7 +182,7 @@ TEST(WindowVisibility, HidingTheWindowStopsGameTimeAndShowingItStartsItAgain) {
     const auto visibility = [&](engine::gl::InputKind kind) {
         engine::gl::InputEvent event;
         event.kind = kind;
-        modedash::deliverInput(engine, event, {540, 960});
+        modedash::deliverInput(engine, event, engine::gl::DrawArea::whole({540, 960}));
     };
 
     visibility(engine::gl::InputKind::Hidden);

@@ -490,7 +490,7 @@ TEST_F(ScreenTest, ATouchAndAKeyEachClickTheButtonOnceThroughTheWindow) {
     push(key);
 
     for (const engine::gl::InputEvent& event : window_->pollEvents()) {
-        modedash::deliverInput(*engine_, event, size);
+        modedash::deliverInput(*engine_, event, engine::gl::DrawArea::whole(size));
     }
     engine_->frame(1.0f / 60);
     EXPECT_EQ(counter.Clicks, (std::vector<int>{3, 3}));
