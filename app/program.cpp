@@ -127,23 +127,6 @@ void finish(engine::Engine& engine) {
 
 } // namespace
 
-namespace {
-
-// A won level has no screen of its own to continue from yet: the continue and restart keys go
-// to the next level (the stored progress already points at it).
-bool continueAfterWin(const std::string& key) {
-    if (key != "Space" && key != "Enter" && key != "Return" && key != "R") {
-        return false;
-    }
-    GameHandler* handler = GameHandler::Instance();
-    if (handler == nullptr || !handler->LevelCompleted) {
-        return false;
-    }
-    return engine::callByName(*handler, "Restart");
-}
-
-} // namespace
-
 void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event,
                   const engine::gl::DrawArea& area) {
     if (event.kind == engine::gl::InputKind::Hidden || event.kind == engine::gl::InputKind::Shown) {
@@ -151,9 +134,6 @@ void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event,
         if (auto* events = services.appEventsAs<engine::DesktopAppEvents>()) {
             events->setGameShown(event.kind == engine::gl::InputKind::Shown);
         }
-        return;
-    }
-    if (event.kind == engine::gl::InputKind::KeyDown && continueAfterWin(event.key)) {
         return;
     }
     engine::EventSystem* events = engine::EventSystem::current(engine);

@@ -139,6 +139,8 @@ TEST_F(ProgramTest, WithoutADisplayAWindowedRunSaysSoAndExitsWithOne) {
 
 } // namespace
 
+// The keys reach the game's HUD through the program's input: after a win the continue and
+// restart keys load the next level, and before it they do not.
 TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
     struct Case {
         const char* key;
@@ -160,11 +162,18 @@ TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
         engine.frame(1.0f / 60);
         engine::Ref<GameHandler> before = GameHandler::Instance();
         ASSERT_TRUE(before);
-        before->LevelCompleted = c.won;
-        engine::gl::InputEvent press;
-        press.kind = engine::gl::InputKind::KeyDown;
-        press.key = c.key;
-        modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
+        before->OnStart();
+        if (c.won) {
+            before->OnLevelCompleted();
+        }
+        engine.frame(1.0f / 60);
+        for (const engine::gl::InputKind kind :
+             {engine::gl::InputKind::KeyDown, engine::gl::InputKind::KeyUp}) {
+            engine::gl::InputEvent press;
+            press.kind = kind;
+            press.key = c.key;
+            modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
+        }
         engine.frame(1.0f / 60);
         EXPECT_EQ(!before, c.reloads) << c.key << (c.won ? " after a win" : " before a win");
     }
