@@ -4,22 +4,19 @@
 #include "content/hud/hud_pictures.h"
 #include "content/hud/hud_sections.h"
 #include "content/hud/hud_widgets.h"
+#include "content/level/assets_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 
-#include <cstdlib>
 #include <string_view>
 
 namespace content {
 namespace {
 
 std::string defaultModeButtonController() {
-    const char* overridden = std::getenv("MODEDASH_ASSETS");
-    const std::string assets =
-        overridden != nullptr && *overridden != '\0' ? overridden : MODEDASH_SOURCE_ASSETS;
-    return assets + "/animation/mode_button.json";
+    return assetsDirectory() + "/animation/mode_button.json";
 }
 
 void bindKeys(engine::EventSystem& events, HudParts& parts) {
