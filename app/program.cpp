@@ -18,7 +18,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
-#include "game/analytics/build_settings.h"
+#include "app/build_settings_file.h"
 #include "game/level/game_handler.h"
 
 #include <atomic>
