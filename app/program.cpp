@@ -2,6 +2,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
+#include "app/build_settings_file.h"
 #include "app/test_scene.h"
 #include "content/level/level_data.h"
 #include "content/scene/level_scene.h"
@@ -18,7 +19,6 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
-#include "app/build_settings_file.h"
 #include "game/level/game_handler.h"
 
 #include <atomic>
