@@ -50,9 +50,7 @@ void CharacterHandle::onFirstFrame() {
     } else {
         engine::logWarning("CharacterHandle on \"{}\": no ActiveRD on the model", name());
     }
-    if (!Player) {
-        engine::logError("CharacterHandle on \"{}\": no PlayerController on the model or above it", name());
-    }
+    // A model without a racer above it (a preview on its own) only plays: its events do nothing.
 }
 
 void CharacterHandle::onFrame() {
@@ -91,8 +89,6 @@ void CharacterHandle::onFrame() {
 void CharacterHandle::forward(const char* operation, const engine::Value& argument) {
     if (PlayerController* racer = Player.tryGet()) {
         engine::callByName(*racer, operation, argument);
-    } else {
-        engine::logError("CharacterHandle on \"{}\": no racer for \"{}\"", name(), operation);
     }
 }
 

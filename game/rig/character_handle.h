@@ -57,7 +57,7 @@ class CharacterHandle : public engine::ComponentOf<CharacterHandle> {
     const engine::MethodTable& methods() const override;
 
   private:
-    // Calls the racer's operation by name; logs when there is no racer.
+    // Calls the racer's operation by name (nothing without a racer).
     void forward(const char* operation, const engine::Value& argument = {});
 };
 
