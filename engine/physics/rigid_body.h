@@ -29,6 +29,9 @@ struct RigidBodySettings {
     bool canSleep = true;
     float linearDamping = 0;
     float angularDamping = 0.05f;
+    // Sliding friction of the body's colliders; a contact uses the product of both sides' values
+    // (static colliders have 0.5).
+    float friction = 0.5f;
 };
 
 class RigidBody : public ComponentOf<RigidBody> {

@@ -542,6 +542,7 @@ void WorldImpl::rebuildBody(BodyEntry& body) {
     rigid.setCcdSweptSphereRadius(0.8f * smallest);
     rigid.setCollisionShape(shape);
     rigid.setDamping(settings.linearDamping, settings.angularDamping);
+    rigid.setFriction(settings.friction);
     rigid.setAngularFactor(lockFactor(settings));
     rigid.setGravity(settings.useGravity && !body.kinematic ? toBt(gravity_) : btVector3(0, 0, 0));
 
