@@ -270,7 +270,7 @@ TEST(LevelScene, BadDataGivesAnErrorAndNoScene) {
             EXPECT_NE(scene.registered.error.find(part), std::string::npos) << scene.registered.error;
         }
         EXPECT_EQ(scene.engine.activeSceneIndex(), -1);
-        EXPECT_EQ(scene.engine.findFirst<GameHandler>(), nullptr);
+        EXPECT_EQ(scene.engine.first<GameHandler>(), nullptr);
     }
     std::filesystem::remove_all(folder);
 }
