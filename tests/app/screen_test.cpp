@@ -49,9 +49,22 @@ bool near(Color a, Color b, float tolerance) {
            std::fabs(a.b - b.b) <= tolerance;
 }
 
+// One window serves every suite of this program: SDL's video does not always come back when a
+// window is closed and another opened in the same process.
 class ScreenTest : public testing::Test {
+  public:
+    static void closeWindow() {
+        delete renderer_;
+        renderer_ = nullptr;
+        delete window_;
+        window_ = nullptr;
+    }
+
   protected:
     static void SetUpTestSuite() {
+        if (window_ != nullptr) {
+            return;
+        }
         std::string error;
         engine::gl::WindowSettings settings;
         settings.width = kWidth;
@@ -62,12 +75,6 @@ class ScreenTest : public testing::Test {
         renderer_ = new engine::gl::GlRenderer();
         ASSERT_TRUE(renderer_->ready()) << renderer_->error();
         std::filesystem::create_directories(outputFolder());
-    }
-    static void TearDownTestSuite() {
-        delete renderer_;
-        renderer_ = nullptr;
-        delete window_;
-        window_ = nullptr;
     }
     static std::filesystem::path outputFolder() {
         return std::filesystem::current_path() / "screen-test-output";
@@ -139,6 +146,12 @@ class ScreenTest : public testing::Test {
 
 engine::gl::Window* ScreenTest::window_ = nullptr;
 engine::gl::GlRenderer* ScreenTest::renderer_ = nullptr;
+
+class ClosesTheWindow : public testing::Environment {
+  public:
+    void TearDown() override { ScreenTest::closeWindow(); }
+};
+const testing::Environment* const kClosesTheWindow = testing::AddGlobalTestEnvironment(new ClosesTheWindow);
 
 TEST_F(ScreenTest, TheBoxStandsOnThePlaneInItsColour) {
     const RgbaImage image = shoot("box");
