@@ -5,8 +5,9 @@
 //   {"time":"2026-05-01T12:00:00Z","event":"level_start","params":{"level":3}}
 //
 // "value" is added when a value to sum is given. Initialisation succeeds when the file can be
-// opened for appending. A failed write is logged once; later events are tried again, and the
-// game goes on either way.
+// opened for appending. Opening repairs a last line that an earlier run left unfinished (it ended
+// while writing): a whole event gets its line end, anything else is cut off, with a warning. A failed write
+// is logged once; later events are tried again, and the game goes on either way.
 
 #include "engine/core/time.h"
 #include "engine/services/app_events.h"
@@ -29,7 +30,8 @@ class DesktopAppEvents final : public AppEvents {
     void update() override;
 
     // The program calls this when its window is hidden (minimised) or shown again; the game
-    // hears it through the hide/show callback.
+    // hears it through the hide/show callback once the initialisation has completed, whether
+    // or not the events file could be opened (a game without an event log pauses all the same).
     void setGameShown(bool shown);
 
     const std::filesystem::path& eventsFile() const { return file_; }
@@ -46,6 +48,7 @@ class DesktopAppEvents final : public AppEvents {
     const Time& clock_;
     std::optional<unsigned long long> requestedAtFrame_;
     bool initialised_ = false;
+    bool completed_ = false; // the initialisation's outcome is known
     bool writeFailureLogged_ = false;
     int activations_ = 0;
     int written_ = 0;
