@@ -27,7 +27,7 @@ template <typename Call> void deliver(const char* what, Call&& call) {
 }
 
 // Longer than any event this service writes; a longer unfinished tail is not one of its events.
-constexpr std::uintmax_t kLongestEventLine = 64 * 1024;
+constexpr std::uintmax_t kLongestEventLine = std::uintmax_t{64} * 1024;
 
 // Where the last line of `file` starts: after its last line end, or at 0 when it has none.
 std::optional<std::uintmax_t> lastLineStart(std::ifstream& in, std::uintmax_t size) {

@@ -26,7 +26,7 @@ std::optional<int> KeyValueStore::lookup(std::string_view key) const {
     return read(key);
 }
 
-bool KeyValueStore::change(Changes changes) {
+bool KeyValueStore::change(const Changes& changes) {
     if (depth_ == 0) {
         return apply(changes);
     }
@@ -43,13 +43,13 @@ bool KeyValueStore::change(Changes changes) {
 bool KeyValueStore::setInt(std::string_view key, int value) {
     Changes changes;
     changes.keys.emplace(std::string(key), value);
-    return change(std::move(changes));
+    return change(changes);
 }
 
 bool KeyValueStore::deleteKey(std::string_view key) {
     Changes changes;
     changes.keys.emplace(std::string(key), std::nullopt);
-    return change(std::move(changes));
+    return change(changes);
 }
 
 bool KeyValueStore::deleteAll() {

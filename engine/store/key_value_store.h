@@ -82,7 +82,7 @@ class KeyValueStore {
 
   private:
     std::optional<int> lookup(std::string_view key) const;
-    bool change(Changes changes);
+    bool change(const Changes& changes);
     void open();
     // Ends the innermost scope; true when its changes are kept.
     bool close(bool commit);

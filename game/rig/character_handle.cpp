@@ -70,12 +70,10 @@ void CharacterHandle::onFrame() {
         if (racerAnimator != nullptr) {
             racerAnimator->setBool("IsSketing", false);
         }
-    } else if (racer->ModeError) {
-        showAll(ExtraObjects, false);
-    } else if ((racerAnimator != nullptr && racerAnimator->getBool("IsSketing")) || racer->IsSkating) {
-        showAll(ExtraObjects, true);
     } else {
-        showAll(ExtraObjects, false);
+        const bool skating =
+            (racerAnimator != nullptr && racerAnimator->getBool("IsSketing")) || racer->IsSkating;
+        showAll(ExtraObjects, !racer->ModeError && skating);
     }
 
     const GameHandler* handler = GameHandler::Instance();

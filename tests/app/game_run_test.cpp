@@ -188,6 +188,7 @@ TEST_F(GameRunTest, ASecondCopyOnAFolderInUseSaysSoAndExitsAndACrashLeavesNoStal
     std::vector<std::string> words = {MODEDASH_PROGRAM, "--headless", "--autoplay", "--frames=100000000",
                                       dataArgument};
     std::vector<char*> arguments;
+    arguments.reserve(words.size() + 1);
     for (std::string& word : words) {
         arguments.push_back(word.data());
     }

@@ -7,7 +7,7 @@
 // way, as it is when a process dies; only the writes that would have followed are missing.
 
 #include <dlfcn.h>
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): POSIX kill and its signals
 #include <unistd.h>
 
 #include <atomic>

@@ -26,7 +26,7 @@ constexpr float kFrame = 1.0f / 60;
 class RecordingRacer : public PlayerController {
   public:
     void Jump() { calls.emplace_back("Jump"); }
-    void DownForceList(engine::ValueList arguments) {
+    void DownForceList(const engine::ValueList& arguments) {
         std::string call = "DownForce";
         for (const engine::Value& argument : arguments) {
             if (const bool* flag = std::get_if<bool>(&argument.data)) {

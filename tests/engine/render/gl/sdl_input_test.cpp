@@ -156,6 +156,7 @@ TEST(SdlInputTest, HidingAndShowingTheWindowAreReportedOncePerChange) {
                                   window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_SHOWN),
                                   window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_SHOWN)});
     std::vector<InputKind> kinds;
+    kinds.reserve(out.size());
     for (const InputEvent& event : out) {
         kinds.push_back(event.kind);
     }
