@@ -1,11 +1,14 @@
 #include "content/scene/level_scene.h"
 
+#include "content/characters/runner_model.h"
 #include "content/course/course_builder.h"
 #include "content/course/course_layout.h"
 #include "content/hud/hud_layout.h"
+#include "content/hud/mode_buttons.h"
 #include "content/scene/scene_racers.h"
 #include "content/scene/scene_volumes.h"
 #include "content/sounds/sound_bank.h"
+#include "engine/anim/animation_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -22,6 +25,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace content {
@@ -35,6 +40,14 @@ struct SceneData {
     SoundBank sounds;
     SceneOptions options;
 };
+
+std::string animationFolder(const std::string& assetsFolder) {
+    return (std::filesystem::path(assetsFolder) / "animation").string();
+}
+
+std::string modeButtonControllerPath(const std::string& assetsFolder) {
+    return (std::filesystem::path(animationFolder(assetsFolder)) / "mode_button.json").string();
+}
 
 std::string inFolder(const std::string& folder, const char* file) {
     return (std::filesystem::path(folder) / file).string();
@@ -140,7 +153,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     buildSun(engine);
 
     const CourseLayout& played = data.layouts[static_cast<size_t>(levelToPlay(data))];
-    const std::string animation = (std::filesystem::path(data.options.assetsFolder) / "animation").string();
+    const std::string animation = animationFolder(data.options.assetsFolder);
     std::vector<PlayerController*> racers;
     for (int id = 0; id < kRacerCount; ++id) {
         racers.push_back(
@@ -159,7 +172,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     }
 
     HudSettings hudSettings;
-    hudSettings.modeButtonController = (std::filesystem::path(animation) / "mode_button.json").string();
+    hudSettings.modeButtonController = modeButtonControllerPath(data.options.assetsFolder);
     HudParts hud = buildHud(engine, hudSettings);
 
     AudioManager& audio = buildAudio(engine, data.sounds, hud);
@@ -171,6 +184,27 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
         engine::logError("Level scene: the HUD has no {}", missing);
     }
     bindHud(hud, {.levelFlow = &handler, .player = &player, .audio = &audio});
+}
+
+// Reads every controller file the scene plays, so that a missing or damaged one stops the start
+// with its error rather than leaving models still or buttons that a tutorial can never release.
+// The scene's loads then take them from the engine's cache.
+std::optional<std::string> readControllers(engine::Engine& engine, const std::string& assetsFolder) {
+    for (int m = 0; m < kRunnerModelCount; ++m) {
+        const auto loaded = loadRunnerController(engine, static_cast<Mode>(m), animationFolder(assetsFolder));
+        if (!loaded) {
+            return loaded.error;
+        }
+    }
+    const auto buttons =
+        engine.system<engine::AnimationSystem>().load(modeButtonControllerPath(assetsFolder));
+    if (!buttons) {
+        return buttons.error;
+    }
+    if (std::string problem = modeButtonControllerProblem(*buttons.data); !problem.empty()) {
+        return problem;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -202,6 +236,9 @@ Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOp
             return {std::nullopt, layout.error};
         }
         data->layouts.push_back(std::move(*layout.value));
+    }
+    if (auto error = readControllers(engine, options.assetsFolder)) {
+        return {std::nullopt, *error};
     }
     data->sounds = synthesizeSounds(options.soundSeed);
 

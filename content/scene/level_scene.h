@@ -7,8 +7,9 @@
 //   if (!registered) { std::cerr << registered.error << '\n'; return 1; }
 //   engine.loadScene(content::kLevelSceneIndex);
 //
-// The data files (levels.json, tuning.json) are read and the sounds synthesized once, here; a bad
-// data file registers nothing and gives an error naming the file and the field. Each load of the
+// The data files (levels.json, tuning.json and the controller files of animation/) are read and
+// the sounds synthesized once, here; a missing or bad data file registers nothing and gives an
+// error naming the file and the field. Each load of the
 // scene (also a Restart) then builds everything anew from that data and the key-value store.
 //
 // Until the obstacle sections get their actions the racers run through them: the sections' solid
