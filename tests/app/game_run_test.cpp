@@ -138,6 +138,26 @@ std::string fileText(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A copy of the shipped assets in `assets` with the first match of `from` in `file` replaced by
+// `to` (an empty `from` removes the file). False when the shipped file no longer holds `from`.
+bool copyAssetsWithChange(const fs::path& assets, const std::string& file, const std::string& from,
+                          const std::string& to) {
+    fs::remove_all(assets);
+    fs::copy(content::assetsDirectory(), assets, fs::copy_options::recursive);
+    if (from.empty()) {
+        return fs::remove(assets / file);
+    }
+    const std::string text = fileText(assets / file);
+    const std::regex pattern(from);
+    if (!std::regex_search(text, pattern)) {
+        ADD_FAILURE() << file << " no longer holds " << from;
+        return false;
+    }
+    std::ofstream(assets / file) << std::regex_replace(text, pattern, to,
+                                                       std::regex_constants::format_first_only);
+    return true;
+}
+
 TEST_F(GameRunTest, TwoAutoplayedRacesMatchTheStoreAndTheEventLog) {
     const fs::path data = folder_ / "data";
     const ProgramRun run = runBuiltProgram(
@@ -183,6 +203,7 @@ TEST_F(GameRunTest, ABadDataFileStopsStartUpNamingTheFileAndFieldAndKeepsTheProg
         std::string to;
         std::vector<std::string> named; // what the message must name
     };
+    const std::string huge(78, '9');
     const Case cases[] = {
         {"levels.json",
          R"("DefaultMode"\s*:\s*"\w+")",
@@ -190,20 +211,47 @@ TEST_F(GameRunTest, ABadDataFileStopsStartUpNamingTheFileAndFieldAndKeepsTheProg
          {"levels.json", "DefaultMode"}},
         {"tuning.json", R"("Speed"\s*:\s*[-0-9.eE]+)", R"("Speed": "fast")", {"tuning.json", "Speed"}},
         {"levels.json", "", "", {"levels.json"}},
+        // Numbers that once overflowed, filled memory or made a race without end.
+        {"levels.json",
+         R"("length"\s*:\s*\d+)",
+         R"("length": 3e10)",
+         {"levels.json: levels[0].course.sections[0].length: must be a number from"}},
+        {"levels.json",
+         R"("runBefore"\s*:\s*\d+)",
+         R"("runBefore": )" + huge,
+         {"levels.json: levels[0].course.sections[0].runBefore: must be a number from"}},
+        {"levels.json",
+         R"("runToFinish"\s*:\s*\d+)",
+         R"("runToFinish": 1e308)",
+         {"levels.json: levels[0].course.runToFinish: must be a number from"}},
+        {"levels.json",
+         R"("tutorialBefore"\s*:\s*\[\s*0)",
+         R"("tutorialBefore": [4294967296)",
+         {"levels.json: levels[0].course.tutorialBefore[0]: must be a whole number"}},
+        {"tuning.json",
+         R"("Speed"\s*:\s*[-0-9.eE]+)",
+         R"("Speed": 0)",
+         {"tuning.json: ClassValues[0].Speed: must be a number from"}},
+        {"tuning.json",
+         R"("Speed"\s*:\s*[-0-9.eE]+)",
+         R"("Speed": 1e308)",
+         {"tuning.json: ClassValues[0].Speed: must be a number from"}},
+        {"animation/runner_normal.json",
+         R"re("clip"\s*:\s*"(\w+)")re",
+         R"("clip": "$1", "speed": 1e39)",
+         {"runner_normal.json: states[0].speed: must be a number from"}},
+        // Without its mode-button controller a tutorial could never be closed.
+        {"animation/mode_button.json", "", "", {"mode_button.json: cannot be opened"}},
+        {"animation/mode_button.json", R"re(\]\s*\}\s*$)re", "", {"mode_button.json: not valid JSON"}},
+        {"animation/mode_button.json",
+         R"re([\s\S]*)re",
+         R"({"parameters": [{"name": "IsSelected", "type": "bool"}], "clips": [{"name": "Rest", "length": 1}],
+             "states": [{"name": "Rest", "clip": "Rest"}], "entry": "Rest"})",
+         {"mode_button.json: parameters: needs the bool \"IsSuggested\""}},
     };
     for (const Case& c : cases) {
         const fs::path assets = folder_ / "assets";
-        fs::remove_all(assets);
-        fs::copy(content::assetsDirectory(), assets, fs::copy_options::recursive);
-        if (c.from.empty()) {
-            fs::remove(assets / c.file);
-        } else {
-            const std::string text = fileText(assets / c.file);
-            const std::regex pattern(c.from);
-            ASSERT_TRUE(std::regex_search(text, pattern)) << c.file << " no longer holds " << c.from;
-            std::ofstream(assets / c.file)
-                << std::regex_replace(text, pattern, c.to, std::regex_constants::format_first_only);
-        }
+        ASSERT_TRUE(copyAssetsWithChange(assets, c.file, c.from, c.to));
         {
             engine::setPrefs(nullptr);
             auto store = engine::openKeyValueStore(folder_ / "data");
@@ -229,6 +277,44 @@ TEST_F(GameRunTest, ABadDataFileStopsStartUpNamingTheFileAndFieldAndKeepsTheProg
         const auto store = storeIn(folder_ / "data");
         EXPECT_EQ(store->getInt("LevelCount"), 4) << c.file;
         EXPECT_EQ(store->getInt("Gold"), 70) << c.file;
+    }
+}
+
+// The built program itself on the data that once froze it at the first tutorial, made a race
+// without end and filled memory: it stops at start-up, exit code 1, naming the file and field.
+TEST_F(GameRunTest, TheBuiltProgramStopsOnDamagedDataAndKeepsTheProgress) {
+    struct Case {
+        const char* file;
+        std::string from, to;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"animation/mode_button.json", R"re(\]\s*\}\s*$)re", "", "mode_button.json: not valid JSON"},
+        {"tuning.json", R"("Speed"\s*:\s*[-0-9.eE]+)", R"("Speed": 1e308)",
+         "tuning.json: ClassValues[0].Speed: must be a number from"},
+        {"levels.json", R"("length"\s*:\s*\d+)", R"("length": 1e7)",
+         "levels.json: levels[0].course.sections[0].length: must be a number from"},
+    };
+    const fs::path data = folder_ / "data";
+    {
+        engine::setPrefs(nullptr);
+        auto store = engine::openKeyValueStore(data);
+        store->setInt("LevelCount", 2);
+    }
+    for (const Case& c : cases) {
+        const fs::path assets = folder_ / "assets";
+        ASSERT_TRUE(copyAssetsWithChange(assets, c.file, c.from, c.to));
+        ASSERT_EQ(setenv("MODEDASH_ASSETS", assets.c_str(), 1), 0);
+        const ProgramRun run =
+            runBuiltProgram("--headless --autoplay=idle --frames 3000 --data-dir '" + data.string() + "'",
+                            folder_ / "err.txt");
+        unsetenv("MODEDASH_ASSETS");
+        const std::string err = fileText(folder_ / "err.txt");
+        EXPECT_EQ(run.exitCode, 1) << c.file << "\n" << err;
+        EXPECT_NE(err.find("modedash: " + (assets / c.file).string() + ": "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.named), std::string::npos) << err;
+        EXPECT_TRUE(raceLines(run.out).empty()) << run.out;
+        EXPECT_EQ(storeIn(data)->getInt("LevelCount"), 2) << c.file;
     }
 }
 
