@@ -16,6 +16,13 @@ bool isDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// At the first read of the file, a plain error also means the file is no store SQLite can use
+// (an unknown schema format, a schema it cannot parse); what the folder or the system causes
+// comes back as one of the other codes.
+bool isDamageAtFirstRead(int rc) {
+    return isDamage(rc) || (rc & 0xff) == SQLITE_ERROR;
+}
+
 // One statement, finalized on every way out.
 class Statement {
   public:
@@ -88,13 +95,17 @@ OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::stri
 
     // Opening is lazy: a file of garbage only shows itself at the first statement.
     {
+        auto unreadable = [&](int rc) {
+            reason = sqlite3_errmsg(db_);
+            return isDamageAtFirstRead(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+        };
         Statement check(db_, "PRAGMA quick_check(1)");
         if (!check.prepared()) {
-            return failed(check.prepareResult());
+            return unreadable(check.prepareResult());
         }
         const int rc = check.step();
         if (rc != SQLITE_ROW) {
-            return failed(rc);
+            return unreadable(rc);
         }
         const std::string verdict = columnText(check.get(), 0);
         if (verdict != "ok") {

@@ -158,6 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes.replace(100, noise.size(), noise);
                        writeBytes(file, bytes);
                    }},
+        DamageCase{"UnknownSchemaFormat",
+                   [](const fs::path& file) {
+                       runSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+                       std::string bytes = readBytes(file);
+                       // The header's schema format number (offset 44, big-endian) beyond the known 1-4.
+                       bytes.replace(44, 4, std::string("\x00\xba\xff\xff", 4));
+                       writeBytes(file, bytes);
+                   }},
         DamageCase{"WrongColumnType",
                    [](const fs::path& file) {
                        runSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT);");
