@@ -17,10 +17,12 @@ bool isDamage(int rc) {
 }
 
 // At the first read of the file, a plain error also means the file is no store SQLite can use
-// (an unknown schema format, a schema it cannot parse); what the folder or the system causes
-// comes back as one of the other codes.
+// (an unknown schema format, a schema it cannot parse), and so does running out of memory: a
+// damaged schema record can ask for more than any store needs, while a real shortage this early
+// is all but impossible. What the folder or the system causes comes back as one of the other codes.
 bool isDamageAtFirstRead(int rc) {
-    return isDamage(rc) || (rc & 0xff) == SQLITE_ERROR;
+    const int primary = rc & 0xff;
+    return isDamage(rc) || primary == SQLITE_ERROR || primary == SQLITE_NOMEM;
 }
 
 // One statement, finalized on every way out.
