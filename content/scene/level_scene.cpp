@@ -230,10 +230,11 @@ Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOp
         return {std::nullopt, "level " + std::to_string(*options.fixedLevel + 1) +
                                   " does not exist: the table has " + std::to_string(count) + " levels"};
     }
-    for (const LevelData& level : data->levels) {
-        auto layout = layoutCourse(level);
+    for (size_t i = 0; i < data->levels.size(); ++i) {
+        auto layout = layoutCourse(data->levels[i]);
         if (!layout) {
-            return {std::nullopt, layout.error};
+            return {std::nullopt, inFolder(options.assetsFolder, "levels.json") + ": levels[" +
+                                      std::to_string(i) + "].course: " + layout.error};
         }
         data->layouts.push_back(std::move(*layout.value));
     }

@@ -240,6 +240,11 @@ TEST_F(GameRunTest, ABadDataFileStopsStartUpNamingTheFileAndFieldAndKeepsTheProg
          R"re("clip"\s*:\s*"(\w+)")re",
          R"("clip": "$1", "speed": 1e39)",
          {"runner_normal.json: states[0].speed: must be a number from"}},
+        // A course too short for its geometry is refused where it is laid out.
+        {"levels.json",
+         R"("runToFinish"\s*:\s*\d+)",
+         R"("runToFinish": 2)",
+         {"levels.json: levels[0].course: Level 1: runToFinish 2 is shorter than 5"}},
         // Without its mode-button controller a tutorial could never be closed.
         {"animation/mode_button.json", "", "", {"mode_button.json: cannot be opened"}},
         {"animation/mode_button.json", R"re(\]\s*\}\s*$)re", "", {"mode_button.json: not valid JSON"}},
