@@ -12,8 +12,8 @@
 // "(Singleton)<T's full name>" holding a new T. Once the application quits it returns an empty
 // handle every time.
 //
-// Asked while a creation batch is open (inside a scene builder), the new T's creation step, and so
-// its OnAwake, runs when the batch closes, after Instance() has returned it.
+// A new T's creation step, and so its OnAwake, has run when Instance() returns it, also when it is
+// asked while a creation batch is open (inside a scene builder).
 //
 // Warning: a class that overrides onCreate replaces the creation step: its _persistent setting
 // and OnAwake are then ignored. An override of onQuit must call the base to keep Quitting right.
@@ -93,7 +93,7 @@ template <typename T> engine::Ref<T> Singleton<T>::Instance() {
                          fullName());
         return {};
     }
-    const std::vector<T*> found = engine->template findAll<T>();
+    const std::vector<T*> found = engine->template each<T>().toVector();
     if (found.size() == 1) {
         _instance = found.front();
         return _instance;
@@ -115,6 +115,7 @@ template <typename T> engine::Ref<T> Singleton<T>::Instance() {
         "Singleton", fullName());
     engine::SceneObject& object = engine->createObject(fmt::format("({0}){1}", "Singleton", fullName()));
     T& made = object.template addComponent<T>();
+    engine->awakenNow(made);
     // An OnAwake that asked for Instance() has stored the same component already.
     _instance = made;
     return _instance;

@@ -91,7 +91,7 @@ void Autopilot::beginRace(GameHandler& handler) {
 void Autopilot::collectSections() {
     sectionsCollected_ = true;
     constexpr float inf = std::numeric_limits<float>::infinity();
-    for (content::VolumeSlot* slot : engine().findAll<content::VolumeSlot>()) {
+    for (content::VolumeSlot* slot : engine().each<content::VolumeSlot>()) {
         const bool starts = slot->role == content::VolumeRole::Starting;
         if ((!starts && slot->role != content::VolumeRole::Ending) || slot->section < 0) {
             continue;

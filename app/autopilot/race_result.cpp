@@ -10,7 +10,7 @@ PlayerController* playerRunner(const GameHandler& handler) {
     if (PlayerController* player = handler.Player.tryGet()) {
         return player;
     }
-    for (PlayerController* racer : handler.engine().findAll<PlayerController>()) {
+    for (PlayerController* racer : handler.engine().each<PlayerController>()) {
         if (racer->PlayerType == SelectPlayer::Player) {
             return racer;
         }

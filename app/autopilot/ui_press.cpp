@@ -47,7 +47,7 @@ PressRoute pressButton(engine::Engine& engine, engine::Button& button) {
 
 engine::Button* findBoundButton(engine::Engine& engine, const engine::Component& target,
                                 std::string_view method) {
-    for (engine::Button* button : engine.findAll<engine::Button>()) {
+    for (engine::Button* button : engine.each<engine::Button>()) {
         for (const engine::UiBinding& binding : button->clickBindings()) {
             if (binding.method == method && binding.target.tryGet() == &target) {
                 return button;

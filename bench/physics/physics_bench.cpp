@@ -70,7 +70,7 @@ struct Scene {
 
 long long triggerCalls(engine::Engine& engine) {
     long long total = 0;
-    for (const VolumeCounter* counter : engine.findAll<VolumeCounter>()) {
+    for (const VolumeCounter* counter : engine.each<VolumeCounter>()) {
         total += counter->calls;
     }
     return total;

@@ -34,7 +34,7 @@ inline constexpr const char* kLevelSceneName = "Level";
 // Physics layers of the level scene.
 inline constexpr int kRacerLayer = 8;
 inline constexpr int kSectionLayer = 9;     // solid pieces of the obstacle sections
-inline constexpr int kRunSurfaceLayer = 10; // the surface racers run on over basins and dips
+inline constexpr int kRunSurfaceLayer = 11; // the surface racers run on over basins and dips
 
 // Names of the objects the level scene adds (the run surfaces sit under their course root).
 namespace scene_names {

@@ -51,23 +51,23 @@ const MethodTable& Component::methods() const {
 }
 
 void Component::callLater(std::string_view method, float delaySeconds, Value argument) {
-    engine().callLater(*this, method, delaySeconds, std::move(argument));
+    engine().scheduler().callLater(*this, method, delaySeconds, std::move(argument));
 }
 
 void Component::cancelCalls(std::string_view method) {
-    engine().cancelCalls(*this, method);
+    engine().scheduler().cancelCalls(*this, method);
 }
 
 void Component::cancelAllCalls() {
-    engine().cancelAllCalls(*this);
+    engine().scheduler().cancelAllCalls(*this);
 }
 
 bool Component::isCallPending(std::string_view method) const {
-    return engine().isCallPending(*this, method);
+    return engine().scheduler().isCallPending(*this, method);
 }
 
 void Component::startRoutine(Routine routine) {
-    engine().startRoutine(*this, std::move(routine));
+    engine().scheduler().startRoutine(*this, std::move(routine));
 }
 
 bool Component::call(std::string_view method, const Value& argument) {

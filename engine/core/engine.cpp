@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/assert.h"
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 
 #include <algorithm>
@@ -8,26 +10,12 @@
 namespace engine {
 namespace {
 
-// Frame durations are floats summed into double clocks: a wait of 0.1 s after five frames of
-// 0.02 s must end, though the sum falls a hair short.
-constexpr double kTimeTolerance = 1e-6;
-
 Engine*& currentEngine() {
     static Engine* engine = nullptr;
     return engine;
 }
 
-// Runs one hook or operation; an exception is logged with the component and operation and the
-// frame goes on.
-template <typename F> void guarded(Component& component, std::string_view operation, F&& run) {
-    try {
-        run();
-    } catch (const std::exception& error) {
-        logError("{} on \"{}\", {}: {}", component.typeName(), component.name(), operation, error.what());
-    } catch (...) {
-        logError("{} on \"{}\", {}: unknown exception", component.typeName(), component.name(), operation);
-    }
-}
+using detail::guarded;
 
 } // namespace
 
@@ -38,9 +26,7 @@ Engine::Engine() : previousCurrent_(currentEngine()) {
 Engine::~Engine() {
     // Suspended routines may hold handles into objects; they go first. Systems go last because
     // components may unregister from them while they are destroyed.
-    routines_.clear();
-    dueCalls_.clear();
-    callSlots_.clear();
+    scheduler_.clear();
     objects_.clear();
     systems_.clear();
     if (currentEngine() == this) {
@@ -129,7 +115,7 @@ void Engine::destroy(Component& component) {
     component.destroyed_ = true;
     component.endLife();
     hasDestroyed_ = true;
-    cancelAllCalls(component);
+    scheduler_.cancelAllCalls(component);
 }
 
 void Engine::keepAcrossLoads(SceneObject& object) {
@@ -170,6 +156,7 @@ SceneObject& Engine::cloneTree(const SceneObject& original, SceneObject* parent,
     copy.transform_.localPosition_ = original.transform_.localPosition_;
     copy.transform_.localRotation_ = original.transform_.localRotation_;
     copy.transform_.localScale_ = original.transform_.localScale_;
+    copy.transform_.markDirty();
     session.targets[&original] = {&copy, copy.lifeToken()};
     session.targets[&original.transform_] = {&copy.transform_, copy.lifeToken()};
     for (const auto& component : original.components_) {
@@ -220,6 +207,7 @@ Engine::CreationBatch::CreationBatch(Engine& engine) : engine_(engine) {
 }
 
 Engine::CreationBatch::~CreationBatch() {
+    ENGINE_ASSERT(engine_.batchDepth_ > 0, "a creation batch closed that was never opened");
     if (--engine_.batchDepth_ == 0) {
         engine_.endBatch();
     }
@@ -234,8 +222,18 @@ void Engine::endBatch() {
     }
 }
 
+void Engine::awakenNow(Component& component) {
+    const auto waiting = std::find(batchPending_.begin(), batchPending_.end(), &component);
+    if (waiting == batchPending_.end()) {
+        return; // awake already, or made outside a batch
+    }
+    batchPending_.erase(waiting);
+    awaken(component);
+}
+
 void Engine::registerComponent(Component& component) {
-    components_.push_back(&component);
+    registry_.add(component);
+    hookLists_.add(component);
     if (batchDepth_ > 0) {
         batchPending_.push_back(&component);
     } else {
@@ -345,9 +343,9 @@ void Engine::frame(float realDelta) {
     // 4. The ordinary per-frame work.
     runFrameHooks();
     // 5. Deferred calls see the state this frame's work left.
-    runDeferredCalls();
+    scheduler_.runDueCalls();
     // 6. Routines resume after the calls that may have started them.
-    runRoutines();
+    scheduler_.resumeRoutines();
     // 7. Tweens, then 8. animation, which may overwrite what tweens set on bones and UI parts.
     forEachSystem([](EngineSystem& system) { system.onTweenPhase(); });
     forEachSystem([](EngineSystem& system) { system.onAnimationPhase(); });
@@ -387,17 +385,6 @@ template <typename Call> void Engine::forEachSystem(Call&& call) {
     }
 }
 
-template <typename Hook> void Engine::forEachActiveComponent(Hook&& hook, const char* hookName) {
-    // Components added during the walk start next frame; destroyed ones are skipped.
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
-        if (component->enabledCalled_ && !component->destroyed_) {
-            guarded(*component, hookName, [&] { hook(*component); });
-        }
-    }
-}
-
 void Engine::runPhysicsSteps() {
     time_.physicsStepsThisFrame = 0;
     if (time_.fixedStep <= 0) {
@@ -412,13 +399,11 @@ void Engine::runPhysicsSteps() {
         physicsAccumulator_ -= time_.fixedStep;
         ++time_.physicsStepsThisFrame;
         // A component gets its first-frame call before any step of its own.
-        forEachActiveComponent(
-            [](Component& c) {
-                if (c.firstFrameDone_) {
-                    c.onPhysicsStep();
-                }
-            },
-            "onPhysicsStep");
+        hookLists_.walk(FrameHookLists::PhysicsStep, [](Component& c) {
+            if (c.firstFrameDone_) {
+                guarded(c, "onPhysicsStep", [&] { c.onPhysicsStep(); });
+            }
+        });
         const float step = time_.fixedStep;
         forEachSystem([step](EngineSystem& system) { system.onPhysicsStep(step); });
     }
@@ -445,11 +430,12 @@ void Engine::runFirstFrames() {
 }
 
 void Engine::runFrameHooks() {
-    forEachActiveComponent([](Component& c) { c.onFrame(); }, "onFrame");
+    hookLists_.walk(FrameHookLists::Frame, [](Component& c) { guarded(c, "onFrame", [&] { c.onFrame(); }); });
 }
 
 void Engine::runLateFrameHooks() {
-    forEachActiveComponent([](Component& c) { c.onLateFrame(); }, "onLateFrame");
+    hookLists_.walk(FrameHookLists::LateFrame,
+                    [](Component& c) { guarded(c, "onLateFrame", [&] { c.onLateFrame(); }); });
 }
 
 void Engine::removeDestroyed() {
@@ -457,8 +443,9 @@ void Engine::removeDestroyed() {
         return;
     }
     hasDestroyed_ = false;
-    std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) { return !r->token->alive; });
-    std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
+    scheduler_.dropEndedRoutines();
+    registry_.removeDestroyed();
+    hookLists_.removeDestroyed();
     std::erase_if(pendingFirstFrame_, [](const Component* c) { return c->destroyed_; });
     std::erase_if(batchPending_, [](const Component* c) { return c->destroyed_; });
     for (const auto& object : objects_) {
@@ -475,202 +462,12 @@ void Engine::quit() {
         return;
     }
     quitting_ = true;
-    const std::vector<Component*> everyone = components_;
+    const std::vector<Component*> everyone = registry_.all();
     for (Component* component : everyone) {
         if (!component->destroyed_) {
             guarded(*component, "onQuit", [&] { component->onQuit(); });
         }
     }
-}
-
-// --- Deferred calls --------------------------------------------------------------------------------
-
-void Engine::callLater(Component& target, std::string_view method, float delaySeconds, Value argument) {
-    const MethodEntry* entry = target.methods().find(method);
-    if (entry == nullptr) {
-        logError("{} on \"{}\" has no operation \"{}\" to call later", target.typeName(), target.name(),
-                 method);
-        return;
-    }
-    if (target.destroyed_) {
-        return;
-    }
-    unsigned slot = 0;
-    if (freeCallSlots_.empty()) {
-        slot = static_cast<unsigned>(callSlots_.size());
-        callSlots_.emplace_back();
-    } else {
-        slot = freeCallSlots_.back();
-        freeCallSlots_.pop_back();
-    }
-    DeferredCall& call = callSlots_[slot];
-    call.target = &target;
-    call.method = entry;
-    call.argument = std::move(argument);
-    call.cancelled = false;
-    call.inUse = true;
-    const double due = time_.gameTime + std::max(0.0f, delaySeconds);
-    dueCalls_.push_back(DueKey{due, nextCallSequence_++, slot});
-}
-
-void Engine::cancelCalls(const Component& target, std::string_view method) {
-    for (DeferredCall& call : callSlots_) {
-        if (call.inUse && call.target == &target && call.method->name == method) {
-            call.cancelled = true;
-        }
-    }
-}
-
-void Engine::cancelAllCalls(const Component& target) {
-    for (DeferredCall& call : callSlots_) {
-        if (call.inUse && call.target == &target) {
-            call.cancelled = true;
-        }
-    }
-}
-
-bool Engine::isCallPending(const Component& target, std::string_view method) const {
-    return std::any_of(callSlots_.begin(), callSlots_.end(), [&](const DeferredCall& call) {
-        return call.inUse && !call.cancelled && call.target == &target && call.method->name == method;
-    });
-}
-
-size_t Engine::pendingCallCount() const {
-    return static_cast<size_t>(
-        std::count_if(callSlots_.begin(), callSlots_.end(),
-                      [](const DeferredCall& call) { return call.inUse && !call.cancelled; }));
-}
-
-void Engine::runDeferredCalls() {
-    // Take out every call that is due; calls made while they run wait for the next frame's phase.
-    const double now = time_.gameTime + kTimeTolerance;
-    dueBatch_.clear();
-    size_t kept = 0;
-    for (const DueKey& key : dueCalls_) {
-        if (key.due <= now) {
-            dueBatch_.push_back(key);
-        } else {
-            dueCalls_[kept++] = key;
-        }
-    }
-    dueCalls_.resize(kept);
-    if (!std::is_sorted(dueBatch_.begin(), dueBatch_.end(), DueEarlier{})) {
-        std::sort(dueBatch_.begin(), dueBatch_.end(), DueEarlier{});
-    }
-    for (const DueKey& key : dueBatch_) {
-        // Free the slot before the call: the call may schedule others, which may reuse it.
-        DeferredCall& call = callSlots_[key.slot];
-        Component* target = call.target;
-        const MethodEntry* method = call.method;
-        const bool cancelled = call.cancelled;
-        Value argument = std::move(call.argument);
-        call.inUse = false;
-        call.target = nullptr;
-        freeCallSlots_.push_back(key.slot);
-        if (cancelled) {
-            continue;
-        }
-        guarded(*target, method->name, [&] {
-            if (!method->invoke(*target, argument)) {
-                logError("{}.{} takes {}, not {}", target->typeName(), method->name, method->argumentKind,
-                         argument.kindName());
-            }
-        });
-    }
-    dueBatch_.clear();
-}
-
-// --- Routines --------------------------------------------------------------------------------------
-
-void Engine::startRoutine(Component& owner, Routine routine) {
-    if (!routine.valid() || owner.destroyed_) {
-        return;
-    }
-    auto running =
-        std::make_unique<RunningRoutine>(RunningRoutine{&owner, owner.lifeToken(), std::move(routine)});
-    if (resumeRoutine(*running)) {
-        routines_.push_back(std::move(running));
-    }
-}
-
-void Engine::scheduleRoutineWait(RunningRoutine& running) {
-    RoutineWait& wait = running.routine.handle().promise().wait;
-    wait.sinceFrame = time_.frameCount;
-    switch (wait.kind) {
-    case WaitKind::GameSeconds:
-        wait.until = time_.gameTime + wait.seconds;
-        break;
-    case WaitKind::RealSeconds:
-        wait.until = time_.realTime + wait.seconds;
-        break;
-    case WaitKind::NextFrame:
-    case WaitKind::None:
-        break;
-    }
-}
-
-bool Engine::resumeRoutine(RunningRoutine& running) {
-    Routine::Handle handle = running.routine.handle();
-    handle.resume();
-    if (handle.promise().error) {
-        std::exception_ptr error = std::exchange(handle.promise().error, nullptr);
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& caught) {
-            logError("{} on \"{}\", routine: {}", running.owner->typeName(), running.owner->name(),
-                     caught.what());
-        } catch (...) {
-            logError("{} on \"{}\", routine: unknown exception", running.owner->typeName(),
-                     running.owner->name());
-        }
-        return false;
-    }
-    if (handle.done()) {
-        return false;
-    }
-    scheduleRoutineWait(running);
-    return true;
-}
-
-void Engine::runRoutines() {
-    // Routines started during this walk are appended and wait for the next frame.
-    const size_t count = routines_.size();
-    bool anyFinished = false;
-    for (size_t i = 0; i < count; ++i) {
-        RunningRoutine& running = *routines_[i];
-        if (running.routine.done()) {
-            continue;
-        }
-        if (!running.token->alive) {
-            anyFinished = true;
-            continue;
-        }
-        const RoutineWait& wait = running.routine.handle().promise().wait;
-        if (time_.frameCount <= wait.sinceFrame) {
-            continue;
-        }
-        bool ready = true;
-        if (wait.kind == WaitKind::GameSeconds) {
-            ready = time_.gameTime >= wait.until - kTimeTolerance;
-        } else if (wait.kind == WaitKind::RealSeconds) {
-            ready = time_.realTime >= wait.until - kTimeTolerance;
-        }
-        if (ready && !resumeRoutine(running)) {
-            running.routine = Routine();
-            anyFinished = true;
-        }
-    }
-    if (anyFinished) {
-        std::erase_if(routines_, [](const std::unique_ptr<RunningRoutine>& r) {
-            return !r->routine.valid() || !r->token->alive;
-        });
-    }
-}
-
-size_t Engine::runningRoutineCount() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& r) {
-        return r->routine.valid() && r->token->alive;
-    }));
 }
 
 } // namespace engine

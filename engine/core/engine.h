@@ -1,20 +1,24 @@
 #pragma once
-// The Engine owns every scene object, the clocks, the random source, the scenes, deferred calls,
-// routines and the systems of the higher layers, and runs the frame (see frame() for its order).
+// The Engine owns every scene object, the clocks, the random source, the scenes, the registry of
+// live components, the scheduler of deferred calls and routines, and the systems of the higher
+// layers, and runs the frame (see frame() for its order).
 //
 //   engine::Engine engine;
 //   engine.registerScene(0, "Level", [](engine::Engine& e) { buildLevel(e); });
 //   engine.loadScene(0);
 //   engine.runFor(10.0, 1.0f / 60);   // headless: ten game seconds at 60 frames a second
 //
-// The most recently made Engine that still lives is Engine::current(); the game's static
-// Instance accessors find their components through it.
+// The most recently made Engine that still lives is Engine::current(): static accessors that have
+// no engine at hand (single-instance components) find their registry through it.
 
 #include "engine/core/component.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/engine_system.h"
+#include "engine/core/frame_hook_lists.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/time.h"
 
 #include <functional>
@@ -56,9 +60,10 @@ class Engine {
 
     // The first active object with this name, in hierarchy order.
     SceneObject* findObject(std::string_view name) const;
-    // Every active and enabled component of type T in the loaded scenes, in hierarchy order.
-    template <typename T> std::vector<T*> findAll() const;
-    template <typename T> T* findFirst() const;
+    // Every enabled component of type T on an active object, in creation order (see
+    // ComponentRegistry for what a walk sees when components come and go during it).
+    template <typename T> ComponentRegistry::Range<T> each() const { return registry_.template each<T>(); }
+    template <typename T> T* first() const { return registry_.template first<T>(); }
 
     const std::vector<SceneObject*>& roots() const { return roots_; }
 
@@ -90,6 +95,9 @@ class Engine {
       private:
         Engine& engine_;
     };
+    // Runs the creation hooks of a component made inside an open batch now rather than when the
+    // batch closes: for a component that its maker must hand out ready to use.
+    void awakenNow(Component& component);
 
     // --- Time and frames ------------------------------------------------------------------------
     Time& time() { return time_; }
@@ -114,44 +122,14 @@ class Engine {
     template <typename T> T& system();
     template <typename T> T* findSystem() const;
 
-    // --- Deferred calls and routines (reached through Component) ---------------------------------
-    void callLater(Component& target, std::string_view method, float delaySeconds, Value argument);
-    void cancelCalls(const Component& target, std::string_view method);
-    void cancelAllCalls(const Component& target);
-    bool isCallPending(const Component& target, std::string_view method) const;
-    size_t pendingCallCount() const;
-    void startRoutine(Component& owner, Routine routine);
-    size_t runningRoutineCount() const;
+    // --- Deferred calls and routines ------------------------------------------------------------
+    Scheduler& scheduler() { return scheduler_; }
+    const Scheduler& scheduler() const { return scheduler_; }
 
   private:
     friend class SceneObject;
     friend class Component;
 
-    // Pending calls live in reusable slots, found through small keys. Each frame the due keys are
-    // taken out in one pass and run in (due, sequence) order; a destroyed target cancels its
-    // calls, so no slot outlives it.
-    struct DeferredCall {
-        Component* target = nullptr;
-        const MethodEntry* method = nullptr;
-        Value argument;
-        bool cancelled = false;
-        bool inUse = false;
-    };
-    struct DueKey {
-        double due;
-        unsigned long long sequence;
-        unsigned slot;
-    };
-    struct DueEarlier {
-        bool operator()(const DueKey& a, const DueKey& b) const {
-            return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-        }
-    };
-    struct RunningRoutine {
-        Component* owner;
-        std::shared_ptr<LifeToken> token;
-        Routine routine;
-    };
     struct SceneEntry {
         std::string name;
         std::function<void(Engine&)> builder;
@@ -161,8 +139,6 @@ class Engine {
     void runPhysicsSteps();
     void runFirstFrames();
     void runFrameHooks();
-    void runDeferredCalls();
-    void runRoutines();
     void runLateFrameHooks();
     void removeDestroyed();
     void performSceneLoad(int buildIndex);
@@ -173,14 +149,9 @@ class Engine {
     void activate(Component& component);   // object became active or component enabled
     void deactivate(Component& component); // object became inactive or component disabled
     void destroyTree(SceneObject& object);
-    void scheduleRoutineWait(RunningRoutine& running);
-    bool resumeRoutine(RunningRoutine& running); // false when it is finished
     void endBatch();
 
-    template <typename Hook> void forEachActiveComponent(Hook&& hook, const char* hookName);
     template <typename Call> void forEachSystem(Call&& call);
-    template <typename T>
-    void collect(const SceneObject& object, std::vector<T*>& found, bool firstOnly) const;
 
     SceneObject& cloneTree(const SceneObject& original, SceneObject* parent, detail::CloneSession& session);
 
@@ -192,18 +163,14 @@ class Engine {
     std::vector<SceneObject*> roots_;
     std::vector<SceneObject*> templateRoots_;
     std::multimap<std::string, SceneObject*, std::less<>> templatesByFolder_;
-    std::vector<Component*> components_; // live and not yet removed, in creation order
+    ComponentRegistry registry_; // live and not yet removed, in creation order
+    FrameHookLists hookLists_;
     std::vector<Component*> pendingFirstFrame_;
     std::vector<Component*> batchPending_;
     int batchDepth_ = 0;
     bool hasDestroyed_ = false;
 
-    std::vector<DeferredCall> callSlots_;
-    std::vector<unsigned> freeCallSlots_;
-    std::vector<DueKey> dueCalls_; // unordered
-    std::vector<DueKey> dueBatch_; // the calls of the running phase, in order
-    unsigned long long nextCallSequence_ = 0;
-    std::vector<std::unique_ptr<RunningRoutine>> routines_;
+    Scheduler scheduler_{time_};
 
     std::map<int, SceneEntry> scenes_;
     int activeScene_ = -1;
@@ -215,49 +182,6 @@ class Engine {
     bool quitting_ = false;
     Engine* previousCurrent_ = nullptr;
 };
-
-template <typename T>
-void Engine::collect(const SceneObject& object, std::vector<T*>& found, bool firstOnly) const {
-    if (object.destroyed_ || !object.activeInHierarchy_) {
-        return;
-    }
-    for (const auto& component : object.components_) {
-        if (component->destroyed_ || !component->enabled_) {
-            continue;
-        }
-        if (auto* typed = dynamic_cast<T*>(component.get())) {
-            found.push_back(typed);
-            if (firstOnly) {
-                return;
-            }
-        }
-    }
-    for (const SceneObject* child : object.children_) {
-        collect(*child, found, firstOnly);
-        if (firstOnly && !found.empty()) {
-            return;
-        }
-    }
-}
-
-template <typename T> std::vector<T*> Engine::findAll() const {
-    std::vector<T*> found;
-    for (const SceneObject* root : roots_) {
-        collect(*root, found, false);
-    }
-    return found;
-}
-
-template <typename T> T* Engine::findFirst() const {
-    std::vector<T*> found;
-    for (const SceneObject* root : roots_) {
-        collect(*root, found, true);
-        if (!found.empty()) {
-            return found.front();
-        }
-    }
-    return nullptr;
-}
 
 template <typename T> T& Engine::system() {
     if (T* existing = findSystem<T>()) {

@@ -7,7 +7,7 @@
 namespace engine {
 
 Camera* Camera::main(const Engine& engine) {
-    for (Camera* camera : engine.findAll<Camera>()) {
+    for (Camera* camera : engine.each<Camera>()) {
         if (camera->isMainCamera) {
             return camera;
         }

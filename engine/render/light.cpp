@@ -10,7 +10,7 @@ Vec3 Light::direction() const {
 
 Light* RenderSettings::sun() const {
     Light* brightest = nullptr;
-    for (Light* light : engine_->findAll<Light>()) {
+    for (Light* light : engine_->each<Light>()) {
         if (brightest == nullptr || light->intensity > brightest->intensity) {
             brightest = light;
         }

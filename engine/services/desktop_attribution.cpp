@@ -53,7 +53,7 @@ DesktopAttribution::DesktopAttribution(Engine& engine, const std::filesystem::pa
 void DesktopAttribution::start(const AttributionConfig& config) {
     ++starts_;
     const bool quiet = config.logLevel() > AttributionLogLevel::Info;
-    if (engine_.findFirst<AttributionDriver>() == nullptr) {
+    if (engine_.first<AttributionDriver>() == nullptr) {
         logWarning("{} started without its driver object in the scene", name_);
     }
     if (!wellFormedToken(config.appToken())) {

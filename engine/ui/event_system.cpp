@@ -11,7 +11,7 @@
 namespace engine {
 
 EventSystem* EventSystem::current(Engine& engine) {
-    return engine.findFirst<EventSystem>();
+    return engine.first<EventSystem>();
 }
 
 void EventSystem::pointerDown(Vec2 windowPixel, Vec2 windowSize, int pointerId) {

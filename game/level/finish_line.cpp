@@ -15,7 +15,7 @@ engine::Slider* progressBar() {
 } // namespace
 
 void FinishLine::onFirstFrame() {
-    Player = engine::Ref<PlayerController>(engine().findFirst<PlayerController>());
+    Player = engine::Ref<PlayerController>(engine().first<PlayerController>());
     PlayerController* racer = Player.tryGet();
     engine::Slider* bar = progressBar();
     if (racer == nullptr || bar == nullptr) {

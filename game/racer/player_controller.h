@@ -135,6 +135,3 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   private:
     bool RagdollHasControl() const;
 };
-
-// GameHandler completes here so that copies of a racer (clones) can copy their Ref<GameHandler>.
-#include "game/level/game_handler.h"

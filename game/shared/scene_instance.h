@@ -19,7 +19,7 @@ template <typename T> class SceneInstance {
         if (engine == nullptr) {
             return nullptr;
         }
-        T* found = engine->findFirst<T>();
+        T* found = engine->first<T>();
         cached() = engine::Ref<T>(found);
         return found;
     }

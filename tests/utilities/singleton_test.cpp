@@ -143,7 +143,7 @@ TEST_P(SingletonFound, KeepsTheFirstFoundOrCreatesOneAndThenStaysQuiet) {
     engine.runFrames(2, 1.0f / 60);
     EXPECT_EQ(Counter::Instance(), first);
     EXPECT_TRUE(log.lines().empty()) << "later calls return the cached one silently";
-    EXPECT_EQ(engine.findAll<Counter>().size(), 1u);
+    EXPECT_EQ(engine.each<Counter>().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SingletonFound,
@@ -220,20 +220,20 @@ TEST_F(SingletonTest, APersistentInstanceSurvivesLoadsAndWinsOverTheNextScenesOw
 
     engine.loadScene(0); // the new scene brings a second keeper
     ASSERT_TRUE(kept) << "kept across the load";
-    EXPECT_EQ(engine.findAll<Keeper>().size(), 2u);
+    EXPECT_EQ(engine.each<Keeper>().size(), 2u);
     EXPECT_EQ(Keeper::Instance(), kept) << "the cached one is still live";
 
     // Each scene-placed keeper keeps itself: the one of the second load is still there when
     // the third load brings another.
     engine.destroy(kept->sceneObject());
-    std::vector<Keeper*> survivors = engine.findAll<Keeper>();
+    std::vector<Keeper*> survivors = engine.each<Keeper>().toVector();
     ASSERT_EQ(survivors.size(), 1u);
     Ref<Keeper> older = survivors[0];
     engine.loadScene(0);
-    ASSERT_EQ(engine.findAll<Keeper>().size(), 2u);
+    ASSERT_EQ(engine.each<Keeper>().size(), 2u);
     LogCapture log;
     EXPECT_EQ(Keeper::Instance(), older) << "the first found is the one kept from before";
-    EXPECT_EQ(engine.findAll<Keeper>().size(), 1u) << "the search repairs two into one";
+    EXPECT_EQ(engine.each<Keeper>().size(), 1u) << "the search repairs two into one";
     EXPECT_EQ(log.count(LogLevel::Warning), 1);
 }
 
@@ -273,11 +273,25 @@ TEST_F(SingletonTest, InstanceInsideOnAwakeOfTheCreatedOneFindsItWithoutASecondO
     Ref<Reentrant> made = Reentrant::Instance();
     ASSERT_TRUE(made);
     EXPECT_EQ(made->SeenInAwake, made) << "the inner call returns the component being set up";
-    EXPECT_EQ(engine.findAll<Reentrant>().size(), 1u);
+    EXPECT_EQ(engine.each<Reentrant>().size(), 1u);
     EXPECT_EQ(engine.roots().size(), 1u);
     EXPECT_EQ(log.count(LogLevel::Info), 1);
     EXPECT_EQ(log.count(LogLevel::Warning), 0);
     EXPECT_EQ(awakened.size(), 1u);
+}
+
+TEST_F(SingletonTest, AnInstanceCreatedWhileASceneIsBuiltIsSetUpBeforeItIsReturned) {
+    Ref<Counter> made;
+    size_t awakenedWhenReturned = 0;
+    engine.registerScene(0, "Level", [&](Engine&) {
+        made = Counter::Instance();
+        awakenedWhenReturned = awakened.size();
+    });
+    engine.loadScene(0);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(awakenedWhenReturned, 1u);
+    EXPECT_EQ(awakened, std::vector<const void*>{made.tryGet()})
+        << "and not a second time when the batch closes";
 }
 
 TEST_F(SingletonTest, TypesAreCachedIndependently) {

@@ -195,7 +195,7 @@ void GlRenderer::drawScene(Engine& engine, const ViewState& view) {
     std::vector<const MeshRenderer*> opaque;
     std::vector<const MeshRenderer*> blended;
     std::vector<const MeshRenderer*> movers;
-    for (MeshRenderer* renderer : engine.findAll<MeshRenderer>()) {
+    for (MeshRenderer* renderer : engine.each<MeshRenderer>()) {
         if (!renderer->isVisible() || !renderer->mesh()) {
             continue;
         }

@@ -119,7 +119,7 @@ void GlRenderer::drawBlobShadows(const ViewState& view, const std::vector<const 
 
 void GlRenderer::drawDecals(Engine& engine, const ViewState& view,
                             const std::vector<const MeshRenderer*>& receivers) {
-    const std::vector<DecalProjector*> decals = engine.findAll<DecalProjector>();
+    const auto decals = engine.each<DecalProjector>();
     if (decals.empty() || receivers.empty()) {
         return;
     }
@@ -174,7 +174,7 @@ void GlRenderer::drawSprites(const std::vector<SpriteVertex>& vertices, GLuint t
 }
 
 void GlRenderer::drawParticles(Engine& engine, const ViewState& view) {
-    const std::vector<ParticleSystem*> systems = engine.findAll<ParticleSystem>();
+    const auto systems = engine.each<ParticleSystem>();
     if (systems.empty()) {
         return;
     }
@@ -228,7 +228,7 @@ void GlRenderer::drawParticles(Engine& engine, const ViewState& view) {
 }
 
 void GlRenderer::drawLines(Engine& engine, const ViewState& view) {
-    const std::vector<LineRenderer*> lines = engine.findAll<LineRenderer>();
+    const auto lines = engine.each<LineRenderer>();
     if (lines.empty()) {
         return;
     }

@@ -210,7 +210,7 @@ TEST(AutopilotRaces, ALostRaceRestartsThroughTheRetryControl) {
     LevelSceneRun run(AutopilotMode::Right);
     run.frame();
     int fast = 0;
-    for (PlayerController* racer : run.engine.findAll<PlayerController>()) {
+    for (PlayerController* racer : run.engine.each<PlayerController>()) {
         if (racer->PlayerType == SelectPlayer::AI) {
             racer->ForwardSpeed = 40;
             ++fast;

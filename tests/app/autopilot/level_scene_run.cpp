@@ -82,7 +82,7 @@ void LevelSceneRun::probe() {
     }
     const PlayerController& player = *handler->Player.tryGet();
     const float z = player.transform().position().z;
-    for (const content::VolumeSlot* slot : engine.findAll<content::VolumeSlot>()) {
+    for (const content::VolumeSlot* slot : engine.each<content::VolumeSlot>()) {
         if (slot->role != content::VolumeRole::Starting || slot->section < 0 ||
             std::find(entered_.begin(), entered_.end(), slot->section) != entered_.end()) {
             continue;

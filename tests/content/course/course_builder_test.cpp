@@ -163,7 +163,7 @@ TEST_F(CourseBuilderTest, BuildsOneRootPerShippedLevelWithOnlyTheFirstActive) {
         EXPECT_NE(roots[i]->findChild("Finish/Finish Volume"), nullptr);
     }
     // Only the active course is found, and it holds the first level's water surfaces.
-    EXPECT_EQ(engine.findAll<WaterSurface>().size(), 1u);
+    EXPECT_EQ(engine.each<WaterSurface>().size(), 1u);
 }
 
 TEST_F(CourseBuilderTest, EachKindOfSectionHasItsNamedPartsAndColliderOnlyOnWhatRacersTouch) {

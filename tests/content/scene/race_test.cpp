@@ -166,7 +166,7 @@ TEST(LevelRace, RestartRebuildsTheSceneAndKeepsTheAnalytics) {
 
     // The first analytics component lives on; the reloaded copy removed itself.
     EXPECT_EQ(EventAnalytics::instance.tryGet(), analytics);
-    EXPECT_EQ(scene.engine.findAll<EventAnalytics>().size(), 1u);
+    EXPECT_EQ(scene.engine.each<EventAnalytics>().size(), 1u);
     EXPECT_EQ(scene.recorder->initialisations, 1);
 
     scene.press("Space");

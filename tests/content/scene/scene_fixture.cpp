@@ -35,7 +35,7 @@ void LevelScene::press(const std::string& key) {
 }
 
 GameHandler& LevelScene::handler() const {
-    GameHandler* found = engine.findFirst<GameHandler>();
+    GameHandler* found = engine.first<GameHandler>();
     if (found == nullptr) {
         throw std::runtime_error("no GameHandler");
     }
@@ -43,7 +43,7 @@ GameHandler& LevelScene::handler() const {
 }
 
 LevelHandler& LevelScene::panel() const {
-    LevelHandler* found = engine.findFirst<LevelHandler>();
+    LevelHandler* found = engine.first<LevelHandler>();
     if (found == nullptr) {
         throw std::runtime_error("no LevelHandler");
     }
@@ -60,7 +60,7 @@ PlayerController& LevelScene::player() const {
 }
 
 std::vector<PlayerController*> LevelScene::racers() const {
-    return engine.findAll<PlayerController>();
+    return engine.each<PlayerController>().toVector();
 }
 
 std::vector<int> LevelScene::shownButtons() const {

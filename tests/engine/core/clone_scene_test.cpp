@@ -107,7 +107,7 @@ TEST(Scenes, LoadRebuildsTheSceneAndKeepsMarkedObjects) {
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(countOf(journal, "level1.destroy"), 1);
     EXPECT_EQ(countOf(journal, "level2.create"), 1);
-    EXPECT_EQ(engine.findAll<Recorder>().size(), 1u);
+    EXPECT_EQ(engine.each<Recorder>().size(), 1u);
 }
 
 TEST(Scenes, LoadAskedDuringAFrameHappensAtItsEnd) {

@@ -30,7 +30,7 @@ class PhaseSystem : public EngineSystem {
 };
 
 // Starts a deferred call and a routine at its first frame, so both land in the journal of the next frame.
-class Scheduler : public ComponentOf<Scheduler> {
+class CallScheduler : public ComponentOf<CallScheduler> {
   public:
     Journal* journal = nullptr;
     void onFirstFrame() override {
@@ -43,7 +43,7 @@ class Scheduler : public ComponentOf<Scheduler> {
         journal->push_back("routine");
     }
     const MethodTable& methods() const override {
-        static const MethodTable table = MethodTable::of<Scheduler>().add("Due", &Scheduler::Due);
+        static const MethodTable table = MethodTable::of<CallScheduler>().add("Due", &CallScheduler::Due);
         return table;
     }
 };
@@ -58,7 +58,7 @@ TEST(FrameOrder, PhasesRunInTheDocumentedOrder) {
     addRecorder(object, journal, "r");
     {
         Engine::CreationBatch batch(engine);
-        object.addComponent<Scheduler>().journal = &journal;
+        object.addComponent<CallScheduler>().journal = &journal;
     }
     EXPECT_EQ(journal, (Journal{"r.create", "r.enable"}));
 
@@ -193,7 +193,7 @@ TEST(Handles, DestroyedTargetsAnswerNothing) {
     EXPECT_EQ(recorderRef.tryGet(), nullptr);
     EXPECT_THROW(recorderRef->Ping(), MissingObjectError);
     EXPECT_EQ(engine.findObject("doomed"), nullptr);
-    EXPECT_TRUE(engine.findAll<Recorder>().empty());
+    EXPECT_TRUE(engine.each<Recorder>().empty());
 
     engine.frame(0.01f); // memory goes at the end of the frame; handles stay empty
     EXPECT_FALSE(recorderRef);
@@ -226,7 +226,7 @@ TEST(Handles, DestroyingAComponentKeepsItsObject) {
     EXPECT_TRUE(object.components().empty());
 }
 
-TEST(Find, ActiveComponentsInHierarchyOrder) {
+TEST(Find, ActiveComponentsInCreationOrder) {
     Engine engine;
     Journal journal;
     auto& first = engine.createObject("first");
@@ -240,11 +240,11 @@ TEST(Find, ActiveComponentsInHierarchyOrder) {
     hidden.setActive(false);
 
     std::vector<std::string> labels;
-    for (Recorder* r : engine.findAll<Recorder>()) {
+    for (Recorder* r : engine.each<Recorder>()) {
         labels.push_back(r->label);
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"first", "firstChild", "second"}));
-    EXPECT_EQ(engine.findFirst<Recorder>()->label, "first");
+    EXPECT_EQ(labels, (std::vector<std::string>{"second", "firstChild", "first"}));
+    EXPECT_EQ(engine.first<Recorder>()->label, "second");
     EXPECT_EQ(engine.findObject("firstChild"), &firstChild);
     EXPECT_EQ(engine.findObject("hidden"), nullptr);
     EXPECT_EQ(first.findChild("firstChild"), &firstChild);
@@ -262,7 +262,7 @@ TEST(Templates, AreDormantUntilCopied) {
     addRecorder(blue, journal, "blue");
     engine.createTemplate("Other", "Green");
     EXPECT_TRUE(journal.empty());
-    EXPECT_TRUE(engine.findAll<Recorder>().empty());
+    EXPECT_TRUE(engine.each<Recorder>().empty());
 
     auto loaded = engine.loadTemplates("Confettis");
     ASSERT_EQ(loaded.size(), 2u);

@@ -103,7 +103,7 @@ TEST_F(TimingTest, UnknownOperationIsLoggedAndNothingIsScheduled) {
     LogCapture log;
     recorder.callLater("NoSuchThing", 0.0f);
     EXPECT_TRUE(log.contains(LogLevel::Error, "NoSuchThing"));
-    EXPECT_EQ(engine.pendingCallCount(), 0u);
+    EXPECT_EQ(engine.scheduler().pendingCallCount(), 0u);
 }
 
 TEST_F(TimingTest, RoutineRunsToItsFirstWaitAtOnceThenResumesOnLaterFrames) {
@@ -116,20 +116,20 @@ TEST_F(TimingTest, RoutineRunsToItsFirstWaitAtOnceThenResumesOnLaterFrames) {
     EXPECT_EQ(waiter.log.size(), 2u);
     engine.frame(0.02f); // 0.06 s after the wait began at 0.02 s
     EXPECT_EQ(waiter.log, (std::vector<std::string>{"step0", "step1", "step2"}));
-    EXPECT_EQ(engine.runningRoutineCount(), 0u);
+    EXPECT_EQ(engine.scheduler().runningRoutineCount(), 0u);
 }
 
 TEST_F(TimingTest, SeveralRoutinesRunAtOnceAndEndWithTheirObject) {
     waiter.startRoutine(waiter.gameWait(0.04));
     waiter.startRoutine(waiter.gameWait(0.04));
-    EXPECT_EQ(engine.runningRoutineCount(), 2u);
+    EXPECT_EQ(engine.scheduler().runningRoutineCount(), 2u);
     engine.runFrames(2, 0.02f);
     EXPECT_EQ(waiter.log.size(), 2u);
 
     waiter.startRoutine(waiter.gameWait(0.04));
     engine.destroy(*engine.findObject("timed"));
     engine.runFrames(5, 0.02f);
-    EXPECT_EQ(engine.runningRoutineCount(), 0u);
+    EXPECT_EQ(engine.scheduler().runningRoutineCount(), 0u);
 }
 
 TEST_F(TimingTest, RoutineStartedByNameRunsAsARoutine) {

@@ -16,8 +16,8 @@ namespace {
 
 struct TweenFixture : ::testing::Test {
     Engine engine;
-    SceneObject& object = engine.createObject("tweened");
-    Listener& listener = object.addComponent<Listener>();
+    SceneObject& tweened = engine.createObject("tweened");
+    Listener& listener = tweened.addComponent<Listener>();
 
     Tweener& tweener() { return engine.system<Tweener>(); }
 
@@ -35,7 +35,7 @@ TEST_F(TweenFixture, DefaultEaseIsOutExponentialAtItsSamples) {
     TweenSettings s;
     s.time = 1;
     s.onUpdate.operation = "OnFloat";
-    valueTo(object, 0, 2, s);
+    valueTo(tweened, 0, 2, s);
     engine.runFrames(5, 0.1f);
     ASSERT_EQ(listener.floats.size(), 5u);
     const float expected[] = {0.5f, 0.75f, 0.875f, 0.9375f, 0.96875f};
@@ -48,11 +48,11 @@ TEST_F(TweenFixture, FinalUpdateDeliversExactlyTheEndValueThenCompletes) {
     TweenSettings s = settings(0.5f, Ease::OutExpo);
     s.onUpdate.operation = "OnFloat";
     s.onComplete.operation = "Done";
-    valueTo(object, 0.0f, 1.0f, s);
+    valueTo(tweened, 0.0f, 1.0f, s);
 
     TweenSettings scale = settings(0.5f, Ease::OutExpo);
     scale.onUpdate.operation = "OnVector";
-    scaleTo(object, {1.3f, 0.7f, 2.1f}, scale);
+    scaleTo(tweened, {1.3f, 0.7f, 2.1f}, scale);
     engine.runFrames(40, 1.0f / 60);
 
     ASSERT_GE(listener.floats.size(), 29u);
@@ -64,7 +64,7 @@ TEST_F(TweenFixture, FinalUpdateDeliversExactlyTheEndValueThenCompletes) {
     EXPECT_EQ(last.x, 1.3f);
     EXPECT_EQ(last.y, 0.7f);
     EXPECT_EQ(last.z, 2.1f);
-    EXPECT_EQ(object.transform().localScale().x, 1.3f);
+    EXPECT_EQ(tweened.transform().localScale().x, 1.3f);
     EXPECT_EQ(listener.count("Done"), 1);
     const auto lastFloat = std::find(listener.calls.rbegin(), listener.calls.rend(), "OnFloat");
     const auto done = std::find(listener.calls.rbegin(), listener.calls.rend(), "Done");
@@ -78,7 +78,7 @@ TEST_F(TweenFixture, StartWaitsForTheDelayAndCallbacksComeInOrder) {
     s.onStart = {"Started", 7};
     s.onUpdate.operation = "OnFloat";
     s.onComplete.operation = "Done";
-    valueTo(object, 0, 1, s);
+    valueTo(tweened, 0, 1, s);
     engine.runFrames(2, 0.1f);
     EXPECT_TRUE(listener.calls.empty());
     engine.runFrames(5, 0.1f);
@@ -96,7 +96,7 @@ TEST_F(TweenFixture, LongFrameRunsStartFinalUpdateAndCompletionInOneStep) {
     s.onStart = {"Started", 1};
     s.onUpdate.operation = "OnFloat";
     s.onComplete.operation = "Done";
-    valueTo(object, 3, 4, s);
+    valueTo(tweened, 3, 4, s);
     engine.frame(5.0f);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"Started", "OnFloat", "Done"}));
     EXPECT_EQ(listener.floats, (std::vector<float>{4.0f}));
@@ -112,7 +112,7 @@ TEST_F(TweenFixture, CallbacksGoToTheNamedTargetElseTheTweenedObject) {
     s.onStart = {"Started", 2, otherListener}; // a component
     s.onUpdate = {"OnColour", {}, third};      // an object
     s.onComplete.operation = "Done";           // the tweened object
-    colorTo(object, Color(0, 0, 0, 0.9f), Color(1, 1, 1, 1), s);
+    colorTo(tweened, Color(0, 0, 0, 0.9f), Color(1, 1, 1, 1), s);
     engine.runFrames(3, 0.05f);
 
     EXPECT_EQ(otherListener.calls, (std::vector<std::string>{"Started"}));
@@ -127,8 +127,8 @@ TEST_F(TweenFixture, PingPongTurnsAtTheEndAndNeverCompletes) {
     s.loop = TweenLoop::PingPong;
     s.onUpdate.operation = "OnVector";
     s.onComplete.operation = "Done";
-    object.transform().setLocalScale({1, 1, 1});
-    scaleTo(object, {2, 2, 2}, s);
+    tweened.transform().setLocalScale({1, 1, 1});
+    scaleTo(tweened, {2, 2, 2}, s);
     engine.runFrames(10, 0.25f);
     const float expected[] = {1.25f, 1.5f, 1.75f, 2.0f, 1.75f, 1.5f, 1.25f, 1.0f, 1.25f, 1.5f};
     ASSERT_EQ(listener.vectors.size(), 10u);
@@ -144,7 +144,7 @@ TEST_F(TweenFixture, RestartJumpsBackToTheStart) {
     TweenSettings s = settings(1.0f);
     s.loop = TweenLoop::Restart;
     s.onUpdate.operation = "OnFloat";
-    valueTo(object, 0, 4, s);
+    valueTo(tweened, 0, 4, s);
     engine.runFrames(6, 0.25f);
     EXPECT_EQ(listener.floats, (std::vector<float>{1, 2, 3, 0, 1, 2}));
 }
@@ -160,11 +160,11 @@ TEST_F(TweenFixture, RealTimeTweenRunsWhileGameTimeIsStopped) {
     game.onStart = {"Started", 0};
 
     engine.setTimeScale(0);
-    moveTo(object, {0, 0, 10}, real);
+    moveTo(tweened, {0, 0, 10}, real);
     moveTo(object, {0, 0, 10}, game);
     engine.runFrames(60, 1.0f / 60);
     EXPECT_EQ(listener.count("Done"), 1);
-    EXPECT_EQ(object.transform().position(), Vec3(0, 0, 10));
+    EXPECT_EQ(tweened.transform().position(), Vec3(0, 0, 10));
     EXPECT_TRUE(gameListener.calls.empty());
     EXPECT_EQ(object.transform().position(), Vec3::zero());
 
@@ -176,17 +176,17 @@ TEST_F(TweenFixture, RealTimeTweenRunsWhileGameTimeIsStopped) {
 TEST_F(TweenFixture, NewTweenOfAPropertyStopsTheRunningOne) {
     TweenSettings first = settings(1.0f);
     first.onComplete.operation = "Done";
-    const TweenHandle grow = scaleTo(object, {2, 2, 2}, first);
-    const TweenHandle move = moveTo(object, {5, 0, 0}, first); // another property: unaffected
+    const TweenHandle grow = scaleTo(tweened, {2, 2, 2}, first);
+    const TweenHandle move = moveTo(tweened, {5, 0, 0}, first); // another property: unaffected
     engine.runFrames(2, 0.1f);
 
-    const TweenHandle shrink = scaleTo(object, {0.5f, 0.5f, 0.5f}, settings(0.2f));
+    const TweenHandle shrink = scaleTo(tweened, {0.5f, 0.5f, 0.5f}, settings(0.2f));
     EXPECT_FALSE(tweener().isRunning(grow));
     EXPECT_TRUE(tweener().isRunning(move));
     EXPECT_TRUE(tweener().isRunning(shrink));
     engine.runFrames(20, 0.1f);
-    EXPECT_EQ(object.transform().localScale(), Vec3(0.5f, 0.5f, 0.5f));
-    EXPECT_EQ(object.transform().position(), Vec3(5, 0, 0));
+    EXPECT_EQ(tweened.transform().localScale(), Vec3(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(tweened.transform().position(), Vec3(5, 0, 0));
     EXPECT_EQ(listener.count("Done"), 1); // the move only
 }
 
@@ -195,10 +195,10 @@ TEST_F(TweenFixture, ValueTweensShareAPropertyOnlyWithTheSameUpdateOperation) {
     a.onUpdate.operation = "OnFloat";
     TweenSettings b = settings(1.0f);
     b.onUpdate.operation = "OnColour";
-    const TweenHandle first = valueTo(object, 0, 1, a);
-    const TweenHandle colour = colorTo(object, Color::black(), Color::white(), b);
+    const TweenHandle first = valueTo(tweened, 0, 1, a);
+    const TweenHandle colour = colorTo(tweened, Color::black(), Color::white(), b);
     EXPECT_TRUE(tweener().isRunning(first));
-    const TweenHandle second = valueTo(object, 5, 6, a);
+    const TweenHandle second = valueTo(tweened, 5, 6, a);
     EXPECT_FALSE(tweener().isRunning(first));
     EXPECT_TRUE(tweener().isRunning(colour));
     engine.runFrames(3, 0.1f);
@@ -208,13 +208,13 @@ TEST_F(TweenFixture, ValueTweensShareAPropertyOnlyWithTheSameUpdateOperation) {
 }
 
 TEST_F(TweenFixture, PunchSwingsOutAndEndsAtTheScaleItStartedFrom) {
-    object.transform().setLocalScale({1, 1, 1});
+    tweened.transform().setLocalScale({1, 1, 1});
     TweenSettings s = settings(0.5f);
     s.delay = 0.2f;
     s.onUpdate.operation = "OnVector";
-    punchScale(object, {1.3f, 1.3f, 1.3f}, s);
+    punchScale(tweened, {1.3f, 1.3f, 1.3f}, s);
     engine.frame(0.1f);
-    object.transform().setLocalScale({0.8f, 0.8f, 0.8f}); // changed during the delay
+    tweened.transform().setLocalScale({0.8f, 0.8f, 0.8f}); // changed during the delay
     engine.runFrames(60, 1.0f / 60);
 
     ASSERT_GT(listener.vectors.size(), 20u);
@@ -227,27 +227,27 @@ TEST_F(TweenFixture, PunchSwingsOutAndEndsAtTheScaleItStartedFrom) {
     EXPECT_LE(highest, 0.8f + 1.3f); // but never beyond the amount
     EXPECT_LT(lowest, 0.8f);         // and back through the rest scale
     EXPECT_EQ(listener.vectors.back().x, 0.8f);
-    EXPECT_EQ(object.transform().localScale(), Vec3(0.8f, 0.8f, 0.8f));
-    EXPECT_EQ(object.transform().localScale().y, 0.8f);
+    EXPECT_EQ(tweened.transform().localScale(), Vec3(0.8f, 0.8f, 0.8f));
+    EXPECT_EQ(tweened.transform().localScale().y, 0.8f);
 }
 
 TEST_F(TweenFixture, PunchCutShortByAnotherScaleTweenReturnsToRestFirst) {
-    object.transform().setLocalScale({1, 1, 1});
-    punchScale(object, {1.3f, 1.3f, 1.3f}, settings(0.5f));
+    tweened.transform().setLocalScale({1, 1, 1});
+    punchScale(tweened, {1.3f, 1.3f, 1.3f}, settings(0.5f));
     engine.runFrames(3, 1.0f / 60);
-    ASSERT_NE(object.transform().localScale(), Vec3(1, 1, 1));
-    punchScale(object, {1.3f, 1.3f, 1.3f}, settings(0.5f));
-    EXPECT_EQ(object.transform().localScale(), Vec3(1, 1, 1));
+    ASSERT_NE(tweened.transform().localScale(), Vec3(1, 1, 1));
+    punchScale(tweened, {1.3f, 1.3f, 1.3f}, settings(0.5f));
+    EXPECT_EQ(tweened.transform().localScale(), Vec3(1, 1, 1));
     engine.runFrames(60, 1.0f / 60);
-    EXPECT_EQ(object.transform().localScale(), Vec3(1, 1, 1));
+    EXPECT_EQ(tweened.transform().localScale(), Vec3(1, 1, 1));
 }
 
 TEST_F(TweenFixture, ShakeStaysWithinTheDecayingAmountAndEndsAtRest) {
     engine.random().seed(11);
-    object.transform().setLocalScale({1, 1, 1});
+    tweened.transform().setLocalScale({1, 1, 1});
     TweenSettings s = settings(0.5f);
     s.onUpdate.operation = "OnVector";
-    shakeScale(object, {0.125f, 0.125f, 0}, s);
+    shakeScale(tweened, {0.125f, 0.125f, 0}, s);
     engine.runFrames(40, 1.0f / 60);
     ASSERT_GE(listener.vectors.size(), 30u);
     bool moved = false;
@@ -260,20 +260,20 @@ TEST_F(TweenFixture, ShakeStaysWithinTheDecayingAmountAndEndsAtRest) {
     }
     EXPECT_TRUE(moved);
     EXPECT_EQ(listener.vectors.back(), Vec3(1, 1, 1));
-    EXPECT_EQ(object.transform().localScale().x, 1.0f);
+    EXPECT_EQ(tweened.transform().localScale().x, 1.0f);
 }
 
 TEST_F(TweenFixture, RotationTakesTheShortWayAndEndsOnTheGivenAngles) {
-    object.transform().setLocalEulerAngles({0, 350, 0});
+    tweened.transform().setLocalEulerAngles({0, 350, 0});
     TweenSettings s = settings(1.0f);
     s.onUpdate.operation = "OnVector";
-    rotateLocalTo(object, {0, 10, 0}, s);
+    rotateLocalTo(tweened, {0, 10, 0}, s);
     engine.runFrames(5, 0.1f);
-    const float yaw = object.transform().localEulerAngles().y;
+    const float yaw = tweened.transform().localEulerAngles().y;
     EXPECT_NEAR(std::fmod(yaw + 180, 360) - 180, 0, 0.1f); // through 0, not through 180
     engine.runFrames(6, 0.1f);
     EXPECT_EQ(listener.vectors.back().y, 10.0f);
-    EXPECT_EQ(object.transform().localRotation(), Quat::euler(0, 10, 0));
+    EXPECT_EQ(tweened.transform().localRotation(), Quat::euler(0, 10, 0));
 }
 
 TEST_F(TweenFixture, WorldRotationOfAChildIgnoresTheParentsTurn) {
@@ -328,7 +328,7 @@ TEST_F(TweenFixture, DestroyedCallbackTargetGetsNothingAndTheTweenGoesOn) {
     TweenSettings s = settings(0.3f);
     s.onUpdate = {"OnFloat", {}, other};
     s.onComplete.operation = "Done";
-    valueTo(object, 0, 1, s);
+    valueTo(tweened, 0, 1, s);
     engine.destroy(other);
     LogCapture log;
     engine.runFrames(10, 0.1f);
@@ -354,26 +354,26 @@ TEST_F(TweenFixture, CallbacksMayStartAndStopTweens) {
             return table;
         }
     };
-    auto& chainer = object.addComponent<Chainer>();
+    auto& chainer = tweened.addComponent<Chainer>();
     TweenSettings s = settings(0.1f);
     s.onComplete.operation = "Next";
-    scaleTo(object, {1, 1, 1}, s);
+    scaleTo(tweened, {1, 1, 1}, s);
     engine.runFrames(10, 0.1f);
     EXPECT_EQ(chainer.chained, 3);
-    EXPECT_EQ(object.transform().localScale(), Vec3(3, 3, 3));
+    EXPECT_EQ(tweened.transform().localScale(), Vec3(3, 3, 3));
 }
 
 TEST_F(TweenFixture, StopEndsATweenWithoutItsCompletion) {
     TweenSettings s = settings(1.0f);
     s.onComplete.operation = "Done";
-    const TweenHandle handle = valueTo(object, 0, 1, s);
-    scaleTo(object, {2, 2, 2}, s);
+    const TweenHandle handle = valueTo(tweened, 0, 1, s);
+    scaleTo(tweened, {2, 2, 2}, s);
     engine.frame(0.1f);
     tweener().stop(handle);
     EXPECT_FALSE(tweener().isRunning(handle));
-    EXPECT_TRUE(tweener().isTweening(object));
-    tweener().stopAll(object);
-    EXPECT_FALSE(tweener().isTweening(object));
+    EXPECT_TRUE(tweener().isTweening(tweened));
+    tweener().stopAll(tweened);
+    EXPECT_FALSE(tweener().isTweening(tweened));
     engine.runFrames(20, 0.1f);
     EXPECT_EQ(listener.count("Done"), 0);
 }
@@ -384,7 +384,7 @@ TEST_F(TweenFixture, BadTimesRunInNoTimeWithAWarning) {
         TweenSettings s = settings(bad);
         s.onUpdate.operation = "OnFloat";
         s.onComplete.operation = "Done";
-        valueTo(object, 0, 2, s);
+        valueTo(tweened, 0, 2, s);
         EXPECT_TRUE(log.contains(LogLevel::Warning, "was given the time")) << bad;
         engine.frame(0.1f);
         EXPECT_EQ(listener.floats.back(), 2.0f) << bad;
@@ -397,18 +397,18 @@ TEST_F(TweenFixture, ZeroTimeLoopRunsOnceWithAWarning) {
     s.loop = TweenLoop::PingPong;
     s.onComplete.operation = "Done";
     LogCapture log;
-    scaleTo(object, {2, 2, 2}, s);
+    scaleTo(tweened, {2, 2, 2}, s);
     EXPECT_TRUE(log.contains(LogLevel::Warning, "looping tween"));
     engine.frame(0.1f);
     EXPECT_EQ(listener.count("Done"), 1);
-    EXPECT_EQ(object.transform().localScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(tweened.transform().localScale(), Vec3(2, 2, 2));
 }
 
 TEST_F(TweenFixture, SettingsReadAsDesignatedInitialisers) {
     // The form callers use; it must compile warning-free and mean what it says.
-    scaleTo(object, {1.3f, 1.3f, 1.3f}, {.time = 0.5f, .ease = Ease::Linear, .loop = TweenLoop::PingPong});
+    scaleTo(tweened, {1.3f, 1.3f, 1.3f}, {.time = 0.5f, .ease = Ease::Linear, .loop = TweenLoop::PingPong});
     engine.runFrames(2, 0.25f);
-    EXPECT_NEAR(object.transform().localScale().x, 1.3f, 1e-5f);
+    EXPECT_NEAR(tweened.transform().localScale().x, 1.3f, 1e-5f);
     engine.runFrames(2, 0.25f);
-    EXPECT_NEAR(object.transform().localScale().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(tweened.transform().localScale().x, 1.0f, 1e-5f);
 }

@@ -140,7 +140,7 @@ TEST_F(EventAnalyticsTest, AReloadedCopyRemovesItsOwnObjectAndTheFirstKeepsServi
         engine.reloadActiveScene();
         engine.runFrames(2, kFrame);
         EXPECT_EQ(EventAnalytics::instance.tryGet(), first);
-        EXPECT_EQ(engine.findAll<EventAnalytics>(), std::vector<EventAnalytics*>{first});
+        EXPECT_EQ(engine.each<EventAnalytics>().toVector(), std::vector<EventAnalytics*>{first});
         int analyticsObjects = 0;
         for (SceneObject* root : engine.roots()) {
             analyticsObjects += root->name() == "Analytics" ? 1 : 0;

@@ -193,10 +193,10 @@ void RaceScene::build(engine::Engine& e) {
 }
 
 GameHandler& RaceScene::handler() {
-    return *engine.findFirst<GameHandler>();
+    return *engine.first<GameHandler>();
 }
 LevelHandler& RaceScene::panel() {
-    return *engine.findFirst<LevelHandler>();
+    return *engine.first<LevelHandler>();
 }
 PlayerController& RaceScene::player() {
     return *object("Player").getComponent<PlayerController>();

@@ -1,0 +1,202 @@
+// The registry of live components (lookups by concrete class, base class and interface, what a
+// walk sees while components come and go, the single-instance creation step), the assertion
+// macro, and the per-hook lists of the frame walks.
+
+#include "engine/core/assert.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Component;
+using engine::ComponentOf;
+using engine::Engine;
+using engine::SceneObject;
+
+class Shiny {
+  public:
+    virtual ~Shiny() = default;
+    virtual std::string shine() const = 0;
+};
+
+class Part : public ComponentOf<Part> {
+  public:
+    std::string label;
+};
+
+// A subclass: found as a Part and as itself, and as the interface it adds.
+class ShinyPart : public ComponentOf<ShinyPart, Part>, public Shiny {
+  public:
+    std::string shine() const override { return "*" + label; }
+};
+
+class Other : public ComponentOf<Other> {};
+
+template <typename T> std::vector<std::string> labels(const Engine& engine) {
+    std::vector<std::string> found;
+    for (T* part : engine.each<T>()) {
+        found.push_back(part->label);
+    }
+    return found;
+}
+
+Part& addPart(SceneObject& object, std::string label) {
+    Part& part = object.addComponent<Part>();
+    part.label = std::move(label);
+    return part;
+}
+
+ShinyPart& addShiny(SceneObject& object, std::string label) {
+    ShinyPart& part = object.addComponent<ShinyPart>();
+    part.label = std::move(label);
+    return part;
+}
+
+TEST(Registry, FindsByClassBaseAndInterfaceWhetherAskedBeforeOrAfterCreation) {
+    Engine engine;
+    SceneObject& object = engine.createObject("a");
+    addPart(object, "p1");
+    EXPECT_TRUE(engine.each<ShinyPart>().empty()); // the list for ShinyPart exists before any is made
+    addShiny(object, "s1");
+    addPart(engine.createObject("b"), "p2");
+    object.addComponent<Other>();
+
+    EXPECT_EQ(labels<Part>(engine), (std::vector<std::string>{"p1", "s1", "p2"}));
+    EXPECT_EQ(labels<ShinyPart>(engine), (std::vector<std::string>{"s1"}));
+    std::vector<std::string> shines;
+    for (Shiny* shiny : engine.each<Shiny>()) {
+        shines.push_back(shiny->shine());
+    }
+    EXPECT_EQ(shines, (std::vector<std::string>{"*s1"}));
+
+    addShiny(object, "s2"); // joins the lists that exist already
+    EXPECT_EQ(labels<Part>(engine), (std::vector<std::string>{"p1", "s1", "p2", "s2"}));
+    EXPECT_EQ(engine.each<Shiny>().size(), 2u);
+    EXPECT_EQ(engine.each<Other>().size(), 1u);
+}
+
+TEST(Registry, HidesDisabledInactiveAndDestroyedComponentsAndTemplates) {
+    Engine engine;
+    SceneObject& parent = engine.createObject("parent");
+    SceneObject& child = engine.createObject("child", &parent);
+    Part& disabled = addPart(engine.createObject("d"), "disabled");
+    addPart(child, "child");
+    Part& destroyed = addPart(engine.createObject("x"), "destroyed");
+    addPart(engine.createTemplate("Parts", "template"), "template");
+    addPart(engine.createObject("shown"), "shown");
+
+    disabled.setEnabled(false);
+    parent.setActive(false);
+    engine.destroy(destroyed);
+    EXPECT_EQ(labels<Part>(engine), (std::vector<std::string>{"shown"}));
+    EXPECT_EQ(engine.first<Part>()->label, "shown");
+
+    parent.setActive(true);
+    disabled.setEnabled(true);
+    engine.frame(0.01f); // the destroyed one's memory goes here
+    EXPECT_EQ(labels<Part>(engine), (std::vector<std::string>{"disabled", "child", "shown"}));
+}
+
+// Makes a part while it is walked, and destroys one that the walk has not reached yet.
+class Meddler : public ComponentOf<Meddler, Part> {};
+
+TEST(Registry, AWalkSkipsWhatIsDestroyedDuringItAndLeavesWhatIsMadeForTheNext) {
+    Engine engine;
+    SceneObject& object = engine.createObject("a");
+    addPart(object, "first");
+    Part& doomed = addPart(object, "doomed");
+    addPart(object, "last");
+
+    std::vector<std::string> seen;
+    for (Part* part : engine.each<Part>()) {
+        seen.push_back(part->label);
+        if (part->label == "first") {
+            engine.destroy(doomed);
+            addPart(object, "made during the walk");
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(labels<Part>(engine), (std::vector<std::string>{"first", "last", "made during the walk"}));
+}
+
+TEST(Registry, AComponentAwakenedNowInsideABatchIsCreatedBeforeTheBatchCloses) {
+    struct Counting : ComponentOf<Counting> {
+        int created = 0;
+        void onCreate() override { ++created; }
+    };
+    Engine engine;
+    Engine::CreationBatch batch(engine);
+    Counting& waiting = engine.createObject("waits").addComponent<Counting>();
+    Counting& now = engine.createObject("now").addComponent<Counting>();
+    engine.awakenNow(now);
+    EXPECT_EQ(now.created, 1);
+    EXPECT_EQ(waiting.created, 0);
+    engine.awakenNow(now); // once only
+    EXPECT_EQ(now.created, 1);
+}
+
+#ifndef NDEBUG
+TEST(AssertionDeathTest, AProgrammerErrorStopsWithItsMessageConditionFileAndLine) {
+    const int parts = 2;
+    EXPECT_DEATH(ENGINE_ASSERT(parts == 3, "three parts expected"),
+                 "assertion failed: three parts expected \\(parts == 3\\) at .*registry_test.cpp:[0-9]+");
+    ENGINE_ASSERT(parts == 2, "a true condition passes");
+}
+#endif
+
+} // namespace
+
+namespace {
+
+using engine::FrameHookLists;
+
+class Ticking : public ComponentOf<Ticking> {
+  public:
+    int frames = 0;
+    void onFrame() override { ++frames; }
+};
+class Quiet : public ComponentOf<Quiet> {};
+
+TEST(FrameHookLists, AClassThatLeavesAHookEmptyLeavesItsListAfterTheFirstCall) {
+    Engine engine;
+    SceneObject& object = engine.createObject("a");
+    FrameHookLists lists;
+    Ticking& first = object.addComponent<Ticking>();
+    Quiet& quiet = object.addComponent<Quiet>();
+    Ticking& second = object.addComponent<Ticking>();
+    for (Component* c : std::initializer_list<Component*>{&first, &quiet, &second}) {
+        lists.add(*c);
+    }
+    EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 3u);
+
+    std::vector<Component*> called;
+    const auto callFrame = [&](Component& c) {
+        called.push_back(&c);
+        c.onFrame();
+    };
+    lists.walk(FrameHookLists::Frame, callFrame);
+    EXPECT_EQ(called, (std::vector<Component*>{&first, &quiet, &second}));
+    EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 2u);
+
+    Quiet& later = object.addComponent<Quiet>();
+    lists.add(later); // its class is known to leave onFrame empty
+    called.clear();
+    lists.walk(FrameHookLists::Frame, callFrame);
+    EXPECT_EQ(called, (std::vector<Component*>{&first, &second}));
+    EXPECT_EQ(first.frames, 2);
+    EXPECT_EQ(lists.memberCount(FrameHookLists::LateFrame), 4u) << "other hooks are learnt on their own";
+
+    engine.destroy(first);
+    called.clear();
+    lists.walk(FrameHookLists::Frame, callFrame);
+    EXPECT_EQ(called, (std::vector<Component*>{&second}));
+    lists.removeDestroyed();
+    EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 1u);
+}
+
+} // namespace
