@@ -167,12 +167,15 @@ OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::stri
         return failed(sqlite3_errcode(db_));
     }
     const bool probed = execute("INSERT OR REPLACE INTO prefs(key, value) VALUES('', 0)");
-    const int probeRc = sqlite3_errcode(db_);
+    const int probeRc = sqlite3_extended_errcode(db_);
     const std::string probeMessage = sqlite3_errmsg(db_);
     execute("ROLLBACK");
     if (!probed) {
         reason = probeMessage;
-        return isDamage(probeRc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+        // A file whose header marks a format SQLite only reads refuses writes with the plain
+        // read-only code; a folder or a lock that refuses them says so with an extended one.
+        const bool fileRefusesWrites = probeRc == SQLITE_READONLY;
+        return isDamage(probeRc) || fileRefusesWrites ? OpenOutcome::Damaged : OpenOutcome::Unusable;
     }
 
     {

@@ -175,6 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes.replace(44, 4, std::string("\x00\xba\xff\xff", 4));
                        writeBytes(file, bytes);
                    }},
+        DamageCase{"WriteVersionSqliteOnlyReads",
+                   [](const fs::path& file) {
+                       runSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+                       std::string bytes = readBytes(file);
+                       bytes[18] = '\x7e'; // the file format write version: SQLite writes 1 and 2 only
+                       writeBytes(file, bytes);
+                   }},
         // Found by fuzzing: a schema record whose sizes make SQLite report that it ran out of memory.
         DamageCase{"SchemaThatCannotBeRead",
                    [](const fs::path& file) {
