@@ -2,6 +2,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
+#include "app/autopilot/race_trace.h"
 #include "app/test_scene.h"
 #include "content/level/level_data.h"
 #include "content/scene/level_scene.h"
@@ -100,6 +101,13 @@ std::optional<std::string> startGame(engine::Engine& engine, const Options& opti
     RaceReporter& races = player.addComponent<RaceReporter>();
     races.setOutput(out);
     reporter = engine::Ref<RaceReporter>(&races);
+    if (!options.trace.empty()) {
+        std::string error;
+        if (!player.addComponent<RaceTrace>().open(options.trace, error)) {
+            return error;
+        }
+        engine::logInfo("Race trace to {}", options.trace);
+    }
     if (options.autoplay != Autoplay::Off) {
         player.addComponent<Autopilot>().mode = pilotMode(options.autoplay);
         engine::logInfo("Autopilot on: {}", autopilotModeName(pilotMode(options.autoplay)));
@@ -276,9 +284,10 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
         engine.registerScene(kTestSceneIndex, std::string(kTestSceneName),
                              scene ? scene : SceneBuilder([](engine::Engine& e) { buildTestScene(e); }));
         engine.loadScene(kTestSceneIndex);
-        if (options.races || options.level || options.autoplay != Autoplay::Off) {
-            out << "modedash: the test scene has no races; --races, --level and --autoplay apply to the game "
-                   "scene\n";
+        if (options.races || options.level || options.autoplay != Autoplay::Off || !options.trace.empty()) {
+            out << "modedash: the test scene has no races; --races, --level, --autoplay and --trace apply to "
+                   "the "
+                   "game scene\n";
         }
     } else if (const auto error = startGame(engine, options, out, reporter)) {
         err << "modedash: " << *error << "\n";

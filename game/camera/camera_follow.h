@@ -4,11 +4,18 @@
 // behind the target along the damped yaw is exact, and the camera always looks at the target.
 // It moves in the late phase, after everything else of the frame, and on real time, so a slowed
 // or stopped game clock does not slow it. Once the level is won it pulls back to a wide view.
+//
+// The camera never shows the inside of course geometry: where a collider on `obstacleLayers`
+// stands between the target and the camera's place, or the place itself is inside one, the
+// camera comes in along the line from the target towards its place until it is clear (by
+// `clearance`, which keeps the near plane out too). The damping carries on from the place it
+// would have had, so the camera springs back as soon as the view is free.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics_world.h"
 
 #include <cstdint>
 
@@ -45,6 +52,13 @@ class CameraFollow : public engine::ComponentOf<CameraFollow> {
     bool StopFollowing = false;           // no behaviour reads it
     engine::Ref<PlayerController> Player; // no behaviour reads it
 
+    // Colliders the camera must neither look through nor be inside (the scene leaves out the
+    // runners and their ragdolls). Triggers never count.
+    engine::LayerMask obstacleLayers = engine::kAllLayers;
+    float pivotHeight = 1;  // the pull-in line starts this far above the target's position
+    float clearance = 0.4f; // free space kept round the camera
+    bool pulledIn() const { return pulledIn_; }
+
     // False until the first late phase has placed the camera.
     bool placed() const { return !(targetPosition == engine::Vec3::zero()); }
 
@@ -52,5 +66,11 @@ class CameraFollow : public engine::ComponentOf<CameraFollow> {
     void onLateFrame() override;
 
   private:
+    // The camera's place on the line from `pivot` to `wanted`, as far out as the obstacles allow.
+    engine::Vec3 clearPlace(engine::Vec3 pivot, engine::Vec3 wanted);
+    bool clearAt(engine::Vec3 place);
+
     bool missingTargetReported_ = false;
+    bool pulledIn_ = false;
+    float followHeight_ = 0; // the height the damping moved the camera to, pulled in or not
 };

@@ -137,8 +137,11 @@ TEST(LevelRace, WholeRaceOfLevelOneEndsAsTheLevelFlowSays) {
     EXPECT_EQ(count(scene.events(), "level_complete") + count(scene.events(), "level_fail"), 1);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
     for (const auto& line : log.lines()) {
-        // The tests run without an attribution token, which only warns.
-        if (line.level != engine::LogLevel::Info && !line.text.starts_with("AttributionAnalytics:")) {
+        // The tests run without an attribution token, which only warns. The water and wall
+        // volumes report, once each, the racer operations that their sections do not have yet.
+        const bool expected = line.text.starts_with("AttributionAnalytics:") ||
+                              line.text.find("PlayerController has no operation") != std::string::npos;
+        if (line.level != engine::LogLevel::Info && !expected) {
             ADD_FAILURE() << line.text;
         }
     }
