@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr float kTimeTolerance = 1e-4f; // seconds, far below a frame
+
 // The transforms of `object` and its active descendants: the object first, then depth-first.
 void collectTransforms(engine::SceneObject& object, std::vector<std::shared_ptr<TransformComponent>>& out) {
     if (!object.activeInHierarchy()) {
@@ -191,7 +193,11 @@ void ActiveRD::onLateFrame() {
     }
     transform().setLocalPosition(engine::Vec3::zero());
     const float elapsed = static_cast<float>(engine().time().gameTime) - _ragdollingEndTime;
-    const float t = std::clamp(elapsed / RagdollToAnimationBlendTime, 0.0f, 1.0f);
+    // The clock adds up frame times and the get-up time is rounded to a float, so the frame at
+    // 0.5 s may measure a hair less: it still ends the blend.
+    const float t = elapsed >= RagdollToAnimationBlendTime - kTimeTolerance
+                        ? 1.0f
+                        : std::clamp(elapsed / RagdollToAnimationBlendTime, 0.0f, 1.0f);
     const float weight = 1 - t;
 
     if (engine::Transform* hips = Data.HipsTransfrom.tryGet()) {
