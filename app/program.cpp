@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -86,6 +87,15 @@ AutopilotMode pilotMode(Autoplay autoplay) {
 // on one object that every restart keeps. Bad data files give their error and load nothing.
 std::optional<std::string> startGame(engine::Engine& engine, const Options& options, std::ostream& out,
                                      engine::Ref<RaceReporter>& reporter) {
+    // The trace file first, so that a path that cannot be written stops the start at once.
+    std::shared_ptr<std::ostream> trace;
+    if (!options.trace.empty()) {
+        std::string error;
+        trace = RaceTrace::openFile(options.trace, error);
+        if (!trace) {
+            return error;
+        }
+    }
     content::SceneOptions scene;
     scene.assetsFolder = content::assetsDirectory();
     if (options.level) {
@@ -101,11 +111,8 @@ std::optional<std::string> startGame(engine::Engine& engine, const Options& opti
     RaceReporter& races = player.addComponent<RaceReporter>();
     races.setOutput(out);
     reporter = engine::Ref<RaceReporter>(&races);
-    if (!options.trace.empty()) {
-        std::string error;
-        if (!player.addComponent<RaceTrace>().open(options.trace, error)) {
-            return error;
-        }
+    if (trace) {
+        player.addComponent<RaceTrace>().setOutput(std::move(trace));
         engine::logInfo("Race trace to {}", options.trace);
     }
     if (options.autoplay != Autoplay::Off) {

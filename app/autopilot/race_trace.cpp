@@ -39,15 +39,18 @@ const char* activeStateName(ActiveState state) {
     return "?";
 }
 
-bool RaceTrace::open(const std::string& path, std::string& error) {
+std::shared_ptr<std::ostream> RaceTrace::openFile(const std::string& path, std::string& error) {
     auto file = std::make_shared<std::ofstream>(path, std::ios::out | std::ios::trunc);
     if (!*file) {
         error = "cannot write the trace to " + path + ": " + std::strerror(errno);
-        return false;
+        return nullptr;
     }
+    return file;
+}
+
+void RaceTrace::setOutput(std::shared_ptr<std::ostream> file) {
     file_ = std::move(file);
     out_ = file_.get();
-    return true;
 }
 
 void RaceTrace::setOutput(std::ostream& out) {

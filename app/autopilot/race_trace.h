@@ -11,8 +11,8 @@
 // section the racer is between the entrance and the exit of, or null; "ragdoll" is the state
 // name of the shown model's ragdoll, or null before the model has run.
 //
-//   auto& trace = keeper.addComponent<modedash::RaceTrace>();
-//   if (!trace.open("trace.jsonl", error)) { ... }
+//   auto file = modedash::RaceTrace::openFile("trace.jsonl", error);   // empty on failure, with the reason
+//   keeper.addComponent<modedash::RaceTrace>().setOutput(file);
 //   engine.keepAcrossLoads(keeper);   // one trace across restarts; "t" is the engine's game time
 //
 // Warning: a stream given to setOutput must outlive the component.
@@ -39,9 +39,10 @@ class RaceTrace : public engine::ComponentOf<RaceTrace> {
   public:
     double interval = 0.1; // game seconds between two samples
 
-    // Writes to a new file at `path` (replacing one that is there). False, with the reason in
-    // `error`, when the file cannot be written.
-    bool open(const std::string& path, std::string& error);
+    // A new file at `path` (replacing one that is there), or none, with the reason in `error`,
+    // when it cannot be written.
+    static std::shared_ptr<std::ostream> openFile(const std::string& path, std::string& error);
+    void setOutput(std::shared_ptr<std::ostream> file);
     void setOutput(std::ostream& out);
 
     // Lines written so far.

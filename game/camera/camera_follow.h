@@ -8,8 +8,9 @@
 // The camera never shows the inside of course geometry: where a collider on `obstacleLayers`
 // stands between the target and the camera's place, or the place itself is inside one, the
 // camera comes in along the line from the target towards its place until it is clear (by
-// `clearance`, which keeps the near plane out too). The damping carries on from the place it
-// would have had, so the camera springs back as soon as the view is free.
+// `clearance`, which keeps the near plane out too); when that would bring it right onto the
+// runner (a wall just behind it), it looks down on the runner from above instead. The damping goes
+// on from the place it would have had, so the camera springs back as soon as the view is free.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -18,6 +19,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 class RigidBody;
@@ -66,11 +68,16 @@ class CameraFollow : public engine::ComponentOf<CameraFollow> {
     void onLateFrame() override;
 
   private:
-    // The camera's place on the line from `pivot` to `wanted`, as far out as the obstacles allow.
+    // Where the camera goes instead of `wanted`: on the line from `pivot` towards it as far out as
+    // the obstacles allow, or, when that is too close to the runner, over what is in the way.
     engine::Vec3 clearPlace(engine::Vec3 pivot, engine::Vec3 wanted);
+    // How far along the line from `pivot` the camera has room, or none.
+    std::optional<float> clearDistance(engine::Vec3 pivot, engine::Vec3 direction, float length);
     bool clearAt(engine::Vec3 place);
+    bool seesFrom(engine::Vec3 place, engine::Vec3 pivot); // nothing between the two
 
     bool missingTargetReported_ = false;
     bool pulledIn_ = false;
-    float followHeight_ = 0; // the height the damping moved the camera to, pulled in or not
+    float followYaw_ = 0; // the yaw and height the damping moved the camera to, pulled in or not
+    float followHeight_ = 0;
 };
