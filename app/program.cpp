@@ -3,6 +3,7 @@
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
 #include "app/autopilot/race_trace.h"
+#include "app/build_settings_file.h"
 #include "app/test_scene.h"
 #include "content/level/level_data.h"
 #include "content/scene/level_scene.h"
@@ -15,10 +16,10 @@
 #include "engine/render/gl/window.h"
 #include "engine/services/platform_services.h"
 #include "engine/store/file_store.h"
+#include "engine/store/folder_lock.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
-#include "game/analytics/build_settings.h"
 #include "game/level/game_handler.h"
 
 #include <atomic>
@@ -59,17 +60,32 @@ struct RunLimits {
     }
 };
 
-// The data folder of this run, empty when none is known.
-std::filesystem::path installStore(const Options& options) {
-    const std::filesystem::path folder = engine::resolveDataFolder("modedash", options.dataDir);
+// Installs the store of the data folder (empty when none is known).
+void installStore(const std::filesystem::path& folder) {
     if (folder.empty()) {
         engine::logWarning("No data folder is known (no --data-dir, XDG_DATA_HOME or HOME); progress is kept "
                            "in memory only");
         engine::setPrefs(nullptr);
-        return folder;
+        return;
     }
     engine::setPrefs(engine::openKeyValueStore(folder));
-    return folder;
+}
+
+// Two copies on one data folder would overwrite each other's progress: the folder is locked for
+// the run. A lock that cannot be taken for another reason (a folder that cannot be written)
+// leaves the run to the store, which then says why it keeps progress in memory.
+engine::FolderLock lockDataFolder(const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        return {};
+    }
+    engine::FolderLock lock = engine::FolderLock::acquire(folder, "modedash.lock");
+    if (lock.state() == engine::FolderLock::State::Failed) {
+        engine::logWarning(
+            "Cannot lock the data folder \"{}\" ({}); another copy of the game could use it at "
+            "the same time",
+            folder.string(), lock.reason());
+    }
+    return lock;
 }
 
 AutopilotMode pilotMode(Autoplay autoplay) {
@@ -275,7 +291,16 @@ void requestStop() {
 
 int runProgram(const Options& options, std::ostream& out, std::ostream& err, const SceneBuilder& scene) {
     stopRequested = false;
-    const std::filesystem::path folder = installStore(options);
+    const std::filesystem::path folder = engine::resolveDataFolder("modedash", options.dataDir);
+    // Held until the run has flushed its store.
+    const engine::FolderLock lock = lockDataFolder(folder);
+    if (lock.state() == engine::FolderLock::State::InUse) {
+        err << "modedash: the data folder \"" << folder.string()
+            << "\" is in use by another copy of modedash; close that one, or choose another folder with "
+               "--data-dir\n";
+        return 1;
+    }
+    installStore(folder);
     setBuildSettings(folder.empty() ? BuildSettings{} : loadBuildSettings(folder));
 
     engine::Engine engine;

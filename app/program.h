@@ -22,9 +22,10 @@ namespace modedash {
 using SceneBuilder = std::function<void(engine::Engine&)>;
 
 // Returns the process exit code: 0 after a normal end, 1 when a data file is bad (the message
-// names the file and the field), when there is no display (or no GL) for a windowed run, or when
-// the screenshot cannot be written. `scene` builds the scene to play instead of the level scene
-// (tests); options.testScene plays the program's test scene.
+// names the file and the field), when another copy uses the data folder, when there is no
+// display (or no GL) for a windowed run, or when the screenshot cannot be written. `scene`
+// builds the scene to play instead of the level scene (tests); options.testScene plays the
+// program's test scene.
 int runProgram(const Options& options, std::ostream& out, std::ostream& err, const SceneBuilder& scene = {});
 
 // Hands one window input to the scene's UI event system (pointers and keys; quit and resize are

@@ -14,9 +14,9 @@ namespace {
 
 using engine::Vec3;
 
-// The clips swing a left limb outwards with a positive roll (about z), which puts the left side
-// of the skeleton at +x. Flip this if the clips are ever mirrored.
-constexpr float kLeft = 1;
+// The runner faces +z, so its left side is at -x; the clips swing a left limb outwards with a
+// negative roll (about z).
+constexpr float kLeft = -1;
 constexpr float kRight = -kLeft;
 
 // Limb joints: hips and shoulders swing freely, knees and elbows only bend one way. The clips

@@ -19,6 +19,7 @@
 #include "game/camera/camera_follow.h"
 #include "game/level/game_handler.h"
 #include "game/level/level_handler.h"
+#include "game/level/stored_progress.h"
 #include "game/racer/player_controller.h"
 #include "game/rig/active_rd.h"
 
@@ -42,14 +43,13 @@ std::string inFolder(const std::string& folder, const char* file) {
     return (std::filesystem::path(folder) / file).string();
 }
 
-// The level the game will play on this load, for placing the racers on its start line; the
-// level flow controller makes the same choice at its creation.
+// The level this load plays: the fixed one of the command line, else the stored one. It is
+// chosen here only; the racers start on its line and the level flow controller is told it.
 int levelToPlay(const SceneData& data) {
     if (data.options.fixedLevel) {
         return *data.options.fixedLevel;
     }
-    const int stored = engine::prefs().getInt("LevelCount");
-    return stored >= 0 && stored < static_cast<int>(data.levels.size()) ? stored : 0;
+    return readStoredProgress(engine::prefs(), static_cast<int>(data.levels.size())).LevelCount;
 }
 
 engine::SceneObject& buildCamera(engine::Engine& engine) {
@@ -97,12 +97,12 @@ LevelHandler& buildLevelPanel(engine::Engine& engine, const SceneData& data, con
     return panel;
 }
 
-GameHandler& buildLevelFlow(engine::Engine& engine, const SceneData& data, const HudParts& hud,
+GameHandler& buildLevelFlow(engine::Engine& engine, int level, const HudParts& hud,
                             std::vector<engine::Ref<engine::SceneObject>> courses) {
     engine::SceneObject& object = engine.createObject(scene_names::kGame);
     auto& handler = object.addComponent<GameHandler>();
-    handler.useSavedPrefs = !data.options.fixedLevel.has_value();
-    handler.LevelCount = data.options.fixedLevel.value_or(0);
+    handler.useSavedPrefs = false; // the scene has chosen the level from the store already
+    handler.LevelCount = level;
     handler.Levels = std::move(courses);
     handler.MainPanel = hud.MainPanel;
     handler.ControlPanel = hud.ControlPanel;
@@ -141,7 +141,8 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     engine::SceneObject& cameraObject = buildCamera(engine);
     buildSun(engine);
 
-    const CourseLayout& played = data.layouts[static_cast<size_t>(levelToPlay(data))];
+    const int level = levelToPlay(data);
+    const CourseLayout& played = data.layouts[static_cast<size_t>(level)];
     const std::string animation = (std::filesystem::path(data.options.assetsFolder) / "animation").string();
     std::vector<PlayerController*> racers;
     for (int id = 0; id < kRacerCount; ++id) {
@@ -171,7 +172,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
 
     AudioManager& audio = buildAudio(engine, data.sounds, hud);
     buildLevelPanel(engine, data, hud, *cameraObject.getComponent<engine::Camera>());
-    GameHandler& handler = buildLevelFlow(engine, data, hud, *courses.value);
+    GameHandler& handler = buildLevelFlow(engine, level, hud, *courses.value);
     handler.Player = player;
 
     for (const std::string& missing : hud.missingParts()) {

@@ -49,9 +49,11 @@ class Component : public Lifetime {
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onFirstFrame() {}
-    virtual void onFrame() {}
-    virtual void onLateFrame() {}
-    virtual void onPhysicsStep() {}
+    // The empty defaults of the per-frame hooks note that the class leaves them empty, so that
+    // the frame stops calling them (see FrameHookLists).
+    virtual void onFrame() { emptyHooks_ |= kFrameHook; }
+    virtual void onLateFrame() { emptyHooks_ |= kLateFrameHook; }
+    virtual void onPhysicsStep() { emptyHooks_ |= kPhysicsStepHook; }
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onTriggerStay(Collider& /*other*/) {}
     virtual void onTriggerExit(Collider& /*other*/) {}
@@ -87,6 +89,11 @@ class Component : public Lifetime {
   private:
     friend class SceneObject;
     friend class Engine;
+    friend class FrameHookLists;
+
+    static constexpr unsigned char kFrameHook = 1;
+    static constexpr unsigned char kLateFrameHook = 2;
+    static constexpr unsigned char kPhysicsStepHook = 4;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
@@ -95,6 +102,7 @@ class Component : public Lifetime {
     bool firstFrameDone_ = false;
     bool awaitingFirstFrame_ = false;
     bool destroyed_ = false;
+    unsigned char emptyHooks_ = 0; // per-frame hooks this component's class has been seen to leave empty
 };
 
 template <typename Self, typename Base = Component> class ComponentOf : public Base {

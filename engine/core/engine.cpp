@@ -156,6 +156,7 @@ SceneObject& Engine::cloneTree(const SceneObject& original, SceneObject* parent,
     copy.transform_.localPosition_ = original.transform_.localPosition_;
     copy.transform_.localRotation_ = original.transform_.localRotation_;
     copy.transform_.localScale_ = original.transform_.localScale_;
+    copy.transform_.markDirty();
     session.targets[&original] = {&copy, copy.lifeToken()};
     session.targets[&original.transform_] = {&copy.transform_, copy.lifeToken()};
     for (const auto& component : original.components_) {
@@ -232,6 +233,7 @@ void Engine::awakenNow(Component& component) {
 
 void Engine::registerComponent(Component& component) {
     registry_.add(component);
+    hookLists_.add(component);
     if (batchDepth_ > 0) {
         batchPending_.push_back(&component);
     } else {
@@ -383,18 +385,6 @@ template <typename Call> void Engine::forEachSystem(Call&& call) {
     }
 }
 
-template <typename Hook> void Engine::forEachActiveComponent(Hook&& hook, const char* hookName) {
-    // Components added during the walk start next frame; destroyed ones are skipped.
-    const std::vector<Component*>& components = registry_.all();
-    const size_t count = components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* component = components[i];
-        if (component->enabledCalled_ && !component->destroyed_) {
-            guarded(*component, hookName, [&] { hook(*component); });
-        }
-    }
-}
-
 void Engine::runPhysicsSteps() {
     time_.physicsStepsThisFrame = 0;
     if (time_.fixedStep <= 0) {
@@ -409,13 +399,11 @@ void Engine::runPhysicsSteps() {
         physicsAccumulator_ -= time_.fixedStep;
         ++time_.physicsStepsThisFrame;
         // A component gets its first-frame call before any step of its own.
-        forEachActiveComponent(
-            [](Component& c) {
-                if (c.firstFrameDone_) {
-                    c.onPhysicsStep();
-                }
-            },
-            "onPhysicsStep");
+        hookLists_.walk(FrameHookLists::PhysicsStep, [](Component& c) {
+            if (c.firstFrameDone_) {
+                guarded(c, "onPhysicsStep", [&] { c.onPhysicsStep(); });
+            }
+        });
         const float step = time_.fixedStep;
         forEachSystem([step](EngineSystem& system) { system.onPhysicsStep(step); });
     }
@@ -442,11 +430,12 @@ void Engine::runFirstFrames() {
 }
 
 void Engine::runFrameHooks() {
-    forEachActiveComponent([](Component& c) { c.onFrame(); }, "onFrame");
+    hookLists_.walk(FrameHookLists::Frame, [](Component& c) { guarded(c, "onFrame", [&] { c.onFrame(); }); });
 }
 
 void Engine::runLateFrameHooks() {
-    forEachActiveComponent([](Component& c) { c.onLateFrame(); }, "onLateFrame");
+    hookLists_.walk(FrameHookLists::LateFrame,
+                    [](Component& c) { guarded(c, "onLateFrame", [&] { c.onLateFrame(); }); });
 }
 
 void Engine::removeDestroyed() {
@@ -456,6 +445,7 @@ void Engine::removeDestroyed() {
     hasDestroyed_ = false;
     scheduler_.dropEndedRoutines();
     registry_.removeDestroyed();
+    hookLists_.removeDestroyed();
     std::erase_if(pendingFirstFrame_, [](const Component* c) { return c->destroyed_; });
     std::erase_if(batchPending_, [](const Component* c) { return c->destroyed_; });
     for (const auto& object : objects_) {

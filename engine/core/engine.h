@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/engine_system.h"
+#include "engine/core/frame_hook_lists.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
@@ -150,7 +151,6 @@ class Engine {
     void destroyTree(SceneObject& object);
     void endBatch();
 
-    template <typename Hook> void forEachActiveComponent(Hook&& hook, const char* hookName);
     template <typename Call> void forEachSystem(Call&& call);
 
     SceneObject& cloneTree(const SceneObject& original, SceneObject* parent, detail::CloneSession& session);
@@ -164,6 +164,7 @@ class Engine {
     std::vector<SceneObject*> templateRoots_;
     std::multimap<std::string, SceneObject*, std::less<>> templatesByFolder_;
     ComponentRegistry registry_; // live and not yet removed, in creation order
+    FrameHookLists hookLists_;
     std::vector<Component*> pendingFirstFrame_;
     std::vector<Component*> batchPending_;
     int batchDepth_ = 0;

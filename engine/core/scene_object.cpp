@@ -1,5 +1,6 @@
 #include "engine/core/scene_object.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -81,6 +82,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
     std::erase(oldSiblings, this);
     parent_ = parent;
+    transform_.markDirty();
     auto& newSiblings =
         parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
     newSiblings.push_back(this);
@@ -138,6 +140,8 @@ void SceneObject::setSiblingIndex(int index) {
 }
 
 Component& SceneObject::attach(std::unique_ptr<Component> component) {
+    ENGINE_ASSERT(component != nullptr, "attach takes a component");
+    ENGINE_ASSERT(component->object_ == nullptr, "a component belongs to one object only");
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));

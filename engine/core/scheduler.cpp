@@ -1,5 +1,6 @@
 #include "engine/core/scheduler.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/guarded.h"
 #include "engine/core/log.h"
@@ -93,6 +94,7 @@ void Scheduler::runDueCalls() {
     for (const DueKey& key : dueBatch_) {
         // Free the slot before the call: the call may schedule others, which may reuse it.
         DeferredCall& call = callSlots_[key.slot];
+        ENGINE_ASSERT(call.inUse && call.target != nullptr, "a due call's slot was freed before it ran");
         Component* target = call.target;
         const MethodEntry* method = call.method;
         const bool cancelled = call.cancelled;

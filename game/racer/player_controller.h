@@ -164,6 +164,3 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     void StartSkatingAt(engine::Ref<engine::SceneObject> Target);
     void DownForceWith(const engine::ValueList& arguments);
 };
-
-// GameHandler completes here so that copies of a racer (clones) can copy their Ref<GameHandler>.
-#include "game/level/game_handler.h"

@@ -1,6 +1,8 @@
-// The registry of live components: lookups by concrete class, base class and interface, what a
-// walk sees while components come and go, and the single-instance creation step.
+// The registry of live components (lookups by concrete class, base class and interface, what a
+// walk sees while components come and go, the single-instance creation step), the assertion
+// macro, and the per-hook lists of the frame walks.
 
+#include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 
@@ -136,6 +138,65 @@ TEST(Registry, AComponentAwakenedNowInsideABatchIsCreatedBeforeTheBatchCloses) {
     EXPECT_EQ(waiting.created, 0);
     engine.awakenNow(now); // once only
     EXPECT_EQ(now.created, 1);
+}
+
+#ifndef NDEBUG
+TEST(AssertionDeathTest, AProgrammerErrorStopsWithItsMessageConditionFileAndLine) {
+    const int parts = 2;
+    EXPECT_DEATH(ENGINE_ASSERT(parts == 3, "three parts expected"),
+                 "assertion failed: three parts expected \\(parts == 3\\) at .*registry_test.cpp:[0-9]+");
+    ENGINE_ASSERT(parts == 2, "a true condition passes");
+}
+#endif
+
+} // namespace
+
+namespace {
+
+using engine::FrameHookLists;
+
+class Ticking : public ComponentOf<Ticking> {
+  public:
+    int frames = 0;
+    void onFrame() override { ++frames; }
+};
+class Quiet : public ComponentOf<Quiet> {};
+
+TEST(FrameHookLists, AClassThatLeavesAHookEmptyLeavesItsListAfterTheFirstCall) {
+    Engine engine;
+    SceneObject& object = engine.createObject("a");
+    FrameHookLists lists;
+    Ticking& first = object.addComponent<Ticking>();
+    Quiet& quiet = object.addComponent<Quiet>();
+    Ticking& second = object.addComponent<Ticking>();
+    for (Component* c : std::initializer_list<Component*>{&first, &quiet, &second}) {
+        lists.add(*c);
+    }
+    EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 3u);
+
+    std::vector<Component*> called;
+    const auto callFrame = [&](Component& c) {
+        called.push_back(&c);
+        c.onFrame();
+    };
+    lists.walk(FrameHookLists::Frame, callFrame);
+    EXPECT_EQ(called, (std::vector<Component*>{&first, &quiet, &second}));
+    EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 2u);
+
+    Quiet& later = object.addComponent<Quiet>();
+    lists.add(later); // its class is known to leave onFrame empty
+    called.clear();
+    lists.walk(FrameHookLists::Frame, callFrame);
+    EXPECT_EQ(called, (std::vector<Component*>{&first, &second}));
+    EXPECT_EQ(first.frames, 2);
+    EXPECT_EQ(lists.memberCount(FrameHookLists::LateFrame), 4u) << "other hooks are learnt on their own";
+
+    engine.destroy(first);
+    called.clear();
+    lists.walk(FrameHookLists::Frame, callFrame);
+    EXPECT_EQ(called, (std::vector<Component*>{&second}));
+    lists.removeDestroyed();
+    EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 1u);
 }
 
 } // namespace
