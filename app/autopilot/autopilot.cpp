@@ -112,8 +112,8 @@ bool Autopilot::pressControl(Control control, engine::Button* button, Mode butto
     return true;
 }
 
-// The retry control is on the loss banner; a win shows no banner (the results screen takes over,
-// and until it exists nothing on screen restarts), so then the restart is asked by name.
+// The retry control is on the loss banner; after a win the HUD's continue control (pressed by
+// key, until the results screen exists) restarts. A scene with neither is asked by name.
 void Autopilot::restart(GameHandler& handler) {
     if (pressControl(Control::Retry, findBoundButton(engine(), handler, "Restart"))) {
         return;

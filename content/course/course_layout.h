@@ -51,7 +51,7 @@ struct CourseMeasures {
     static constexpr float skateLipAt = 36.0f;
     static constexpr float skateLipHeight = 2.5f;
     static constexpr float skateRunOut = 9.0f; // flat landing from the lip to the section's end, at least
-    static constexpr float wireHeight = 0.9f;   // barbed wire above the ground
+    static constexpr float wireHeight = 0.9f;  // barbed wire above the ground
     static constexpr float hurdleHeight = 1.0f;
     static constexpr float hurdleSpacing = 12.0f;      // at most one hurdle row per this much section
     static constexpr float hurdleBarAfterStart = 5.5f; // from a row's start volume to its bar

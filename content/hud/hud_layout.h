@@ -12,9 +12,11 @@
 // caption, every mode button and every tutorial pointer are hidden, as the level flow expects.
 // The mode button of mode m (1..5) is HandleButton[m - 1]; its object carries the button, the
 // animation controller with the bools "IsSelected" and "IsSuggested", and the tutorial pointer
-// as its first child. Keys: "1".."5" press the mode buttons, "Space" and "Return" (also "Enter",
-// as the desktop window names it) the start control, "R" the retry control, "M" and "V" the
-// shown button of the sound and the vibration pair.
+// as its first child, and a key cap that shows the key pressing it. Keys: "1", "2", ... press
+// the mode buttons the level shows, from left to right; "Space" and "Return" (also "Enter", as
+// the desktop window names it) the start control, "R" the retry control, "M" and "V" the shown
+// button of the sound and the vibration pair. After a win, Space, Return, Enter and R go on to
+// the next level (a stand-in until the results screen's continue button).
 
 #include "content/hud/mode_buttons.h"
 #include "engine/core/component.h"
@@ -60,6 +62,7 @@ struct HudParts {
     // In the race.
     engine::Ref<engine::SceneObject> ControlPanel;
     std::array<engine::Ref<engine::Button>, kModeButtonCount> HandleButton; // mode m at m - 1
+    std::array<engine::Ref<engine::Label>, kModeButtonCount> modeKeyCaps;   // the key on each button
     engine::Ref<engine::SceneObject> TutorialText;
     engine::Ref<engine::Slider> LevelSlider;
     engine::Ref<engine::Label> LevelCountText;
@@ -71,6 +74,7 @@ struct HudParts {
     engine::Ref<engine::Button> retryButton;
     engine::Ref<engine::Image> OverlayColor;
     engine::Ref<engine::SceneObject> ConfettiFire;
+    engine::Ref<engine::Button> continueAfterWin; // keys only, shown with the confetti of a win
 
     engine::Ref<engine::Image> FogImages;
 
@@ -81,7 +85,7 @@ struct HudParts {
 
 // What the HUD's controls call, by operation name. A null target leaves its controls unbound.
 struct HudTargets {
-    engine::Component* levelFlow = nullptr; // "OnStart" (start control), "Restart" (retry control)
+    engine::Component* levelFlow = nullptr; // "OnStart" (start control), "Restart" (retry and continue)
     engine::Component* player = nullptr;    // "SetPlayer" with the mode number (mode buttons)
     engine::Component* audio = nullptr;     // "MuteToggle" (sound pair), "VibrateToggle" (vibration pair)
 };

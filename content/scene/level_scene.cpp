@@ -183,7 +183,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
 
 } // namespace
 
-Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOptions& options) {
+SceneRegistration registerLevelScene(engine::Engine& engine, const SceneOptions& options) {
     auto levels = loadLevels(inFolder(options.assetsFolder, "levels.json"));
     if (!levels) {
         return {std::nullopt, levels.error};
@@ -201,8 +201,11 @@ Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOp
     }
     const int count = static_cast<int>(data->levels.size());
     if (options.fixedLevel && (*options.fixedLevel < 0 || *options.fixedLevel >= count)) {
-        return {std::nullopt, "level " + std::to_string(*options.fixedLevel + 1) +
-                                  " does not exist: the table has " + std::to_string(count) + " levels"};
+        return {std::nullopt,
+                "there is no level " + std::to_string(*options.fixedLevel + 1) + ": the level table has " +
+                    std::to_string(count) +
+                    (count == 1 ? " level" : " levels, 1 to " + std::to_string(count)),
+                true};
     }
     for (const LevelData& level : data->levels) {
         auto layout = layoutCourse(level);

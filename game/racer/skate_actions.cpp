@@ -13,6 +13,8 @@
 #include "game/racer/player_controller.h"
 #include "game/shared/vector3_extentions.h"
 
+#include <optional>
+
 namespace {
 
 // Speeds of a skate run, world units per second at full throttle.

@@ -274,10 +274,22 @@ TEST_F(GameRunTest, AFixedLevelIsPlayedAndOneOutsideTheTableIsRefused) {
     ASSERT_EQ(races.size(), 1u) << out.str();
     EXPECT_EQ(races[0].level, 3);
 
-    o.level = 11;
-    std::ostringstream out2, err2;
-    EXPECT_EQ(modedash::runProgram(o, out2, err2), 1);
-    EXPECT_NE(err2.str().find("level 11"), std::string::npos) << err2.str();
+    // Beyond the table: a bad value like any other, one line and exit code 2, and no race.
+    const auto table = content::loadLevels(content::assetsDirectory() + "/levels.json");
+    ASSERT_TRUE(table) << table.error;
+    const int count = static_cast<int>(table.value->size());
+    for (const int beyond : {count + 1, 99}) {
+        o.level = beyond;
+        std::ostringstream out2, err2;
+        EXPECT_EQ(modedash::runProgram(o, out2, err2), 2) << beyond;
+        const std::string message = err2.str();
+        EXPECT_EQ(message.rfind("modedash: --level: there is no level " + std::to_string(beyond) + ": ", 0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find(std::to_string(count) + " levels"), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_TRUE(out2.str().empty()) << out2.str();
+    }
 }
 
 TEST_F(GameRunTest, ATraceThatCannotBeWrittenStopsStartUpNamingTheFile) {

@@ -139,6 +139,8 @@ TEST_F(ProgramTest, WithoutADisplayAWindowedRunSaysSoAndExitsWithOne) {
 
 } // namespace
 
+// The keys reach the game's HUD through the program's input: after a win the continue and
+// restart keys load the next level, and before it they do not.
 TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
     struct Case {
         const char* key;
@@ -160,12 +162,46 @@ TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
         engine.frame(1.0f / 60);
         engine::Ref<GameHandler> before = GameHandler::Instance();
         ASSERT_TRUE(before);
-        before->LevelCompleted = c.won;
-        engine::gl::InputEvent press;
-        press.kind = engine::gl::InputKind::KeyDown;
-        press.key = c.key;
-        modedash::deliverInput(engine, press, {540, 960});
+        before->OnStart();
+        if (c.won) {
+            before->OnLevelCompleted();
+        }
+        engine.frame(1.0f / 60);
+        for (const engine::gl::InputKind kind :
+             {engine::gl::InputKind::KeyDown, engine::gl::InputKind::KeyUp}) {
+            engine::gl::InputEvent press;
+            press.kind = kind;
+            press.key = c.key;
+            modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
+        }
         engine.frame(1.0f / 60);
         EXPECT_EQ(!before, c.reloads) << c.key << (c.won ? " after a win" : " before a win");
     }
+}
+
+TEST(WindowVisibility, HidingTheWindowStopsGameTimeAndShowingItStartsItAgain) {
+    engine::setPrefs(std::make_unique<engine::MemoryKeyValueStore>());
+    engine::Engine engine; // the desktop services without a data folder: no event log
+    content::SceneOptions sceneOptions;
+    sceneOptions.assetsFolder = content::assetsDirectory();
+    auto registered = content::registerLevelScene(engine, sceneOptions);
+    ASSERT_TRUE(registered) << registered.error;
+    engine.loadScene(content::kLevelSceneIndex);
+    engine.runFrames(3, 1.0f / 60);
+    const auto visibility = [&](engine::gl::InputKind kind) {
+        engine::gl::InputEvent event;
+        event.kind = kind;
+        modedash::deliverInput(engine, event, engine::gl::DrawArea::whole({540, 960}));
+    };
+
+    visibility(engine::gl::InputKind::Hidden);
+    EXPECT_EQ(engine.time().timeScale, 0.0f);
+    const double stopped = engine.time().gameTime;
+    engine.runFrames(30, 1.0f / 60);
+    EXPECT_EQ(engine.time().gameTime, stopped);
+
+    visibility(engine::gl::InputKind::Shown);
+    EXPECT_EQ(engine.time().timeScale, 1.0f);
+    engine.runFrames(30, 1.0f / 60);
+    EXPECT_NEAR(engine.time().gameTime, stopped + 0.5, 1e-4);
 }

@@ -164,10 +164,10 @@ TEST(AutopilotRaces, RestartsTwoGameSecondsAfterTheResult) {
     ASSERT_NE(retry, run.pilot->presses().end());
     EXPECT_GE(retry->gameTime - run.resultTimes()[0], 2.0 - 1e-9);
     EXPECT_LT(retry->gameTime - run.resultTimes()[0], 2.0 + 2 * LevelSceneRun::kFrame);
-    // Only one retry press: the reload follows it at once. A win shows no retry control yet,
-    // so the restart is asked by name.
+    // Only one retry press: the reload follows it at once. A win shows no retry control yet;
+    // its key-only continue control takes the restart key.
     EXPECT_EQ(countPresses(*run.pilot, Control::Retry), 1);
-    EXPECT_EQ(retry->route, modedash::PressRoute::None);
+    EXPECT_EQ(retry->route, modedash::PressRoute::Key);
     GameHandler* next = GameHandler::Instance();
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(next->LevelCompleted || next->GameOver);
@@ -194,11 +194,12 @@ TEST(AutopilotPresses, KeyOrTapReachOnlyShownButtons) {
     engine::Button& swimming = *panel->HandleButton.at(1).tryGet();
     PlayerController& player = *handler->Player.tryGet();
 
-    EXPECT_EQ(modedash::pressButton(run.engine, skateboard), modedash::PressRoute::Key);
+    // Level 1 hides the skateboard button: it has no key, and a tap where it would be does nothing.
+    EXPECT_EQ(modedash::pressButton(run.engine, skateboard), modedash::PressRoute::Pointer);
     run.frame();
-    EXPECT_EQ(player.CurrentMode, Mode::Normal); // level 1 hides the skateboard button
+    EXPECT_EQ(player.CurrentMode, Mode::Normal);
 
-    engine::EventSystem::current(run.engine)->unbindKey("2");
+    engine::EventSystem::current(run.engine)->unbindKey("1"); // swimming's, the leftmost shown
     EXPECT_EQ(modedash::pressButton(run.engine, swimming), modedash::PressRoute::Pointer);
     run.frame();
     EXPECT_EQ(player.CurrentMode, Mode::Swimming);
