@@ -20,7 +20,7 @@
 // again after `repressInterval` seconds of real time.
 
 #include "app/autopilot/ui_press.h"
-#include "content/level/level_data.h"
+#include "content/course/section_spans.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/racer/modes.h"
@@ -62,10 +62,7 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
   private:
     // One section of the active course, in world z along the track.
     struct Section {
-        int index = 0;
-        content::SectionKind kind = content::SectionKind::Water;
-        float startZ = 0;
-        float endZ = 0;
+        content::SectionSpan span;
         bool wrongPressed = false;
     };
 

@@ -11,6 +11,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/services/camera_shake.h"
@@ -23,6 +24,7 @@
 #include "game/level/level_handler.h"
 #include "game/level/stored_progress.h"
 #include "game/racer/player_controller.h"
+#include "game/rig/active_rd.h"
 
 #include <filesystem>
 #include <memory>
@@ -166,6 +168,11 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     auto& follow = cameraObject.addComponent<CameraFollow>();
     follow.Target = player.sceneObject().transform();
     follow.Player = player;
+    // The camera keeps out of the course's geometry, but not out of the runners, their thrown
+    // limbs, the hurdles or the invisible running surfaces.
+    follow.obstacleLayers =
+        engine::kAllLayers & ~(engine::layerBit(kRacerLayer) | engine::layerBit(ActiveRD::kRagdollLayer) |
+                               engine::layerBit(kRunSurfaceLayer) | engine::layerBit(kHurdleLayer));
     auto& shake = cameraObject.addComponent<engine::CameraShake>();
     player._ViewShaker = shake;
     for (PlayerController* racer : racers) {

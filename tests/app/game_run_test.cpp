@@ -2,6 +2,7 @@
 // (checked against what it left in the data folder), and in-process runs for start-up errors,
 // a fixed level, the random seed and the build settings.
 #include "app/program.h"
+#include "tests/app/built_program.h"
 
 #include "content/level/level_data.h"
 #include "engine/core/engine.h"
@@ -114,35 +115,6 @@ class GameRunTest : public testing::Test {
 
     fs::path folder_;
 };
-
-// Runs the built program with `arguments`; its standard output, and its exit code.
-struct ProgramRun {
-    std::string out;
-    int exitCode = -1;
-};
-
-ProgramRun runBuiltProgram(const std::string& arguments, const fs::path& errFile) {
-    const std::string command =
-        std::string("'") + MODEDASH_PROGRAM + "' " + arguments + " 2> '" + errFile.string() + "'";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot start " << command;
-        return run;
-    }
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
-        run.out += buffer.data();
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A copy of the shipped assets in `assets` with the first match of `from` in `file` replaced by
 // `to` (an empty `from` removes the file). False when the shipped file no longer holds `from`.
@@ -409,6 +381,17 @@ TEST_F(GameRunTest, AFixedLevelIsPlayedAndOneOutsideTheTableIsRefused) {
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
         EXPECT_TRUE(out2.str().empty()) << out2.str();
     }
+}
+
+TEST_F(GameRunTest, ATraceThatCannotBeWrittenStopsStartUpNamingTheFile) {
+    modedash::Options o = options();
+    o.frames = 5;
+    o.autoplay = modedash::Autoplay::Right;
+    o.trace = (folder_ / "no such folder" / "trace.jsonl").string();
+    std::ostringstream out, err;
+    EXPECT_EQ(modedash::runProgram(o, out, err), 1);
+    EXPECT_NE(err.str().find("cannot write the trace to " + o.trace), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << "one line: " << err.str();
 }
 
 TEST_F(GameRunTest, StoredProgressOutsideItsRangePlaysTheFirstLevelWithOneWarningAndIsCorrected) {
