@@ -18,6 +18,7 @@
 #include "game/camera/camera_follow.h"
 #include "game/level/game_handler.h"
 #include "game/level/level_handler.h"
+#include "game/level/stored_progress.h"
 #include "game/racer/player_controller.h"
 
 #include <filesystem>
@@ -46,8 +47,7 @@ int levelToPlay(const SceneData& data) {
     if (data.options.fixedLevel) {
         return *data.options.fixedLevel;
     }
-    const int stored = engine::prefs().getInt("LevelCount");
-    return stored >= 0 && stored < static_cast<int>(data.levels.size()) ? stored : 0;
+    return readStoredProgress(engine::prefs(), static_cast<int>(data.levels.size())).LevelCount;
 }
 
 engine::SceneObject& buildCamera(engine::Engine& engine) {

@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <exception>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace engine {
@@ -21,6 +24,69 @@ template <typename Call> void deliver(const char* what, Call&& call) {
     } catch (...) {
         logError("App events: the {} failed", what);
     }
+}
+
+// Longer than any event this service writes; a longer unfinished tail is not one of its events.
+constexpr std::uintmax_t kLongestEventLine = 64 * 1024;
+
+// Where the last line of `file` starts: after its last line end, or at 0 when it has none.
+std::optional<std::uintmax_t> lastLineStart(std::ifstream& in, std::uintmax_t size) {
+    constexpr std::uintmax_t kBlock = 4096;
+    std::string block;
+    for (std::uintmax_t end = size; end > 0;) {
+        const std::uintmax_t start = end > kBlock ? end - kBlock : 0;
+        block.resize(static_cast<size_t>(end - start));
+        in.seekg(static_cast<std::streamoff>(start));
+        if (!in.read(block.data(), static_cast<std::streamsize>(block.size()))) {
+            return std::nullopt;
+        }
+        if (const size_t found = block.rfind('\n'); found != std::string::npos) {
+            return start + found + 1;
+        }
+        end = start;
+    }
+    return 0;
+}
+
+// A run that ended while it wrote an event leaves that line without its line end, and the next
+// event would be glued to it and lost with it. A last line that is a whole event only gets its
+// line end; anything else after the last line end is cut off.
+void repairLastLine(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size == 0) {
+        return;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::optional<std::uintmax_t> start = lastLineStart(in, size);
+    if (!start) {
+        logWarning("App events: cannot read \"{}\" to check its last line", file.string());
+        return;
+    }
+    if (*start == size) {
+        return;
+    }
+    const std::uintmax_t tailSize = size - *start;
+    if (tailSize <= kLongestEventLine) {
+        std::string tail(static_cast<size_t>(tailSize), '\0');
+        in.seekg(static_cast<std::streamoff>(*start));
+        in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+        if (in && nlohmann::json::parse(tail, nullptr, false).is_object()) {
+            std::ofstream(file, std::ios::app | std::ios::binary) << '\n';
+            return;
+        }
+    }
+    in.close();
+    std::filesystem::resize_file(file, *start, error);
+    if (error) {
+        logWarning("App events: cannot cut the unfinished last line from \"{}\": {}", file.string(),
+                   error.message());
+        return;
+    }
+    logWarning("App events: cut an unfinished last line of {} bytes from \"{}\"", tailSize, file.string());
 }
 
 } // namespace
@@ -61,6 +127,7 @@ bool DesktopAppEvents::openFile() {
     std::filesystem::create_directories(file_.parent_path(), error);
     out_.close();
     out_.clear();
+    repairLastLine(file_);
     out_.open(file_, std::ios::app | std::ios::binary);
     return static_cast<bool>(out_);
 }

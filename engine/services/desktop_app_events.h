@@ -5,8 +5,9 @@
 //   {"time":"2026-05-01T12:00:00Z","event":"level_start","params":{"level":3}}
 //
 // "value" is added when a value to sum is given. Initialisation succeeds when the file can be
-// opened for appending. A failed write is logged once; later events are tried again, and the
-// game goes on either way.
+// opened for appending. Opening repairs a last line that an earlier run left unfinished (it ended
+// while writing): a whole event gets its line end, anything else is cut off, with a warning. A failed write
+// is logged once; later events are tried again, and the game goes on either way.
 
 #include "engine/core/time.h"
 #include "engine/services/app_events.h"

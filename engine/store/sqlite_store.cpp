@@ -208,34 +208,32 @@ std::optional<int> SqliteKeyValueStore::read(std::string_view key) const {
     return found->second;
 }
 
-bool SqliteKeyValueStore::setInt(std::string_view key, int value) {
-    auto found = values_.find(key);
-    if (found != values_.end()) {
-        if (found->second == value && !unsaved_.contains(key) && !unsavedClear_) {
-            return true; // already on disk
+bool SqliteKeyValueStore::apply(const Changes& changes) {
+    bool changed = changes.clearAll;
+    if (changes.clearAll) {
+        values_.clear();
+        unsaved_.clear();
+        unsavedClear_ = true;
+    }
+    for (const auto& [key, value] : changes.keys) {
+        auto found = values_.find(key);
+        if (value) {
+            if (found != values_.end()) {
+                if (found->second == *value && !unsaved_.contains(key) && !unsavedClear_) {
+                    continue; // already on disk
+                }
+                found->second = *value;
+            } else {
+                values_.emplace(key, *value);
+            }
+        } else if (found != values_.end()) {
+            values_.erase(found);
         }
-        found->second = value;
-    } else {
-        values_.emplace(std::string(key), value);
+        // A delete always goes to the disk: the file may hold a row that was not read as a value.
+        unsaved_.emplace(key);
+        changed = true;
     }
-    unsaved_.emplace(key);
-    return saveChanges("\"" + std::string(key) + "\"");
-}
-
-bool SqliteKeyValueStore::deleteKey(std::string_view key) {
-    auto found = values_.find(key);
-    if (found != values_.end()) {
-        values_.erase(found);
-    }
-    unsaved_.emplace(key);
-    return saveChanges("\"" + std::string(key) + "\"");
-}
-
-bool SqliteKeyValueStore::deleteAll() {
-    values_.clear();
-    unsaved_.clear();
-    unsavedClear_ = true;
-    return saveChanges("every key");
+    return !changed || saveChanges(changes.describe());
 }
 
 bool SqliteKeyValueStore::flush() {

@@ -2,9 +2,10 @@
 // The key-value store in one SQLite file. Internal to engine/store: other code opens it through
 // openKeyValueStore (file_store.h), which also deals with damaged files and unusable folders.
 //
-// Every change is its own IMMEDIATE transaction, committed before the call returns, with
-// synchronous=FULL and a rollback journal, so a crash or a power cut loses no committed change
-// and the store stays one file. Values are mirrored in memory: reads never touch the disk, and a
+// Every change, and every committed transaction of the store, is one IMMEDIATE SQLite
+// transaction, committed before the call returns, with synchronous=FULL and a rollback journal,
+// so a crash or a power cut loses no committed change, never keeps half of a transaction, and
+// the store stays one file. Values are mirrored in memory: reads never touch the disk, and a
 // change that the disk refused still reads back and is written again by the next change or flush.
 
 #include "engine/store/key_value_store.h"
@@ -47,9 +48,6 @@ class SqliteKeyValueStore final : public KeyValueStore {
 
     ~SqliteKeyValueStore() override;
 
-    bool setInt(std::string_view key, int value) override;
-    bool deleteKey(std::string_view key) override;
-    bool deleteAll() override;
     bool flush() override;
     bool persistent() const override { return true; }
 
@@ -57,6 +55,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
 
   protected:
     std::optional<int> read(std::string_view key) const override;
+    // Every change in one SQLite transaction.
+    bool apply(const Changes& changes) override;
 
   private:
     SqliteKeyValueStore(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}

@@ -6,6 +6,7 @@
 #include "game/analytics/event_analytics.h"
 #include "game/audio/audio_manager.h"
 #include "game/level/level_handler.h"
+#include "game/level/stored_progress.h"
 #include "game/shared/vector3_extentions.h"
 
 #include <string>
@@ -78,15 +79,16 @@ void GameHandler::onCreate() {
     engine::KeyValueStore& store = engine::prefs();
     gold = store.getInt("Gold");
     setLabel(goldText, "goldText", std::to_string(gold));
+    const StoredProgress progress = readStoredProgress(store, static_cast<int>(Levels.size()));
     if (useSavedPrefs) {
-        LevelCount = store.getInt("LevelCount");
+        LevelCount = progress.LevelCount;
     }
     if (LevelHandler* panel = LevelHandler::Instance()) {
         DefaultMode = panel->ActiveButton(LevelCount);
     } else {
         engine::logError("GameHandler: no LevelHandler in the scene");
     }
-    ReplayCount = store.getInt("ReplayCount");
+    ReplayCount = progress.ReplayCount;
     UpdateLevel();
     for (size_t i = 0; i < Levels.size(); ++i) {
         show(Levels[i], "a course of Levels", static_cast<int>(i) == LevelCount);
@@ -104,7 +106,7 @@ void GameHandler::onFrame() {
 }
 
 void GameHandler::UpdateLevel() {
-    LevelNo = LevelCount + static_cast<int>(Levels.size()) * ReplayCount + 1;
+    LevelNo = displayedLevelNumber(LevelCount, static_cast<int>(Levels.size()), ReplayCount);
     setLabel(LevelCountText, "LevelCountText", std::to_string(LevelNo));
     setLabel(NextLevelCountText, "NextLevelCountText", std::to_string(LevelNo + 1));
 }
@@ -131,14 +133,20 @@ void GameHandler::OnLevelCompleted() {
     setLabel(StateText, "StateText", "YOU WON !");
     if (!GameOver && !IncreceID) {
         // Counted from the stored index, also when a fixed level (useSavedPrefs false) is played.
+        // One transaction: a crash while saving leaves the progress of before the win or of
+        // after it, never a level index past the table or the first level of the same round.
         engine::KeyValueStore& store = engine::prefs();
-        store.setInt("LevelCount", store.getInt("LevelCount") + 1);
+        auto win = store.transaction();
+        const int levels = static_cast<int>(Levels.size());
+        const StoredProgress progress = readStoredProgress(store, levels);
+        store.setInt("LevelCount", progress.LevelCount + 1);
         store.setInt("LastLevelStatus", 1);
-        if (store.getInt("LevelCount") >= static_cast<int>(Levels.size())) {
+        if (store.getInt("LevelCount") >= levels) {
             store.setInt("LevelCount", 0);
-            ReplayCount = store.getInt("ReplayCount") + 1;
+            ReplayCount = nextReplayCount(progress.ReplayCount, levels);
             store.setInt("ReplayCount", ReplayCount);
         }
+        win.commit();
         IncreceID = true;
     }
     LevelWinEvent(LevelNo);

@@ -9,7 +9,9 @@
 //   if (GameHandler* handler = GameHandler::Instance(); handler && handler->StartGame) { ... }
 //
 // Stored keys: "Gold" (read), "LevelCount", "ReplayCount" (read, written on a counted win) and
-// "LastLevelStatus" (written on a counted win). A loss writes nothing.
+// "LastLevelStatus" (written on a counted win), the level progress read through
+// readStoredProgress (stored_progress.h). A win's writes are saved as one transaction; a loss
+// writes nothing.
 // The flags StartGame, GameOver, LevelCompleted and IncreceID are only ever set during the life
 // of the scene; Restart reloads the scene and so starts over from the store.
 

@@ -130,6 +130,46 @@ TEST_F(AppEventsTest, EventsAreAppendedToWhatEarlierRunsWrote) {
     EXPECT_EQ(nlohmann::json::parse(written[1])["event"], "new");
 }
 
+TEST_F(AppEventsTest, ALastLineCutShortByACrashIsRepairedBeforeTheNextEvent) {
+    const std::string old = R"({"time":"2026-01-01T00:00:00Z","event":"old","params":{}})";
+    const std::string unended = R"({"time":"2026-01-01T00:00:01Z","event":"unended","params":{}})";
+    struct Case {
+        const char* label;
+        std::string earlier;             // what an earlier run left in the file
+        std::vector<std::string> events; // the events in the file after one more, in order
+        int warnings;
+    };
+    const Case cases[] = {
+        {"torn last line", old + "\n" + R"({"time":"2026-01-01T00:0)", {"old", "new"}, 1},
+        {"only a torn line", R"({"ti)", {"new"}, 1},
+        {"zeros after the last line", old + "\n" + std::string(12, '\0'), {"old", "new"}, 1},
+        {"a whole last event without its line end", old + "\n" + unended, {"old", "unended", "new"}, 0},
+        {"sound file", old + "\n", {"old", "new"}, 0},
+        {"empty file", "", {"new"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            std::ofstream earlier(folder.path() / "events.jsonl", std::ios::binary | std::ios::trunc);
+            earlier << c.earlier;
+        }
+        services().useDesktopServices(folder.path());
+        engine::LogCapture log;
+        initialiseNow();
+        events().logAppEvent("new", std::nullopt, {});
+        std::vector<std::string> names;
+        for (const std::string& line : lines()) {
+            const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_TRUE(entry.is_object()) << "not a whole event: " << line;
+            names.push_back(entry["event"]);
+        }
+        EXPECT_EQ(names, c.events);
+        EXPECT_EQ(log.count(engine::LogLevel::Warning), c.warnings);
+        const std::string text = TempFolder::text(folder.path() / "events.jsonl");
+        EXPECT_TRUE(text.ends_with("\n")) << text;
+    }
+}
+
 TEST_F(AppEventsTest, WithoutAUsableFolderInitialisationFailsWithAWarning) {
     struct Case {
         const char* label;
