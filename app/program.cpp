@@ -2,6 +2,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
+#include "app/build_settings_file.h"
 #include "app/test_scene.h"
 #include "content/level/level_data.h"
 #include "content/scene/level_scene.h"
@@ -17,8 +18,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
-#include "app/build_settings_file.h"
-#include "game/level/game_handler.h"
+#include "utilities/coin_manager.h"
 
 #include <atomic>
 #include <filesystem>
@@ -117,27 +117,7 @@ void finish(engine::Engine& engine) {
 
 } // namespace
 
-namespace {
-
-// A won level has no screen of its own to continue from yet: the continue and restart keys go
-// to the next level (the stored progress already points at it).
-bool continueAfterWin(const std::string& key) {
-    if (key != "Space" && key != "Enter" && key != "Return" && key != "R") {
-        return false;
-    }
-    GameHandler* handler = GameHandler::Instance();
-    if (handler == nullptr || !handler->LevelCompleted) {
-        return false;
-    }
-    return engine::callByName(*handler, "Restart");
-}
-
-} // namespace
-
 void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, engine::gl::PixelSize window) {
-    if (event.kind == engine::gl::InputKind::KeyDown && continueAfterWin(event.key)) {
-        return;
-    }
     engine::EventSystem* events = engine::EventSystem::current(engine);
     if (events == nullptr) {
         return;
@@ -284,6 +264,9 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
         err << "modedash: " << *error << "\n";
         return 1;
     }
+
+    // The coin bank loads once per launch, after the first scene is built.
+    ORLAMO::CoinManager::OnFirstSceneLoaded();
 
     const int exitCode = options.headless ? runHeadless(engine, options, reporter)
                                           : runWindowed(engine, options, err, reporter);

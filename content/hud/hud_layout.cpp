@@ -4,6 +4,7 @@
 #include "content/hud/hud_pictures.h"
 #include "content/hud/hud_sections.h"
 #include "content/hud/hud_widgets.h"
+#include "content/hud/results_widgets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
@@ -26,9 +27,11 @@ void bindKeys(engine::EventSystem& events, HudParts& parts) {
     for (int mode = 1; mode <= kModeButtonCount; ++mode) {
         events.bindKey(std::to_string(mode), *parts.HandleButton[static_cast<size_t>(mode - 1)]);
     }
-    for (const char* key : {"Space", "Return", "Enter"}) {
-        events.bindKey(key, *parts.startButton);
-    }
+    // The continuing keys press whichever of these is on screen, the first shown first.
+    auto& continuing = events.sceneObject().addComponent<ShownButtonKey>();
+    continuing.Keys = {"Space", "Return", "Enter"};
+    continuing.Buttons = {parts.results.claimButton, parts.results.continueButton, parts.startButton};
+    continuing.rebind();
     events.bindKey("R", *parts.retryButton);
     // The settings toggles: "M" and "V" follow whichever button of their pair is shown.
     auto pairKey = [&](const char* key, const std::array<engine::Ref<engine::SceneObject>, 2>& pair) {
@@ -104,6 +107,9 @@ std::vector<std::string> HudParts::missingParts() const {
     check(OverlayColor.alive(), "OverlayColor");
     check(ConfettiFire.alive(), "ConfettiFire");
     check(FogImages.alive(), "FogImages");
+    for (const std::string& part : results.missingParts()) {
+        missing.push_back("results." + part);
+    }
     return missing;
 }
 
@@ -143,6 +149,7 @@ HudParts buildHud(engine::Engine& engine, const HudSettings& settings) {
     hud::buildRacePanel(canvasObject, parts, controllerFile);
     hud::buildStartScreen(canvasObject, parts);
     hud::buildOutcome(canvasObject, parts);
+    parts.results = buildResultsScreen(canvasObject, parts.goldText);
 
     bindKeys(events, parts);
     return parts;
@@ -157,6 +164,9 @@ bool bindHud(const HudParts& hud, const HudTargets& targets) {
         all &= bindControl(hud.HandleButton[static_cast<size_t>(mode - 1)].tryGet(), targets.player, control,
                            "SetPlayer", mode);
     }
+    all &= bindControl(hud.results.continueButton.tryGet(), targets.levelFlow, "continue button", "Restart");
+    all &= bindControl(hud.results.claimButton.tryGet(), targets.levelFlow, "claim button", "Restart");
+    all &= bindControl(hud.results.loseButton.tryGet(), targets.results, "decline control", "LoosIt");
     for (size_t i = 0; i < 2; ++i) {
         all &= bindControl(buttonOn(hud.soundButtons[i]), targets.audio, "sound toggle", "MuteToggle");
         all &= bindControl(buttonOn(hud.vibrationButtons[i]), targets.audio, "vibration toggle",
