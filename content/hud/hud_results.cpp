@@ -151,17 +151,17 @@ void buildControls(engine::SceneObject& panel, ResultsScreenParts& parts) {
     parts.resultText->sceneObject().setActive(false);
 
     engine::Label& title = hud::addText(panel, "unlockText", "NEW MODE UNLOCKED", 76,
-                                        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -440}, {1000, 110}});
+                                        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -420}, {1000, 110}});
     title.setColor(kGold);
     parts.unlockText = title.sceneObject();
     title.transform().setLocalScale({0.2f, 0.2f, 1});
     title.sceneObject().setActive(false);
     parts.animalUnlockText =
-        hud::addText(panel, "animalUnlockText", "", 92, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -540}, {1000, 120}});
+        hud::addText(panel, "animalUnlockText", "", 92, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -510}, {1000, 110}});
 
     // The double-coin badge: display only, so it takes no press.
     engine::Button& doubled =
-        hud::addButton(panel, "DoubleCoinButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -660}, {500, 150}},
+        hud::addButton(panel, "DoubleCoinButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -640}, {500, 150}},
                        pictures.buttonPill, hud::palette::kIndigo);
     doubled.setInteractable(false);
     engine::SceneObject& coin =
@@ -173,18 +173,18 @@ void buildControls(engine::SceneObject& panel, ResultsScreenParts& parts) {
     doubled.sceneObject().setActive(false);
     parts.doubleCoinButton = doubled.sceneObject();
 
-    parts.claimButton = pillButton(panel, "ClaimButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -680}, {560, 170}},
+    parts.claimButton = pillButton(panel, "ClaimButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -630}, {540, 160}},
                                    hud::palette::kOrange, "CLAIM");
     parts.claimButton->transform().setLocalScale({0, 0, 1});
     parts.claimButton->sceneObject().setActive(false);
 
-    parts.loseButton = hud::addButton(panel, "loseText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -790}, {420, 70}},
+    parts.loseButton = hud::addButton(panel, "loseText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -755}, {420, 60}},
                                       {}, Color::clear());
     hud::addText(parts.loseButton->sceneObject(), "Caption", "NO, THANKS", 46,
-                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {420, 70}});
+                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {420, 60}});
     parts.loseButton->sceneObject().setActive(false);
 
-    parts.continueButton = pillButton(panel, "ContinueButton", {{0.5f, 0}, {0.5f, 0}, {0, 60}, {640, 170}},
+    parts.continueButton = pillButton(panel, "ContinueButton", {{0.5f, 0}, {0.5f, 0}, {0, 30}, {620, 140}},
                                       hud::palette::kGreen, "CONTINUE");
     parts.continueButton->sceneObject().setActive(false);
 }

@@ -102,6 +102,7 @@ void GameHandler::onCreate() {
     for (size_t i = 0; i < Levels.size(); ++i) {
         show(Levels[i], "a course of Levels", static_cast<int>(i) == LevelCount);
     }
+    engine::logInfo("Level {} ready (course {} of {})", LevelNo, LevelCount + 1, Levels.size());
 }
 
 void GameHandler::onFrame() {
