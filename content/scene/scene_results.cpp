@@ -104,7 +104,7 @@ ModelViewPreset preset(const char* name, engine::SceneObject& model, Vec3 rotati
     made._TargetOffsetY = offsetY;
     made.CalculatedTargetScaleOverride = 0; // fit the model to the view
     made.CameraFOV = 30;
-    made.CameraDistance = 2.3f;
+    made.CameraDistance = 1.9f;
     return made;
 }
 
