@@ -13,8 +13,10 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/screenshot.h"
 #include "engine/render/gl/window.h"
+#include "engine/services/desktop_app_events.h"
 #include "engine/services/platform_services.h"
 #include "engine/store/file_store.h"
+#include "engine/store/folder_lock.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
@@ -57,17 +59,32 @@ struct RunLimits {
     }
 };
 
-// The data folder of this run, empty when none is known.
-std::filesystem::path installStore(const Options& options) {
-    const std::filesystem::path folder = engine::resolveDataFolder("modedash", options.dataDir);
+// Installs the store of the data folder (empty when none is known).
+void installStore(const std::filesystem::path& folder) {
     if (folder.empty()) {
         engine::logWarning("No data folder is known (no --data-dir, XDG_DATA_HOME or HOME); progress is kept "
                            "in memory only");
         engine::setPrefs(nullptr);
-        return folder;
+        return;
     }
     engine::setPrefs(engine::openKeyValueStore(folder));
-    return folder;
+}
+
+// Two copies on one data folder would overwrite each other's progress: the folder is locked for
+// the run. A lock that cannot be taken for another reason (a folder that cannot be written)
+// leaves the run to the store, which then says why it keeps progress in memory.
+engine::FolderLock lockDataFolder(const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        return {};
+    }
+    engine::FolderLock lock = engine::FolderLock::acquire(folder, "modedash.lock");
+    if (lock.state() == engine::FolderLock::State::Failed) {
+        engine::logWarning(
+            "Cannot lock the data folder \"{}\" ({}); another copy of the game could use it at "
+            "the same time",
+            folder.string(), lock.reason());
+    }
+    return lock;
 }
 
 AutopilotMode pilotMode(Autoplay autoplay) {
@@ -81,10 +98,16 @@ AutopilotMode pilotMode(Autoplay autoplay) {
     }
 }
 
+struct StartFailure {
+    std::string message;
+    int exitCode = 1;
+};
+
 // Registers and loads the level scene, with the race reporter (and the autopilot when asked)
-// on one object that every restart keeps. Bad data files give their error and load nothing.
-std::optional<std::string> startGame(engine::Engine& engine, const Options& options, std::ostream& out,
-                                     engine::Ref<RaceReporter>& reporter) {
+// on one object that every restart keeps. Bad data files give their error and load nothing
+// (exit code 1); a --level beyond the table is a bad value like any other (exit code 2).
+std::optional<StartFailure> startGame(engine::Engine& engine, const Options& options, std::ostream& out,
+                                      engine::Ref<RaceReporter>& reporter) {
     content::SceneOptions scene;
     scene.assetsFolder = content::assetsDirectory();
     if (options.level) {
@@ -92,7 +115,10 @@ std::optional<std::string> startGame(engine::Engine& engine, const Options& opti
     }
     const auto registered = content::registerLevelScene(engine, scene);
     if (!registered) {
-        return registered.error;
+        if (registered.noSuchLevel) {
+            return StartFailure{"--level: " + registered.error, 2};
+        }
+        return StartFailure{registered.error, 1};
     }
     engine.loadScene(registered.value->buildIndex);
 
@@ -117,22 +143,34 @@ void finish(engine::Engine& engine) {
 
 } // namespace
 
-void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, engine::gl::PixelSize window) {
+void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event,
+                  const engine::gl::DrawArea& area) {
+    if (event.kind == engine::gl::InputKind::Hidden || event.kind == engine::gl::InputKind::Shown) {
+        auto& services = engine.system<engine::PlatformServices>();
+        if (auto* events = services.appEventsAs<engine::DesktopAppEvents>()) {
+            events->setGameShown(event.kind == engine::gl::InputKind::Shown);
+        }
+        return;
+    }
     engine::EventSystem* events = engine::EventSystem::current(engine);
     if (events == nullptr) {
         return;
     }
-    const engine::Vec2 size{static_cast<float>(window.width), static_cast<float>(window.height)};
+    // The UI is laid out for the drawn area: pointers go in as positions within it.
+    const engine::Vec2 size{static_cast<float>(area.size.width), static_cast<float>(area.size.height)};
+    const engine::Vec2 position = area.toLocal(event.position);
     using engine::gl::InputKind;
     switch (event.kind) {
     case InputKind::PointerDown:
-        events->pointerDown(event.position, size, event.pointer);
+        if (area.contains(event.position)) { // a press on a bar beside the picture presses nothing
+            events->pointerDown(position, size, event.pointer);
+        }
         break;
     case InputKind::PointerMove:
-        events->pointerMove(event.position, size, event.pointer);
+        events->pointerMove(position, size, event.pointer);
         break;
     case InputKind::PointerUp:
-        events->pointerUp(event.position, size, event.pointer);
+        events->pointerUp(position, size, event.pointer);
         break;
     case InputKind::KeyDown:
         events->keyDown(event.key);
@@ -186,31 +224,45 @@ int runWindowed(engine::Engine& engine, const Options& options, std::ostream& er
     double last = window->seconds();
     int exitCode = 0;
     bool shot = false;
+    // Full screen keeps the shape asked for (portrait by default) with bars beside it; a window
+    // is drawn whole, whatever shape the player drags it to.
+    const auto areaOf = [&](engine::gl::PixelSize size) {
+        return options.fullscreen ? engine::gl::fitShape(size, {options.width, options.height})
+                                  : engine::gl::DrawArea::whole(size);
+    };
     while (!limits.reached(engine)) {
         engine::gl::PixelSize windowSize = window->windowSize();
+        engine::gl::DrawArea area = areaOf(windowSize);
         for (const engine::gl::InputEvent& event : window->pollEvents()) {
             if (event.kind == engine::gl::InputKind::Quit ||
                 (event.kind == engine::gl::InputKind::KeyDown && event.key == "Escape")) {
                 stopRequested = true;
             } else if (event.kind == engine::gl::InputKind::Resized) {
                 windowSize = window->windowSize();
+                area = areaOf(windowSize);
             } else {
-                deliverInput(engine, event, windowSize);
+                deliverInput(engine, event, area);
             }
         }
         if (stopRequested.load()) {
             break;
         }
-        ui.setScreenSize({static_cast<float>(windowSize.width), static_cast<float>(windowSize.height)});
+        ui.setScreenSize({static_cast<float>(area.size.width), static_cast<float>(area.size.height)});
 
         const double now = window->seconds();
         const float delta = screenshot ? kFixedStep : pacer.next(now - last);
         last = now;
         engine.frame(delta);
         ++limits.frames;
+        if (window->hidden() && !screenshot) {
+            // Nothing to draw while minimised: wait for the window's news, a tenth of a second at most.
+            window->waitForEvents(100);
+            continue;
+        }
 
         const engine::gl::PixelSize drawable = window->drawableSize();
-        renderer.render(engine, drawable, windowSize);
+        renderer.renderInto(engine, drawable, engine::gl::framebufferRect(area, windowSize, drawable),
+                            area.size);
         if (screenshot && engine.time().gameTime >= options.screenshotAt - 1e-9) {
             const engine::gl::RgbaImage image = engine::gl::readFramebuffer(drawable.width, drawable.height);
             if (!engine::gl::writePng(options.screenshot, image, error)) {
@@ -240,7 +292,16 @@ void requestStop() {
 
 int runProgram(const Options& options, std::ostream& out, std::ostream& err, const SceneBuilder& scene) {
     stopRequested = false;
-    const std::filesystem::path folder = installStore(options);
+    const std::filesystem::path folder = engine::resolveDataFolder("modedash", options.dataDir);
+    // Held until the run has flushed its store.
+    const engine::FolderLock lock = lockDataFolder(folder);
+    if (lock.state() == engine::FolderLock::State::InUse) {
+        err << "modedash: the data folder \"" << folder.string()
+            << "\" is in use by another copy of modedash; close that one, or choose another folder with "
+               "--data-dir\n";
+        return 1;
+    }
+    installStore(folder);
     setBuildSettings(folder.empty() ? BuildSettings{} : loadBuildSettings(folder));
 
     engine::Engine engine;
@@ -260,9 +321,9 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
             out << "modedash: the test scene has no races; --races, --level and --autoplay apply to the game "
                    "scene\n";
         }
-    } else if (const auto error = startGame(engine, options, out, reporter)) {
-        err << "modedash: " << *error << "\n";
-        return 1;
+    } else if (const auto failure = startGame(engine, options, out, reporter)) {
+        err << "modedash: " << failure->message << "\n";
+        return failure->exitCode;
     }
 
     // The coin bank loads once per launch, after the first scene is built.

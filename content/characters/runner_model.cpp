@@ -3,6 +3,8 @@
 #include "engine/anim/animation_controller.h"
 #include "engine/anim/animation_system.h"
 #include "engine/core/engine.h"
+#include "game/rig/active_rd.h"
+#include "game/rig/character_handle.h"
 
 #include <array>
 #include <cstddef>
@@ -61,6 +63,18 @@ RunnerModel assemble(engine::Engine& engine, Mode mode, const RunnerMaterials& m
     auto& controller = object.addComponent<engine::AnimationController>();
     controller.setController(std::move(data));
     model.controller = controller;
+
+    // The rig: the ragdoll and the bridge to the racer. The board shows only while skating.
+    object.addComponent<ActiveRD>();
+    auto& handle = object.addComponent<CharacterHandle>();
+    handle.CharacterMode = mode;
+    handle.ActiveRD = {.m_Animator = model.controller,
+                       .HipsTransfrom = model.hips,
+                       .LeftUpperLegTransfroms = model.leftUpperLeg,
+                       .RightUpperLegTransfroms = model.rightUpperLeg};
+    if (mode == Mode::Skateboard) {
+        handle.ExtraObjects = model.props;
+    }
     return model;
 }
 

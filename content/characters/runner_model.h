@@ -11,9 +11,9 @@
 //       controller.Animators.push_back(model.controller);
 //   }
 //
-// The clips call the rig's operations by name on the components of the model's object ("SkateJump",
-// "StopSkate", "SplashParticle", "Force", "StopForce", "SetClimb", "Hurdle"); whatever handles
-// them is added to `object` by the caller.
+// Each model's object carries its rig: an ActiveRD ragdoll and a CharacterHandle for the mode,
+// whose ExtraObjects are the model's props. The clips call the handle's operations by name
+// ("SkateJump", "StopSkate", "SplashParticle", "Force", "StopForce", "SetClimb", "Hurdle").
 
 #include "content/characters/runner_outfits.h"
 #include "content/level/level_data.h"

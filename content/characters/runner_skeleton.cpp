@@ -3,18 +3,20 @@
 #include "engine/core/engine.h"
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/rig/active_rd.h"
 
 namespace content {
 namespace {
 
 using engine::Vec3;
 
-// The clips swing a left limb outwards with a positive roll (about z), which puts the left side
-// of the skeleton at +x. Flip this if the clips are ever mirrored.
-constexpr float kLeft = 1;
+// The runner faces +z, so its left side is at -x; the clips swing a left limb outwards with a
+// negative roll (about z).
+constexpr float kLeft = -1;
 constexpr float kRight = -kLeft;
 
 // Limb joints: hips and shoulders swing freely, knees and elbows only bend one way. The clips
@@ -186,6 +188,14 @@ engine::ColliderSettings colliderFor(const BoneSpec& bone) {
 
 } // namespace
 
+static_assert(kAnimatedBoneLayer == ActiveRD::kAnimatedLayer && kThrownBoneLayer == ActiveRD::kRagdollLayer,
+              "the skeleton stands on the layers its ragdoll moves it between");
+
+void setRagdollLayerCollisions(engine::PhysicsWorld& world) {
+    world.setLayerCollision(kThrownBoneLayer, kAnimatedBoneLayer, false);
+    world.setLayerCollision(kThrownBoneLayer, kThrownBoneLayer, false);
+}
+
 const std::array<BoneSpec, kBoneCount>& runnerBones() {
     return kBones;
 }
@@ -212,8 +222,11 @@ BoneObjects buildSkeleton(engine::Engine& engine, engine::SceneObject& model,
         bone.addComponent<engine::MeshRenderer>(partMeshes()[i], materials[i]);
 
         // Kinematic with the collider off: the animation has the bone until a fall.
-        bodies[i] = &bone.addComponent<engine::RigidBody>(
-            engine::RigidBodySettings{.mass = boneSpec.mass, .isKinematic = true, .linearDamping = 0.05f});
+        bodies[i] = &bone.addComponent<engine::RigidBody>(engine::RigidBodySettings{.mass = boneSpec.mass,
+                                                                                    .isKinematic = true,
+                                                                                    .linearDamping = 0.05f,
+                                                                                    .angularDamping = 0.85f,
+                                                                                    .friction = 1.5f});
         bone.addComponent<engine::Collider>(colliderFor(boneSpec)).setEnabled(false);
         if (!isHips) {
             bone.addComponent<engine::CharacterJoint>(

@@ -18,6 +18,7 @@
 
 namespace engine {
 class Engine;
+class PhysicsWorld;
 class SceneObject;
 } // namespace engine
 
@@ -39,8 +40,14 @@ enum class Bone : std::size_t {
 };
 inline constexpr std::size_t kBoneCount = 12;
 
-// The bones stand on this layer while animated; the ragdoll moves them to its own layer and back.
+// The bones stand on this layer while animated (the racers' own layer); a thrown runner's bones
+// are on kThrownBoneLayer until it gets up.
 inline constexpr int kAnimatedBoneLayer = 8;
+inline constexpr int kThrownBoneLayer = 10;
+
+// Thrown bones touch the ground and the course's solid pieces, never a racer's capsule nor the
+// bones of another thrown runner.
+void setRagdollLayerCollisions(engine::PhysicsWorld& world);
 
 enum class BoneShape { Box, Capsule };
 

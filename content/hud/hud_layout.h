@@ -12,11 +12,12 @@
 // caption, every mode button and every tutorial pointer are hidden, as the level flow expects.
 // The mode button of mode m (1..5) is HandleButton[m - 1]; its object carries the button, the
 // animation controller with the bools "IsSelected" and "IsSuggested", and the tutorial pointer
-// as its first child. Keys: "1".."5" press the mode buttons, "Space" and "Return" (also "Enter",
-// as the desktop window names it) the shown one of the results screen's claim and continue
-// buttons and the start control (in that order), "R" the retry control, "M" and "V" the shown
-// button of the sound and the vibration pair. The results screen (see results_screen.h) is
-// built hidden, over everything else; its continue and claim buttons go on to the next level.
+// as its first child, and a key cap that shows the key pressing it. Keys: "1", "2", ... press
+// the mode buttons the level shows, from left to right; "Space" and "Return" (also "Enter", as
+// the desktop window names it) the shown one of the results screen's claim and continue buttons
+// and the start control (in that order), "R" the retry control, "M" and "V" the shown button of
+// the sound and the vibration pair. The results screen (see results_screen.h) is built hidden,
+// over everything else; its continue and claim buttons go on to the next level.
 
 #include "content/hud/mode_buttons.h"
 #include "content/hud/results_screen.h"
@@ -63,6 +64,7 @@ struct HudParts {
     // In the race.
     engine::Ref<engine::SceneObject> ControlPanel;
     std::array<engine::Ref<engine::Button>, kModeButtonCount> HandleButton; // mode m at m - 1
+    std::array<engine::Ref<engine::Label>, kModeButtonCount> modeKeyCaps;   // the key on each button
     engine::Ref<engine::SceneObject> TutorialText;
     engine::Ref<engine::Slider> LevelSlider;
     engine::Ref<engine::Label> LevelCountText;
@@ -87,7 +89,7 @@ struct HudParts {
 
 // What the HUD's controls call, by operation name. A null target leaves its controls unbound.
 struct HudTargets {
-    engine::Component* levelFlow = nullptr; // "OnStart" (start control), "Restart" (retry control)
+    engine::Component* levelFlow = nullptr; // "OnStart" (start control), "Restart" (retry and continue)
     engine::Component* player = nullptr;    // "SetPlayer" with the mode number (mode buttons)
     engine::Component* audio = nullptr;     // "MuteToggle" (sound pair), "VibrateToggle" (vibration pair)
     engine::Component* results = nullptr;   // "LoosIt" (the results screen's decline control)

@@ -271,12 +271,4 @@ Loaded<std::vector<ModeTuning>> loadTuning(const std::string& path) {
     return loadWith<std::vector<ModeTuning>>(path, parseTuning);
 }
 
-std::string assetsDirectory() {
-    if (const char* overridden = std::getenv("MODEDASH_ASSETS");
-        overridden != nullptr && *overridden != '\0') {
-        return overridden;
-    }
-    return MODEDASH_SOURCE_ASSETS;
-}
-
 } // namespace content

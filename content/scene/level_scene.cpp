@@ -44,8 +44,8 @@ std::string inFolder(const std::string& folder, const char* file) {
     return (std::filesystem::path(folder) / file).string();
 }
 
-// The level the game will play on this load, for placing the racers on its start line; the
-// level flow controller makes the same choice at its creation.
+// The level this load plays: the fixed one of the command line, else the stored one. It is
+// chosen here only; the racers start on its line and the level flow controller is told it.
 int levelToPlay(const SceneData& data) {
     if (data.options.fixedLevel) {
         return *data.options.fixedLevel;
@@ -98,12 +98,12 @@ LevelHandler& buildLevelPanel(engine::Engine& engine, const SceneData& data, con
     return panel;
 }
 
-GameHandler& buildLevelFlow(engine::Engine& engine, const SceneData& data, const HudParts& hud,
+GameHandler& buildLevelFlow(engine::Engine& engine, int level, const HudParts& hud,
                             std::vector<engine::Ref<engine::SceneObject>> courses) {
     engine::SceneObject& object = engine.createObject(scene_names::kGame);
     auto& handler = object.addComponent<GameHandler>();
-    handler.useSavedPrefs = !data.options.fixedLevel.has_value();
-    handler.LevelCount = data.options.fixedLevel.value_or(0);
+    handler.useSavedPrefs = false; // the scene has chosen the level from the store already
+    handler.LevelCount = level;
     handler.Levels = std::move(courses);
     handler.MainPanel = hud.MainPanel;
     handler.ControlPanel = hud.ControlPanel;
@@ -142,7 +142,8 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     engine::SceneObject& cameraObject = buildCamera(engine);
     buildSun(engine);
 
-    const CourseLayout& played = data.layouts[static_cast<size_t>(levelToPlay(data))];
+    const int level = levelToPlay(data);
+    const CourseLayout& played = data.layouts[static_cast<size_t>(level)];
     const std::string animation = (std::filesystem::path(data.options.assetsFolder) / "animation").string();
     std::vector<PlayerController*> racers;
     for (int id = 0; id < kRacerCount; ++id) {
@@ -167,7 +168,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
 
     AudioManager& audio = buildAudio(engine, data.sounds, hud);
     buildLevelPanel(engine, data, hud, *cameraObject.getComponent<engine::Camera>());
-    GameHandler& handler = buildLevelFlow(engine, data, hud, *courses.value);
+    GameHandler& handler = buildLevelFlow(engine, level, hud, *courses.value);
     handler.Player = player;
     LevelComplete& results = buildResultsScreenController(engine, hud);
     ensureConfettiTemplates(engine);
@@ -180,7 +181,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
 
 } // namespace
 
-Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOptions& options) {
+SceneRegistration registerLevelScene(engine::Engine& engine, const SceneOptions& options) {
     auto levels = loadLevels(inFolder(options.assetsFolder, "levels.json"));
     if (!levels) {
         return {std::nullopt, levels.error};
@@ -198,8 +199,11 @@ Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOp
     }
     const int count = static_cast<int>(data->levels.size());
     if (options.fixedLevel && (*options.fixedLevel < 0 || *options.fixedLevel >= count)) {
-        return {std::nullopt, "level " + std::to_string(*options.fixedLevel + 1) +
-                                  " does not exist: the table has " + std::to_string(count) + " levels"};
+        return {std::nullopt,
+                "there is no level " + std::to_string(*options.fixedLevel + 1) + ": the level table has " +
+                    std::to_string(count) +
+                    (count == 1 ? " level" : " levels, 1 to " + std::to_string(count)),
+                true};
     }
     for (const LevelData& level : data->levels) {
         auto layout = layoutCourse(level);

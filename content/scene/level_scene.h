@@ -33,7 +33,7 @@ inline constexpr const char* kLevelSceneName = "Level";
 // Physics layers of the level scene.
 inline constexpr int kRacerLayer = 8;
 inline constexpr int kSectionLayer = 9;     // solid pieces of the obstacle sections
-inline constexpr int kRunSurfaceLayer = 10; // the surface racers run on over basins and dips
+inline constexpr int kRunSurfaceLayer = 11; // the surface racers run on over basins and dips
 
 // Names of the objects the level scene adds (the run surfaces sit under their course root).
 namespace scene_names {
@@ -60,8 +60,16 @@ struct RegisteredScene {
     int levelCount = 0; // levels in the table
 };
 
+struct SceneRegistration {
+    std::optional<RegisteredScene> value;
+    std::string error;
+    // The error is that the fixed level is not in the table: a wrong request, not a bad file.
+    bool noSuchLevel = false;
+    explicit operator bool() const { return value.has_value(); }
+};
+
 // Registers the level scene under build index 0, name "Level". A data file that cannot be read,
 // or a fixed level outside the table, gives the error and registers nothing.
-Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOptions& options);
+SceneRegistration registerLevelScene(engine::Engine& engine, const SceneOptions& options);
 
 } // namespace content

@@ -1,5 +1,6 @@
 #include "content/scene/scene_volumes.h"
 
+#include "content/characters/runner_skeleton.h"
 #include "content/course/course_builder.h"
 #include "content/course/course_parts.h"
 #include "content/scene/level_scene.h"
@@ -62,6 +63,7 @@ void setSceneLayerCollisions(engine::Engine& engine) {
     auto& world = engine.system<engine::PhysicsWorld>();
     world.setLayerCollision(kRacerLayer, kSectionLayer, false);
     world.setLayerCollision(kRacerLayer, kHurdleLayer, false);
+    setRagdollLayerCollisions(world);
 }
 
 } // namespace content

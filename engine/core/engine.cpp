@@ -156,6 +156,7 @@ SceneObject& Engine::cloneTree(const SceneObject& original, SceneObject* parent,
     copy.transform_.localPosition_ = original.transform_.localPosition_;
     copy.transform_.localRotation_ = original.transform_.localRotation_;
     copy.transform_.localScale_ = original.transform_.localScale_;
+    copy.transform_.markDirty();
     session.targets[&original] = {&copy, copy.lifeToken()};
     session.targets[&original.transform_] = {&copy.transform_, copy.lifeToken()};
     for (const auto& component : original.components_) {

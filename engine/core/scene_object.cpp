@@ -82,6 +82,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
     std::erase(oldSiblings, this);
     parent_ = parent;
+    transform_.markDirty();
     auto& newSiblings =
         parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
     newSiblings.push_back(this);

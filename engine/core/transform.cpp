@@ -25,16 +25,48 @@ const std::shared_ptr<LifeToken>& Transform::lifeToken() const {
 void Transform::setLocalPosition(Vec3 position) {
     localPosition_ = position;
     ++version_;
+    markDirty();
 }
 
 void Transform::setLocalRotation(Quat rotation) {
     localRotation_ = rotation.normalized();
     ++version_;
+    markDirty();
 }
 
 void Transform::setLocalScale(Vec3 scale) {
     localScale_ = scale;
     ++version_;
+    markDirty();
+}
+
+void Transform::markDirty() {
+    if (worldDirty_) {
+        return;
+    }
+    worldDirty_ = true;
+    for (SceneObject* child : object_->children()) {
+        child->transform().markDirty();
+    }
+}
+
+void Transform::refreshWorld() const {
+    if (!worldDirty_) {
+        return;
+    }
+    // The same arithmetic as composing the parent's world values on every read.
+    if (const Transform* up = parent()) {
+        up->refreshWorld();
+        worldPosition_ =
+            up->worldPosition_ + up->worldRotation_ * Vec3::scale(up->worldScale_, localPosition_);
+        worldRotation_ = up->worldRotation_ * localRotation_;
+        worldScale_ = Vec3::scale(up->worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldDirty_ = false;
 }
 
 Transform* Transform::parent() const {
@@ -43,18 +75,18 @@ Transform* Transform::parent() const {
 }
 
 Vec3 Transform::position() const {
-    const Transform* up = parent();
-    return up != nullptr ? up->transformPoint(localPosition_) : localPosition_;
+    refreshWorld();
+    return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-    const Transform* up = parent();
-    return up != nullptr ? up->rotation() * localRotation_ : localRotation_;
+    refreshWorld();
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-    const Transform* up = parent();
-    return up != nullptr ? Vec3::scale(up->lossyScale(), localScale_) : localScale_;
+    refreshWorld();
+    return worldScale_;
 }
 
 void Transform::setPosition(Vec3 position) {

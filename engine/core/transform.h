@@ -1,6 +1,10 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to its parent, and
 // the world values derived from them. Every scene object has exactly one.
+//
+// World values are cached: a change of local values or of the parent marks the transform and its
+// subtree stale, and the next read recomputes them from the parent's cached values, so reading a
+// chain of bones costs one multiply each.
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -72,11 +76,21 @@ class Transform {
     friend class Engine;
     friend class SceneObject;
 
+    // Marks this transform and its subtree stale. A stale transform's descendants are all stale,
+    // so the walk stops at one that is stale already.
+    void markDirty();
+    void refreshWorld() const;
+
     SceneObject* object_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
     unsigned long long version_ = 0;
+
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_ = Vec3::one();
+    mutable bool worldDirty_ = true;
 };
 
 } // namespace engine

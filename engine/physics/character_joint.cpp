@@ -19,6 +19,7 @@ CharacterJoint::~CharacterJoint() {
 void CharacterJoint::setSettings(const CharacterJointSettings& settings) {
     settings_ = settings;
     fixedConnectedAnchor_.reset();
+    rest_.reset();
     if (auto* entry = link_.get()) {
         entry->world->resetJoint(*this);
     }

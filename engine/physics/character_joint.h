@@ -7,9 +7,10 @@
 //       .connectedBody = thighBody, .anchor = {0, 0.25f, 0}, .axis = {1, 0, 0},
 //       .lowTwistLimit = -90, .highTwistLimit = 0, .swing1Limit = 0, .swing2Limit = 0});
 //
-// The joint is made at the first step (or query) at which both bodies are in the world; the
-// relative placement of the two bodies at that moment is the joint's rest pose. Linked bodies
-// do not collide with each other.
+// The relative placement of the two bodies when the joint is enabled (or given new settings) is
+// its rest pose, kept from then on. The joint is made at the first step (or query) at which both
+// bodies take part in the steps (see RigidBody::isSimulated): joints between animated bones cost
+// nothing until the bones are thrown. Linked bodies do not collide with each other.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -45,7 +46,7 @@ class CharacterJoint : public ComponentOf<CharacterJoint> {
     void setSettings(const CharacterJointSettings& settings);
 
     // The anchor in the connected body's local space (world space without a connected body):
-    // fixed when the joint is first made, computed from the current placement before that.
+    // fixed with the rest pose, computed from the current placement before that.
     Vec3 connectedAnchor() const;
     // True while the joint holds its bodies in the world.
     bool isJoined() const;
@@ -56,8 +57,16 @@ class CharacterJoint : public ComponentOf<CharacterJoint> {
   private:
     friend class physics_detail::WorldImpl;
 
+    // This body's placement in the connected body's frame (in the world without one).
+    struct RestPlacement {
+        Vec3 position;
+        Quat rotation;
+        bool toBody = false; // relative to a connected body
+    };
+
     CharacterJointSettings settings_;
     std::optional<Vec3> fixedConnectedAnchor_;
+    std::optional<RestPlacement> rest_;
     physics_detail::WorldLink<physics_detail::JointEntry> link_;
 };
 

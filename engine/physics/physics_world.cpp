@@ -7,6 +7,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/world_impl.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace engine {
@@ -173,6 +174,11 @@ int WorldImpl::bodyCount() const {
     return static_cast<int>(bodies_.size());
 }
 
+int WorldImpl::simulatedBodyCount() const {
+    return static_cast<int>(
+        std::count_if(bodies_.begin(), bodies_.end(), [](const auto& body) { return body->inWorld; }));
+}
+
 int WorldImpl::colliderCount() const {
     return static_cast<int>(colliders_.size());
 }
@@ -229,6 +235,10 @@ void PhysicsWorld::onPhysicsStep(float fixedStep) {
 
 int PhysicsWorld::bodyCount() const {
     return impl_->bodyCount();
+}
+
+int PhysicsWorld::simulatedBodyCount() const {
+    return impl_->simulatedBodyCount();
 }
 
 int PhysicsWorld::colliderCount() const {

@@ -101,9 +101,11 @@ class PhysicsWorld : public EngineSystem {
     // physics-driven bodies write their poses back, and the trigger calls are made.
     void onPhysicsStep(float fixedStep) override;
 
-    // Bodies and colliders that are members of the world (enabled on active objects), and the
-    // joints that currently hold their bodies (for diagnostics and tests).
+    // Bodies and colliders that are members of the world (enabled on active objects), the bodies
+    // among them that take part in the steps (see RigidBody::isSimulated), and the joints that
+    // currently hold their bodies (for diagnostics and tests).
     int bodyCount() const;
+    int simulatedBodyCount() const;
     int colliderCount() const;
     int jointCount() const;
 

@@ -76,6 +76,11 @@ void RigidBody::addVelocityChange(Vec3 change) {
     velocityChanged_ = true;
 }
 
+bool RigidBody::isSimulated() const {
+    const auto* entry = link_.get();
+    return entry != nullptr && entry->inWorld;
+}
+
 bool RigidBody::isSleeping() const {
     const auto* entry = link_.get();
     return entry != nullptr && entry->inWorld && !entry->kinematic && !entry->body->isActive();

@@ -29,6 +29,9 @@ struct RigidBodySettings {
     bool canSleep = true;
     float linearDamping = 0;
     float angularDamping = 0.05f;
+    // Sliding friction of the body's colliders; a contact uses the product of both sides' values
+    // (static colliders have 0.5).
+    float friction = 0.5f;
 };
 
 class RigidBody : public ComponentOf<RigidBody> {
@@ -59,7 +62,12 @@ class RigidBody : public ComponentOf<RigidBody> {
     // Changes the velocity at once, whatever the mass.
     void addVelocityChange(Vec3 change);
 
+    // A member of the world: enabled on an active object.
     bool inWorld() const { return link_.get() != nullptr; }
+    // Taking part in the steps. A kinematic body that nothing can touch (no solid collider, no
+    // joint to a physics-driven body) stays out of them and costs nothing, however it moves; it
+    // joins as soon as that changes. Its velocity is still its motion.
+    bool isSimulated() const;
     bool isSleeping() const;
 
     void onEnable() override;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -88,6 +89,8 @@ struct BodyEntry : WorldEntry {
     // A body with one solid collider at its own origin uses that collider's shape itself: the
     // library sweeps only convex shapes against tunnelling, and a compound costs time.
     bool direct = false;
+    // In the library world. A built body stays out of it while nothing can touch it: kinematic,
+    // without solid colliders and without a joint to a physics-driven body (an animated bone).
     bool inWorld = false;
     bool rebuild = true;
     unsigned appliedVersion = ~0u;
@@ -97,6 +100,10 @@ struct BodyEntry : WorldEntry {
     int depth = 0;
     Vec3 syncedPosition;
     Quat syncedRotation;
+    // Out of the library world, a kinematic body's velocity is its motion from step to step.
+    Vec3 stepPosition;
+    Quat stepRotation;
+    bool heldByJoint = false; // scratch of settleMembership
 };
 
 struct JointEntry {
@@ -179,6 +186,7 @@ class WorldImpl {
     void setGravity(Vec3 gravity);
 
     int bodyCount() const;
+    int simulatedBodyCount() const;
     int colliderCount() const;
     int jointCount() const;
 
@@ -199,6 +207,11 @@ class WorldImpl {
     void detachStandalone(ColliderEntry& entry);
     void dismantle(BodyEntry& body);
     void rebuildBody(BodyEntry& body);
+    // Takes built bodies into the library world or out of it, as what can touch them changes.
+    void settleMembership();
+    void enterWorld(BodyEntry& body);
+    void leaveWorld(BodyEntry& body);
+    void trackOutsideBodies(float fixedStep);
     void applyVelocity(BodyEntry& body);
     void refreshLayers();
     void pushPoses();
@@ -211,6 +224,10 @@ class WorldImpl {
     void wakeAround(const btCollisionObject& object);
 
     // world_joints.cpp
+    // The body a joint sits on and the one it holds on to, each while it is a member.
+    static std::pair<BodyEntry*, BodyEntry*> jointBodies(const JointEntry& joint);
+    // The joint's rest pose, from the current placement of its two bodies.
+    static void captureRest(CharacterJoint& joint);
     void buildJoints();
     void unbuildJointsOf(const BodyEntry& body);
     void unbuildJoint(JointEntry& joint);
@@ -240,6 +257,7 @@ class WorldImpl {
     std::uint32_t nextId_ = 1;
     bool structureChanged_ = true;
     bool jointsChanged_ = false;
+    bool membershipChanged_ = false;
     std::uint32_t matrix_[32];
 
     std::vector<TriggerPair> pairs_;      // overlapping at the last step, sorted

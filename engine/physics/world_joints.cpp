@@ -65,7 +65,37 @@ void WorldImpl::addJoint(CharacterJoint& component) {
     entry->index = joints_.size();
     component.link_.set(entry.get());
     joints_.push_back(std::move(entry));
+    if (!component.rest_) {
+        captureRest(component);
+    }
     jointsChanged_ = true;
+    membershipChanged_ = true;
+}
+
+void WorldImpl::captureRest(CharacterJoint& component) {
+    const Transform& own = component.transform();
+    const Vec3 position = own.position();
+    const Quat rotation = own.rotation();
+    const Vec3 worldAnchor = own.transformPoint(component.settings_.anchor);
+    if (const RigidBody* connected = component.settings_.connectedBody.tryGet()) {
+        const Transform& other = connected->transform();
+        const Quat inverse = other.rotation().inverse();
+        component.rest_ = {inverse * (position - other.position()), inverse * rotation, true};
+        component.fixedConnectedAnchor_ = other.inverseTransformPoint(worldAnchor);
+    } else {
+        component.rest_ = {position, rotation, false};
+        component.fixedConnectedAnchor_ = worldAnchor;
+    }
+}
+
+std::pair<BodyEntry*, BodyEntry*> WorldImpl::jointBodies(const JointEntry& joint) {
+    const RigidBody* own = bodyOn(joint.component->sceneObject());
+    BodyEntry* a = own != nullptr ? own->link_.get() : nullptr;
+    BodyEntry* b = nullptr;
+    if (const RigidBody* connected = joint.component->settings_.connectedBody.tryGet()) {
+        b = connected->link_.get();
+    }
+    return {a, b};
 }
 
 void WorldImpl::removeJoint(CharacterJoint& component) {
@@ -75,6 +105,7 @@ void WorldImpl::removeJoint(CharacterJoint& component) {
     }
     unbuildJoint(*entry);
     component.link_.set(nullptr);
+    membershipChanged_ = true;
     const size_t index = entry->index;
     if (index + 1 != joints_.size()) {
         joints_[index] = std::move(joints_.back());
@@ -87,6 +118,8 @@ void WorldImpl::resetJoint(CharacterJoint& component) {
     if (JointEntry* entry = component.link_.get()) {
         unbuildJoint(*entry);
         entry->framesFixed = false;
+        captureRest(component);
+        membershipChanged_ = true;
     }
 }
 
@@ -116,15 +149,12 @@ void WorldImpl::buildJoints() {
             continue;
         }
         CharacterJoint& component = *joint.component;
-        RigidBody* own = bodyOn(component.sceneObject());
-        if (own == nullptr || !own->link_.get()->inWorld) {
-            continue; // made once the body is in the world
+        const auto [a, b] = jointBodies(joint);
+        if (a == nullptr || !a->inWorld) {
+            continue; // made once the body takes part in the steps
         }
-        BodyEntry* a = own->link_.get();
-        BodyEntry* b = nullptr;
         const CharacterJointSettings& settings = component.settings_;
-        if (RigidBody* connected = settings.connectedBody.tryGet()) {
-            b = connected->link_.get();
+        if (settings.connectedBody.alive()) {
             if (b == nullptr || !b->inWorld) {
                 continue;
             }
@@ -144,11 +174,14 @@ void WorldImpl::buildJoints() {
             joint.frameA = hinge ? jointFrame(bodyAnchor, settings.swingAxis,
                                               Vec3::cross(settings.axis, settings.swingAxis))
                                  : jointFrame(bodyAnchor, settings.axis, settings.swingAxis);
-            const btTransform worldFrame = a->body->getWorldTransform() * joint.frameA;
-            joint.frameB = b != nullptr ? b->body->getWorldTransform().inverse() * worldFrame : worldFrame;
+            // The rest pose is where this body stood relative to the other one when the joint was
+            // enabled, not where the two are now: an animated skeleton joins the steps only when
+            // it is thrown, in whatever pose the animation left it.
+            if (!component.rest_ || component.rest_->toBody != (b != nullptr)) {
+                captureRest(component); // the connected body has gone since
+            }
+            joint.frameB = toBt(component.rest_->position, component.rest_->rotation) * joint.frameA;
             joint.framesFixed = true;
-            component.fixedConnectedAnchor_ =
-                b != nullptr ? b->component->transform().inverseTransformPoint(worldAnchor) : worldAnchor;
         }
         const float low = std::min(settings.lowTwistLimit, settings.highTwistLimit);
         const float high = std::max(settings.lowTwistLimit, settings.highTwistLimit);

@@ -101,6 +101,7 @@ void WorldImpl::removeBody(RigidBody& component) {
     std::erase(writeOrder_, entry);
     swapRemove(bodies_, *entry);
     structureChanged_ = true;
+    membershipChanged_ = true;
 }
 
 void WorldImpl::releaseBody(BodyEntry& body) {
@@ -293,6 +294,12 @@ void WorldImpl::sync() {
             rebuildBody(body);
             continue;
         }
+        if (!body.inWorld) {
+            // Kinematic and out of the library world: its pose matters to nothing there, and
+            // its velocity is tracked at the step.
+            component.velocityChanged_ = false;
+            continue;
+        }
         const Transform& transform = component.transform();
         const std::uint64_t stamp = chainStamp(transform);
         const Vec3 position = stamp != body.stamp ? transform.position() : body.syncedPosition;
@@ -318,6 +325,9 @@ void WorldImpl::sync() {
         }
     }
 
+    if (membershipChanged_) {
+        settleMembership();
+    }
     if (jointsChanged_) {
         buildJoints();
     }
@@ -532,6 +542,7 @@ void WorldImpl::rebuildBody(BodyEntry& body) {
     rigid.setCcdSweptSphereRadius(0.8f * smallest);
     rigid.setCollisionShape(shape);
     rigid.setDamping(settings.linearDamping, settings.angularDamping);
+    rigid.setFriction(settings.friction);
     rigid.setAngularFactor(lockFactor(settings));
     rigid.setGravity(settings.useGravity && !body.kinematic ? toBt(gravity_) : btVector3(0, 0, 0));
 
@@ -552,14 +563,102 @@ void WorldImpl::rebuildBody(BodyEntry& body) {
     rigid.setInterpolationAngularVelocity(angular);
     component.velocityChanged_ = false;
 
+    body.stepPosition = body.syncedPosition;
+    body.stepRotation = body.syncedRotation;
+    body.rebuild = false;
+    body.appliedVersion = component.settingsVersion_;
+    // Whether it joins the library world is settled once every body of this sync is built, since
+    // it may depend on the bodies it is jointed to.
+    membershipChanged_ = true;
+}
+
+void WorldImpl::settleMembership() {
+    membershipChanged_ = false;
+    for (const auto& body : bodies_) {
+        body->heldByJoint = false;
+    }
+    for (const auto& joint : joints_) {
+        const auto [own, connected] = jointBodies(*joint);
+        if (own == nullptr || connected == nullptr || own == connected) {
+            continue;
+        }
+        if (!own->rebuild && !own->kinematic) {
+            connected->heldByJoint = true;
+        }
+        if (!connected->rebuild && !connected->kinematic) {
+            own->heldByJoint = true;
+        }
+    }
+    for (const auto& entry : bodies_) {
+        BodyEntry& body = *entry;
+        if (body.rebuild) {
+            continue;
+        }
+        const bool touchable = !body.kinematic || !body.solids.empty() || body.heldByJoint;
+        if (touchable && !body.inWorld) {
+            enterWorld(body);
+        } else if (!touchable && body.inWorld) {
+            leaveWorld(body);
+        }
+    }
+}
+
+void WorldImpl::enterWorld(BodyEntry& body) {
+    RigidBody& component = *body.component;
+    btRigidBody& rigid = *body.body;
+    const Transform& transform = component.transform();
+    body.syncedPosition = transform.position();
+    body.syncedRotation = transform.rotation();
+    body.stamp = chainStamp(transform);
+    const btTransform pose = toBt(body.syncedPosition, body.syncedRotation);
+    rigid.setWorldTransform(pose);
+    rigid.setInterpolationWorldTransform(pose);
     world_->addRigidBody(&rigid);
-    const bool neverSleeps = body.kinematic || !settings.canSleep;
+    const bool neverSleeps = body.kinematic || !component.settings_.canSleep;
     rigid.forceActivationState(neverSleeps ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rigid.activate(true);
     body.inWorld = true;
-    body.rebuild = false;
-    body.appliedVersion = component.settingsVersion_;
     jointsChanged_ = true;
+}
+
+void WorldImpl::leaveWorld(BodyEntry& body) {
+    unbuildJointsOf(body);
+    wakeAround(*body.body);
+    world_->removeRigidBody(body.body.get());
+    body.inWorld = false;
+    body.stepPosition = body.component->transform().position();
+    body.stepRotation = body.component->transform().rotation();
+}
+
+void WorldImpl::trackOutsideBodies(float fixedStep) {
+    if (!(fixedStep > 0)) {
+        return;
+    }
+    for (const auto& entry : bodies_) {
+        BodyEntry& body = *entry;
+        if (body.inWorld || body.rebuild) {
+            continue;
+        }
+        RigidBody& component = *body.component;
+        const Transform& transform = component.transform();
+        const std::uint64_t stamp = chainStamp(transform);
+        if (stamp == body.stamp) {
+            component.velocity_ = Vec3::zero();
+            component.angularVelocity_ = Vec3::zero();
+            continue;
+        }
+        body.stamp = stamp;
+        const Vec3 position = transform.position();
+        const Quat rotation = transform.rotation();
+        btVector3 linear;
+        btVector3 angular;
+        btTransformUtil::calculateVelocity(toBt(body.stepPosition, body.stepRotation),
+                                           toBt(position, rotation), fixedStep, linear, angular);
+        component.velocity_ = fromBt(linear);
+        component.angularVelocity_ = fromBt(angular);
+        body.stepPosition = position;
+        body.stepRotation = rotation;
+    }
 }
 
 void WorldImpl::applyVelocity(BodyEntry& body) {
@@ -604,6 +703,7 @@ void WorldImpl::writeBack() {
 
 void WorldImpl::step(float fixedStep) {
     sync();
+    trackOutsideBodies(fixedStep);
     world_->stepSimulation(fixedStep, 0, fixedStep);
     writeBack();
     updateTriggers();

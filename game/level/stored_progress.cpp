@@ -33,9 +33,9 @@ int nextReplayCount(int replayCount, int levels) {
 StoredProgress readStoredProgress(engine::KeyValueStore& store, int levels) {
     StoredProgress progress{store.getInt(kLevelKey), store.getInt(kReplayKey)};
     if (levels > 0 && (progress.LevelCount < 0 || progress.LevelCount >= levels)) {
-        engine::logWarning("The stored \"{}\" {} is not a level of the {} in the level table; playing the "
-                           "first level",
-                           kLevelKey, progress.LevelCount, levels);
+        engine::logWarning(
+            "The stored \"{}\" {} is outside the level table (0 to {}); playing the first level", kLevelKey,
+            progress.LevelCount, levels - 1);
         progress.LevelCount = 0;
         store.setInt(kLevelKey, progress.LevelCount);
     } else if (levels <= 0) {

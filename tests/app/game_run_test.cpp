@@ -14,17 +14,23 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -229,6 +235,59 @@ TEST_F(GameRunTest, TwoAutoplayedRacesMatchTheStoreAndTheEventLog) {
     }
 }
 
+TEST_F(GameRunTest, ASecondCopyOnAFolderInUseSaysSoAndExitsAndACrashLeavesNoStaleLock) {
+    const fs::path data = folder_ / "data";
+    const std::string dataArgument = "--data-dir=" + data.string();
+    // The first copy plays on (the frame limit only ends it should the test not).
+    std::vector<std::string> words = {MODEDASH_PROGRAM, "--headless", "--autoplay", "--frames=100000000",
+                                      dataArgument};
+    std::vector<char*> arguments;
+    for (std::string& word : words) {
+        arguments.push_back(word.data());
+    }
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string firstOutput = (folder_ / "first.txt").string();
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, firstOutput.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t first = 0;
+    ASSERT_EQ(posix_spawn(&first, MODEDASH_PROGRAM, &actions, nullptr, arguments.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Wait (up to a minute, for a slow sanitizer build) until the first copy has its store open
+    // and plays.
+    const auto playing = [&] {
+        return fileText(folder_ / "first.txt").find("Autopilot on") != std::string::npos;
+    };
+    for (int i = 0; i < 600 && !playing(); ++i) {
+        usleep(100'000);
+    }
+    const bool started = playing();
+    if (started) {
+        const ProgramRun second =
+            runBuiltProgram("--headless --frames 5 '" + dataArgument + "'", folder_ / "err.txt");
+        EXPECT_EQ(second.exitCode, 1);
+        const std::string message = fileText(folder_ / "err.txt");
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(message.rfind("modedash: ", 0), 0u) << message;
+        EXPECT_NE(message.find("in use"), std::string::npos) << message;
+        EXPECT_NE(message.find(data.string()), std::string::npos) << message;
+    }
+    kill(first, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    ASSERT_TRUE(started) << "the first copy did not start: " << fileText(folder_ / "first.txt");
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the first copy ended on its own: "
+                                     << fileText(folder_ / "first.txt");
+
+    // Killed, the first copy leaves the folder free for the next start.
+    const ProgramRun third =
+        runBuiltProgram("--headless --frames 5 '" + dataArgument + "'", folder_ / "err.txt");
+    EXPECT_EQ(third.exitCode, 0) << fileText(folder_ / "err.txt");
+}
+
 TEST_F(GameRunTest, ABadDataFileStopsStartUpNamingTheFileAndFieldAndKeepsTheProgress) {
     struct Case {
         const char* file;
@@ -297,10 +356,57 @@ TEST_F(GameRunTest, AFixedLevelIsPlayedAndOneOutsideTheTableIsRefused) {
     ASSERT_EQ(races.size(), 1u) << out.str();
     EXPECT_EQ(races[0].level, 3);
 
-    o.level = 11;
-    std::ostringstream out2, err2;
-    EXPECT_EQ(modedash::runProgram(o, out2, err2), 1);
-    EXPECT_NE(err2.str().find("level 11"), std::string::npos) << err2.str();
+    // Beyond the table: a bad value like any other, one line and exit code 2, and no race.
+    const auto table = content::loadLevels(content::assetsDirectory() + "/levels.json");
+    ASSERT_TRUE(table) << table.error;
+    const int count = static_cast<int>(table.value->size());
+    for (const int beyond : {count + 1, 99}) {
+        o.level = beyond;
+        std::ostringstream out2, err2;
+        EXPECT_EQ(modedash::runProgram(o, out2, err2), 2) << beyond;
+        const std::string message = err2.str();
+        EXPECT_EQ(message.rfind("modedash: --level: there is no level " + std::to_string(beyond) + ": ", 0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find(std::to_string(count) + " levels"), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_TRUE(out2.str().empty()) << out2.str();
+    }
+}
+
+TEST_F(GameRunTest, StoredProgressOutsideItsRangePlaysTheFirstLevelWithOneWarningAndIsCorrected) {
+    {
+        engine::setPrefs(nullptr);
+        auto store = engine::openKeyValueStore(folder_ / "data");
+        store->setInt("LevelCount", 999);
+        store->setInt("ReplayCount", INT_MAX);
+    }
+    modedash::Options o = options();
+    o.autoplay = modedash::Autoplay::Right;
+    o.seed = 5;
+    o.races = 1;
+    o.frames = 60 * 120; // ends the run should the race never end
+    engine::LogCapture log;
+    std::ostringstream out, err;
+    ASSERT_EQ(modedash::runProgram(o, out, err), 0) << err.str();
+    const std::vector<RaceLine> races = raceLines(out.str());
+    ASSERT_EQ(races.size(), 1u) << "the race did not end: " << out.str();
+    // The first level of the highest round whose numbers can be shown, won.
+    EXPECT_EQ(races[0].level, 2147483631);
+    EXPECT_TRUE(races[0].won);
+    int levelWarnings = 0;
+    int roundWarnings = 0;
+    for (const engine::LogLine& line : log.lines()) {
+        if (line.level == engine::LogLevel::Warning) {
+            levelWarnings += line.text.find("\"LevelCount\" 999") != std::string::npos ? 1 : 0;
+            roundWarnings += line.text.find("\"ReplayCount\" 2147483647") != std::string::npos ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(levelWarnings, 1);
+    EXPECT_EQ(roundWarnings, 1);
+    const auto store = storeIn(folder_ / "data");
+    EXPECT_EQ(store->getInt("LevelCount"), 1) << "corrected, then counted on by the win";
+    EXPECT_EQ(store->getInt("ReplayCount"), 214748363);
 }
 
 TEST_F(GameRunTest, ARaceStillRunningAtTheQuitWritesNoLine) {

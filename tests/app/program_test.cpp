@@ -159,9 +159,9 @@ TEST(ContinueKeys, AfterAWinSpaceAndEnterPressTheShownContinueButton) {
             engine::gl::InputEvent press;
             press.kind = engine::gl::InputKind::KeyDown;
             press.key = name;
-            modedash::deliverInput(engine, press, {540, 960});
+            modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
             press.kind = engine::gl::InputKind::KeyUp;
-            modedash::deliverInput(engine, press, {540, 960});
+            modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
             engine.frame(1.0f / 60);
         };
         // Before the continue button shows, the key does nothing; the others never do.
@@ -178,4 +178,31 @@ TEST(ContinueKeys, AfterAWinSpaceAndEnterPressTheShownContinueButton) {
         pressKey(key);
         EXPECT_FALSE(before) << key << " did not go on to the next level";
     }
+}
+
+TEST(WindowVisibility, HidingTheWindowStopsGameTimeAndShowingItStartsItAgain) {
+    engine::setPrefs(std::make_unique<engine::MemoryKeyValueStore>());
+    engine::Engine engine; // the desktop services without a data folder: no event log
+    content::SceneOptions sceneOptions;
+    sceneOptions.assetsFolder = content::assetsDirectory();
+    auto registered = content::registerLevelScene(engine, sceneOptions);
+    ASSERT_TRUE(registered) << registered.error;
+    engine.loadScene(content::kLevelSceneIndex);
+    engine.runFrames(3, 1.0f / 60);
+    const auto visibility = [&](engine::gl::InputKind kind) {
+        engine::gl::InputEvent event;
+        event.kind = kind;
+        modedash::deliverInput(engine, event, engine::gl::DrawArea::whole({540, 960}));
+    };
+
+    visibility(engine::gl::InputKind::Hidden);
+    EXPECT_EQ(engine.time().timeScale, 0.0f);
+    const double stopped = engine.time().gameTime;
+    engine.runFrames(30, 1.0f / 60);
+    EXPECT_EQ(engine.time().gameTime, stopped);
+
+    visibility(engine::gl::InputKind::Shown);
+    EXPECT_EQ(engine.time().timeScale, 1.0f);
+    engine.runFrames(30, 1.0f / 60);
+    EXPECT_NEAR(engine.time().gameTime, stopped + 0.5, 1e-4);
 }

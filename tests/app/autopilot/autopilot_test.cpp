@@ -200,11 +200,12 @@ TEST(AutopilotPresses, KeyOrTapReachOnlyShownButtons) {
     engine::Button& swimming = *panel->HandleButton.at(1).tryGet();
     PlayerController& player = *handler->Player.tryGet();
 
-    EXPECT_EQ(modedash::pressButton(run.engine, skateboard), modedash::PressRoute::Key);
+    // Level 1 hides the skateboard button: it has no key, and a tap where it would be does nothing.
+    EXPECT_EQ(modedash::pressButton(run.engine, skateboard), modedash::PressRoute::Pointer);
     run.frame();
-    EXPECT_EQ(player.CurrentMode, Mode::Normal); // level 1 hides the skateboard button
+    EXPECT_EQ(player.CurrentMode, Mode::Normal);
 
-    engine::EventSystem::current(run.engine)->unbindKey("2");
+    engine::EventSystem::current(run.engine)->unbindKey("1"); // swimming's, the leftmost shown
     EXPECT_EQ(modedash::pressButton(run.engine, swimming), modedash::PressRoute::Pointer);
     run.frame();
     EXPECT_EQ(player.CurrentMode, Mode::Swimming);

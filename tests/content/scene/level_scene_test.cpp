@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(LevelScene, EveryLevel, testing::Range(0, 10));
 TEST(LevelScene, StoredLevelIsPlayedWhenNoLevelIsFixed) {
     LevelScene scene;
     ASSERT_TRUE(scene.registered);
-    EXPECT_TRUE(scene.handler().useSavedPrefs);
+    EXPECT_FALSE(scene.handler().useSavedPrefs) << "the scene chooses the level and tells the level flow";
     engine::prefs().setInt("LevelCount", 4);
     engine::prefs().setInt("ReplayCount", 1);
     scene.engine.loadScene(content::kLevelSceneIndex);

@@ -113,3 +113,33 @@ TEST(Euler, HalfTurnsReadBackAsSet) {
     EXPECT_NEAR(back.y, 180.0f, 1e-4);
     EXPECT_NEAR(back.z, 180.0f, 1e-4);
 }
+
+// World values are cached: every change above a transform must reach it, whichever was read last.
+TEST(Transform, ReadWorldValuesFollowEveryChangeUpTheChain) {
+    Engine engine;
+    auto& root = engine.createObject("root");
+    auto& middle = engine.createObject("middle", &root);
+    auto& leaf = engine.createObject("leaf", &middle);
+    auto& other = engine.createObject("other");
+    other.transform().setPosition({0, 100, 0});
+    middle.transform().setLocalPosition({0, 0, 1});
+    leaf.transform().setLocalPosition({0, 0, 1});
+    EXPECT_TRUE(leaf.transform().position() == (Vec3{0, 0, 2}));
+
+    root.transform().setPosition({5, 0, 0}); // two levels up
+    EXPECT_TRUE(leaf.transform().position() == (Vec3{5, 0, 2}));
+    root.transform().setEulerAngles({0, 90, 0});
+    EXPECT_TRUE(leaf.transform().position() == (Vec3{7, 0, 0}));
+    EXPECT_TRUE(leaf.transform().forward() == Vec3::right());
+    middle.transform().setLocalScale({3, 3, 3});
+    EXPECT_TRUE(leaf.transform().lossyScale() == (Vec3{3, 3, 3}));
+    EXPECT_TRUE(leaf.transform().position() == (Vec3{9, 0, 0}));
+
+    middle.setParent(&other, false); // keeps the local values under a new parent
+    EXPECT_TRUE(leaf.transform().position() == (Vec3{0, 100, 4}));
+    SceneObject& copy = engine.clone(middle, &other);
+    EXPECT_TRUE(copy.child(0).transform().position() == (Vec3{0, 100, 4}));
+    other.transform().setPosition({0, 0, 0});
+    EXPECT_TRUE(copy.child(0).transform().position() == (Vec3{0, 0, 4}));
+    EXPECT_TRUE(leaf.transform().position() == (Vec3{0, 0, 4}));
+}

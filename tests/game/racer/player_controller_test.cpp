@@ -258,6 +258,8 @@ TEST(PlayerControllerMove, WhileTheRagdollHasControlTheRacerDoesNotMove) {
     RaceScene scene;
     scene.frames(1);
     giveRagdoll(scene.player(), ActiveState::IsActivated);
+    scene.frames(1); // the ragdoll's start makes it animated: throw it again after that
+    scene.player().RD->State = ActiveState::IsActivated;
     scene.handler().OnStart();
     scene.run(0.5f);
     EXPECT_FLOAT_EQ(scene.player().transform().position().z, 0);
