@@ -21,7 +21,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
-#include "game/level/game_handler.h"
+#include "utilities/coin_manager.h"
 
 #include <atomic>
 #include <filesystem>
@@ -340,6 +340,9 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
         err << "modedash: " << failure->message << "\n";
         return failure->exitCode;
     }
+
+    // The coin bank loads once per launch, after the first scene is built.
+    ORLAMO::CoinManager::OnFirstSceneLoaded();
 
     const int exitCode = options.headless ? runHeadless(engine, options, reporter)
                                           : runWindowed(engine, options, err, reporter);

@@ -5,7 +5,9 @@
 #include "content/course/course_layout.h"
 #include "content/hud/hud_layout.h"
 #include "content/hud/mode_buttons.h"
+#include "content/scene/confetti_templates.h"
 #include "content/scene/scene_racers.h"
+#include "content/scene/scene_results.h"
 #include "content/scene/scene_volumes.h"
 #include "content/sounds/sound_bank.h"
 #include "engine/anim/animation_system.h"
@@ -24,6 +26,7 @@
 #include "game/level/level_handler.h"
 #include "game/level/stored_progress.h"
 #include "game/racer/player_controller.h"
+#include "game/results/level_complete.h"
 #include "game/rig/active_rd.h"
 
 #include <filesystem>
@@ -187,11 +190,13 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     buildLevelPanel(engine, data, hud, *cameraObject.getComponent<engine::Camera>());
     GameHandler& handler = buildLevelFlow(engine, level, hud, *courses.value);
     handler.Player = player;
+    LevelComplete& results = buildResultsScreenController(engine, hud);
+    ensureConfettiTemplates(engine);
 
     for (const std::string& missing : hud.missingParts()) {
         engine::logError("Level scene: the HUD has no {}", missing);
     }
-    bindHud(hud, {.levelFlow = &handler, .player = &player, .audio = &audio});
+    bindHud(hud, {.levelFlow = &handler, .player = &player, .audio = &audio, .results = &results});
 }
 
 // Reads every controller file the scene plays, so that a missing or damaged one stops the start

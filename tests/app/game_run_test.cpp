@@ -136,28 +136,82 @@ bool copyAssetsWithChange(const fs::path& assets, const std::string& file, const
     return true;
 }
 
+// The results-screen steps of the log, in order, each with its game time.
+struct Step {
+    std::string name;
+    double gameTime;
+};
+
+std::vector<Step> resultSteps(const std::string& log) {
+    static const std::regex line(R"(Results screen: (.*) at game time (\d+\.\d+))");
+    std::vector<Step> steps;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+        steps.push_back({(*it)[1], std::stod((*it)[2])});
+    }
+    return steps;
+}
+
+// Two races on a fresh folder, autoplayed: both are won, each results screen credits 60 coins
+// (three stars of 10 × 2), the second reveals the first reward, and its continue button leads on
+// to level 3. The store, the summary lines, the log and the event log all agree.
 TEST_F(GameRunTest, TwoAutoplayedRacesMatchTheStoreAndTheEventLog) {
     const fs::path data = folder_ / "data";
     const ProgramRun run = runBuiltProgram(
         "--headless --autoplay --races 2 --seed 5 --data-dir '" + data.string() + "'", folder_ / "err.txt");
-    ASSERT_EQ(run.exitCode, 0) << fileText(folder_ / "err.txt");
+    const std::string log = fileText(folder_ / "err.txt");
+    ASSERT_EQ(run.exitCode, 0) << log;
     const std::vector<RaceLine> races = raceLines(run.out);
     ASSERT_EQ(races.size(), 2u) << run.out;
 
-    // A fresh folder starts at the first level; a win moves the next race on by one.
-    EXPECT_EQ(races[0].level, 1);
-    EXPECT_EQ(races[1].level, races[0].level + (races[0].won ? 1 : 0));
-    int wins = 0;
-    for (const RaceLine& race : races) {
-        wins += race.won ? 1 : 0;
-        EXPECT_GT(race.seconds, 1.0) << race.level;
+    // A fresh folder starts at the first level; each win moves the next race on by one.
+    for (size_t i = 0; i < races.size(); ++i) {
+        EXPECT_EQ(races[i].level, static_cast<int>(i) + 1);
+        EXPECT_TRUE(races[i].won) << "race " << i + 1;
+        EXPECT_GT(races[i].seconds, 1.0) << races[i].level;
+        EXPECT_EQ(races[i].gold, 60 * static_cast<int>(i + 1)) << "race " << i + 1;
     }
 
     const auto store = storeIn(data);
-    EXPECT_EQ(store->getInt("LevelCount"), wins);
+    EXPECT_EQ(store->getInt("LevelCount"), 2);
     EXPECT_EQ(store->getInt("ReplayCount"), 0);
-    EXPECT_EQ(store->getInt("LastLevelStatus"), wins > 0 ? 1 : 0);
+    EXPECT_EQ(store->getInt("LastLevelStatus"), 1);
+    EXPECT_EQ(store->getInt("Gold"), 120);
     EXPECT_EQ(store->getInt("Gold"), races.back().gold);
+
+    // Each results screen in the log: the credit agrees with the summary line, the reveal comes
+    // only after the second win, and the steps keep their times after the last star.
+    const std::vector<Step> steps = resultSteps(log);
+    std::vector<std::vector<Step>> screens;
+    for (const Step& step : steps) {
+        if (step.name == "opened") {
+            screens.emplace_back();
+        }
+        ASSERT_FALSE(screens.empty()) << step.name;
+        screens.back().push_back(step);
+    }
+    ASSERT_EQ(screens.size(), 2u) << log;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        auto at = [&](const std::string& name) -> std::optional<double> {
+            for (const Step& step : screens[i]) {
+                if (step.name == name) {
+                    return step.gameTime;
+                }
+            }
+            return std::nullopt;
+        };
+        const std::string credit = "coins credited, gold " + std::to_string(races[i].gold);
+        ASSERT_TRUE(at("star 3") && at(credit) && at("continue shown")) << log;
+        constexpr double frame = 1.0 / 60;
+        EXPECT_NEAR(*at("star 3") - *at("opened"), 1.1, 2 * frame);
+        EXPECT_NEAR(*at(credit) - *at("star 3"), 2.35, 2 * frame);
+        EXPECT_NEAR(*at("continue shown") - *at("star 3"), 4.25, 4 * frame);
+        EXPECT_EQ(at("unlock reveal").has_value(), i == 1) << "screen " << i + 1;
+        EXPECT_EQ(at("unlock progress").has_value(), i == 0) << "screen " << i + 1;
+    }
+    // The second screen's continue button loads the next level.
+    const size_t third = log.find("Level 3 ready");
+    EXPECT_NE(third, std::string::npos) << log;
+    EXPECT_GT(third, log.rfind("Results screen: continue shown"));
 
     // game_started once, first; then per race its start and its result, with the level shown.
     const std::vector<Event> events = readEvents(data / "events.jsonl");
