@@ -58,6 +58,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     app.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
     auto* screenshotOption =
         app.add_option("--screenshot", options.screenshot, "Write a PNG of one frame to FILE and quit");
+    auto* traceOption = app.add_option(
+        "--trace", options.trace,
+        "Write a JSON line per racer every 0.1 s of game time (and a line per fall, get-up, finish) to FILE");
     auto* screenshotAtOption =
         app.add_option("--screenshot-at", options.screenshotAt, "Game second of the screenshot (default 0)");
 
@@ -128,6 +131,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     }
     if (screenshotOption->count() > 0 && options.screenshot.empty()) {
         return failure("--screenshot: the file name is empty");
+    }
+    if (traceOption->count() > 0 && options.trace.empty()) {
+        return failure("--trace: the file name is empty");
     }
 
     ParsedOptions parsed;

@@ -29,6 +29,7 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot;  // PNG file to write, empty for none
     double screenshotAt = 0; // game seconds at which the screenshot is taken
+    std::string trace;       // JSON-lines race trace to write, empty for none
 };
 
 struct ParsedOptions {

@@ -2,6 +2,7 @@
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
+#include "app/autopilot/race_trace.h"
 #include "app/build_settings_file.h"
 #include "app/test_scene.h"
 #include "content/level/level_data.h"
@@ -20,10 +21,11 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
-#include "game/level/game_handler.h"
+#include "utilities/coin_manager.h"
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -108,6 +110,15 @@ struct StartFailure {
 // (exit code 1); a --level beyond the table is a bad value like any other (exit code 2).
 std::optional<StartFailure> startGame(engine::Engine& engine, const Options& options, std::ostream& out,
                                       engine::Ref<RaceReporter>& reporter) {
+    // The trace file first, so that a path that cannot be written stops the start at once.
+    std::shared_ptr<std::ostream> trace;
+    if (!options.trace.empty()) {
+        std::string error;
+        trace = RaceTrace::openFile(options.trace, error);
+        if (!trace) {
+            return StartFailure{error};
+        }
+    }
     content::SceneOptions scene;
     scene.assetsFolder = content::assetsDirectory();
     if (options.level) {
@@ -126,6 +137,10 @@ std::optional<StartFailure> startGame(engine::Engine& engine, const Options& opt
     RaceReporter& races = player.addComponent<RaceReporter>();
     races.setOutput(out);
     reporter = engine::Ref<RaceReporter>(&races);
+    if (trace) {
+        player.addComponent<RaceTrace>().setOutput(std::move(trace));
+        engine::logInfo("Race trace to {}", options.trace);
+    }
     if (options.autoplay != Autoplay::Off) {
         player.addComponent<Autopilot>().mode = pilotMode(options.autoplay);
         engine::logInfo("Autopilot on: {}", autopilotModeName(pilotMode(options.autoplay)));
@@ -317,14 +332,17 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
         engine.registerScene(kTestSceneIndex, std::string(kTestSceneName),
                              scene ? scene : SceneBuilder([](engine::Engine& e) { buildTestScene(e); }));
         engine.loadScene(kTestSceneIndex);
-        if (options.races || options.level || options.autoplay != Autoplay::Off) {
-            out << "modedash: the test scene has no races; --races, --level and --autoplay apply to the game "
-                   "scene\n";
+        if (options.races || options.level || options.autoplay != Autoplay::Off || !options.trace.empty()) {
+            out << "modedash: the test scene has no races; --races, --level, --autoplay and --trace apply to "
+                   "the game scene\n";
         }
     } else if (const auto failure = startGame(engine, options, out, reporter)) {
         err << "modedash: " << failure->message << "\n";
         return failure->exitCode;
     }
+
+    // The coin bank loads once per launch, after the first scene is built.
+    ORLAMO::CoinManager::OnFirstSceneLoaded();
 
     const int exitCode = options.headless ? runHeadless(engine, options, reporter)
                                           : runWindowed(engine, options, err, reporter);

@@ -2,7 +2,7 @@
 
 #include "app/autopilot/race_result.h"
 #include "app/autopilot/ui_press.h"
-#include "content/course/course_parts.h"
+#include "content/course/section_spans.h"
 #include "engine/anim/animation_controller.h"
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
@@ -11,7 +11,6 @@
 #include "game/racer/player_controller.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace modedash {
 
@@ -63,7 +62,7 @@ void Autopilot::onLateFrame() {
             resultAt_ = now;
         }
         if (now - resultAt_ >= resultsWait - 1e-9) {
-            restart(*handler);
+            restart(*handler, result == RaceResult::Won);
         }
         return;
     }
@@ -86,33 +85,13 @@ void Autopilot::beginRace(GameHandler& handler) {
     lastPressRealTime_ = -1e9;
 }
 
-// The sections of the active course, from the placeholders of their start and end volumes. Only
-// the active course's objects are found, so this waits until the level has chosen its course.
+// The sections of the active course. Only the active course's volumes are found, so this waits
+// until the level has chosen its course.
 void Autopilot::collectSections() {
     sectionsCollected_ = true;
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    for (content::VolumeSlot* slot : engine().each<content::VolumeSlot>()) {
-        const bool starts = slot->role == content::VolumeRole::Starting;
-        if ((!starts && slot->role != content::VolumeRole::Ending) || slot->section < 0) {
-            continue;
-        }
-        auto found = std::find_if(sections_.begin(), sections_.end(),
-                                  [&](const Section& s) { return s.index == slot->section; });
-        if (found == sections_.end()) {
-            sections_.push_back({slot->section, slot->kind, inf, -inf, false});
-            found = sections_.end() - 1;
-        }
-        const engine::Transform& place = slot->transform();
-        const engine::Vec3 half = slot->size * 0.5f;
-        const float nearZ = place.transformPoint(slot->center - engine::Vec3{0, 0, half.z}).z;
-        const float farZ = place.transformPoint(slot->center + engine::Vec3{0, 0, half.z}).z;
-        if (starts) {
-            found->startZ = std::min(found->startZ, std::min(nearZ, farZ));
-        }
-        found->endZ = std::max(found->endZ, std::max(nearZ, farZ));
+    for (const content::SectionSpan& span : content::activeSectionSpans(engine())) {
+        sections_.push_back({span, false});
     }
-    std::sort(sections_.begin(), sections_.end(),
-              [](const Section& a, const Section& b) { return a.startZ < b.startZ; });
 }
 
 bool Autopilot::pressControl(Control control, engine::Button* button, Mode buttonMode, int section) {
@@ -133,20 +112,10 @@ bool Autopilot::pressControl(Control control, engine::Button* button, Mode butto
     return true;
 }
 
-// The retry control is on the loss banner; after a win the HUD's continue control (pressed by
-// key, until the results screen exists) restarts. A scene with neither is asked by name.
-void Autopilot::restart(GameHandler& handler) {
-    if (pressControl(Control::Retry, findBoundButton(engine(), handler, "Restart"))) {
-        return;
-    }
-    const double now = engine().time().realTime;
-    if (lastControl_ == Control::Retry && now - lastPressRealTime_ < repressInterval) {
-        return;
-    }
-    lastControl_ = Control::Retry;
-    lastPressRealTime_ = now;
-    presses_.push_back({Control::Retry, Mode::Normal, -1, engine().time().gameTime, PressRoute::None});
-    handler.call("Restart");
+// After a loss the banner's retry control, after a win the results screen's continue button as
+// soon as it shows: both go on through Restart. Until one is on screen there is nothing to press.
+void Autopilot::restart(GameHandler& handler, bool won) {
+    pressControl(won ? Control::Continue : Control::Retry, findBoundButton(engine(), handler, "Restart"));
 }
 
 void Autopilot::pressAtTutorial() {
@@ -174,15 +143,16 @@ void Autopilot::drive(GameHandler& handler) {
         return;
     }
     const float z = player->transform().position().z;
-    auto ahead = std::find_if(sections_.begin(), sections_.end(),
-                              [&](const Section& s) { return z >= s.startZ - lookAhead && z <= s.endZ; });
+    auto ahead = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) {
+        return z >= s.span.startZ - lookAhead && z <= s.span.endZ;
+    });
     if (ahead == sections_.end()) {
         return;
     }
-    const Mode right = content::modeFor(ahead->kind);
+    const Mode right = content::modeFor(ahead->span.kind);
     if (mode == AutopilotMode::Right) {
         if (player->CurrentMode != right) {
-            pressControl(Control::ModeButton, modeButton(right), right, ahead->index);
+            pressControl(Control::ModeButton, modeButton(right), right, ahead->span.index);
         }
         return;
     }
@@ -196,7 +166,7 @@ void Autopilot::drive(GameHandler& handler) {
         if (candidate == right || candidate == player->CurrentMode || !shown(button)) {
             continue;
         }
-        if (pressControl(Control::ModeButton, button, candidate, ahead->index)) {
+        if (pressControl(Control::ModeButton, button, candidate, ahead->span.index)) {
             ahead->wrongPressed = true;
         }
         return;

@@ -3,8 +3,10 @@
 #include "content/course/course_pieces.h"
 #include "engine/core/engine.h"
 #include "engine/core/texture.h"
+#include "engine/physics/collider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -27,27 +29,38 @@ engine::MaterialHandle flat(const char* name, unsigned rgb, float alpha = 1) {
     return material;
 }
 
-// Stretches of track with ground at y = 0: the whole track less the skateboard dips and the
-// water basins, which bring their own surfaces.
+// Stretches of track with ground at y = 0: the whole track less the water basins, which bring
+// their own surfaces.
 std::vector<ZRange> groundStretches(const CourseLayout& layout) {
     std::vector<ZRange> holes;
     for (const SectionLayout& s : layout.sections) {
-        if (s.kind == SectionKind::SkateboardRamp) {
-            holes.push_back({s.range.begin + M::volumeDepth, s.range.begin + 0.8f * s.range.length()});
-        } else if (s.kind == SectionKind::Water) {
+        if (s.kind == SectionKind::Water) {
             holes.push_back(s.range);
         }
     }
-    std::vector<ZRange> stretches;
+    std::vector<ZRange> open;
     float from = layout.track.begin;
     for (const ZRange& hole : holes) {
         if (hole.begin > from) {
-            stretches.push_back({from, hole.begin});
+            open.push_back({from, hole.begin});
         }
         from = std::max(from, hole.end);
     }
     if (layout.track.end > from) {
-        stretches.push_back({from, layout.track.end});
+        open.push_back({from, layout.track.end});
+    }
+    // Ray casts against a very long box lose precision (a ray down onto a 400-unit block lands a
+    // tenth of a unit off), so long stretches are laid as several blocks.
+    constexpr float kLongest = 50.0f;
+    std::vector<ZRange> stretches;
+    for (const ZRange& stretch : open) {
+        const int pieces = std::max(1, static_cast<int>(std::ceil(stretch.length() / kLongest)));
+        const float piece = stretch.length() / static_cast<float>(pieces);
+        for (int i = 0; i < pieces; ++i) {
+            stretches.push_back(
+                {stretch.begin + piece * static_cast<float>(i),
+                 i + 1 == pieces ? stretch.end : stretch.begin + piece * static_cast<float>(i + 1)});
+        }
     }
     return stretches;
 }
@@ -96,6 +109,7 @@ void buildFinish(engine::Engine& engine, Place root, const CourseLayout& layout,
         course_detail::slot(engine, finish, "Finish Volume", layout.finish, VolumeRole::Finish);
     volume.sceneObject().transform().setLocalPosition({0, 0, 0});
     volume.center = layout.finish.center - Vec3{0, 0, layout.finishZ};
+    volume.getComponent<engine::Collider>()->setSettings(volume.colliderSettings());
 }
 
 void buildTutorials(engine::Engine& engine, Place root, const CourseLayout& layout) {
@@ -127,8 +141,8 @@ CourseLook CourseLook::make() {
                                      {M::trackWidth * 2.0f / 8.0f, 2.0f / 8.0f});
     look.arch = flat("Finish Arch", 0xFF4FA3);
     look.ramp = flat("Skate Ramp", 0x7C6CFF);
-    look.kicker = flat("Kicker", 0xFFD23F);
-    look.dipWall = flat("Dip Wall", 0x5A4FCF);
+    look.lip = flat("Ramp Lip", 0xFFD23F);
+    look.rampSide = flat("Ramp Side", 0x5A4FCF);
     look.basin = flat("Basin", 0xA8EBFF);
     look.water = flat("Water", 0x2FB8F0, 0.72f);
     look.wall = flat("Climbing Wall", 0xFF6B6B);

@@ -36,7 +36,7 @@ inline constexpr int kHurdleLayer = 12;
 struct CourseLook {
     engine::MeshHandle cube;
     engine::MaterialHandle track, laneLine, grass, startLine, finishLine, arch;
-    engine::MaterialHandle ramp, kicker, dipWall;
+    engine::MaterialHandle ramp, lip, rampSide;
     engine::MaterialHandle basin, water;
     engine::MaterialHandle wall, wallCap;
     engine::MaterialHandle post, wire, mud;

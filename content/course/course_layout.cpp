@@ -24,11 +24,13 @@ void layoutSkateboard(SectionLayout& s) {
     const float z0 = s.range.begin;
     const float z1 = s.range.end;
     s.start = onGround(z0, z0 + M::volumeDepth);
-    // The end volume reaches high enough to catch a racer still in the air off the kicker.
+    // The middle volume holds a runner on the ramp and in the air off its lip; the end volume
+    // reaches high enough to catch one still in the air.
     const float endDepth = M::volumeDepth * 1.5f;
-    s.middle = acrossTrack(z0 + M::volumeDepth, z1 - endDepth, -M::skateDepth - 1.0f, M::volumeHeight + 1.0f);
+    s.middle =
+        acrossTrack(z0 + M::volumeDepth, z1 - endDepth, -0.5f, M::skateLipHeight + M::volumeHeight + 1.5f);
     s.end = acrossTrack(z1 - endDepth, z1, -0.5f, M::volumeHeight + 1.0f);
-    s.skateReset = acrossTrack(z0, z1, -M::skateDepth - 8.0f, -M::skateDepth - 6.0f);
+    s.skateReset = acrossTrack(z0, z1, -8.0f, -6.0f);
     for (int id = 0; id < kRacerCount; ++id) {
         s.targets.emplace_back(laneX(id), 0.0f, z0 - M::targetBefore);
     }
@@ -104,7 +106,7 @@ std::string number(float value) {
 float minimumLength(SectionKind kind) {
     switch (kind) {
     case SectionKind::SkateboardRamp:
-        return 20.0f;
+        return M::skateLipAt + M::skateRunOut;
     case SectionKind::Water:
         return 2.0f * M::waterSlope + 3.0f;
     case SectionKind::Wall:

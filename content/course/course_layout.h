@@ -9,8 +9,9 @@
 //   float finish = layout.value->finishZ;
 //
 // The course runs along +z from the start line at z = 0; racers run along their own +z. The
-// ground surface is y = 0 everywhere outside the skateboard dip and the water basin, and every
-// position here is on the surface (a racer's pivot is at its feet). x = 0 is the player's lane.
+// ground surface is y = 0 everywhere outside the water basins (a skateboard ramp stands on it),
+// and every position here is on the surface (a racer's pivot is at its feet). x = 0 is the
+// player's lane.
 
 #include "content/level/level_data.h"
 #include "engine/core/math.h"
@@ -43,9 +44,14 @@ struct CourseMeasures {
     static constexpr float waterDepth = 1.0f;   // basin floor below the ground
     static constexpr float waterLevel = -0.25f; // water surface, just under the ground's edge
     static constexpr float waterSlope = 3.5f;   // length of the basin's way in and way out
-    static constexpr float skateDepth = 2.5f;   // bottom of the skateboard dip below the ground
-    static constexpr float kickerLip = 0.6f;    // the kicker's lip above the ground
-    static constexpr float wireHeight = 0.9f;   // barbed wire above the ground
+    // A skateboard ramp rises from just behind its start volume to a lip, where the runner jumps
+    // off and drops back onto the track. The skateboard clip raises its jump 1.8 s into a run;
+    // the player's runner, 2.5 units a second to the middle volume and 25 in it, is then this far
+    // into the section, so it jumps at the lip (a computer runner, at 20, hops on the ramp).
+    static constexpr float skateLipAt = 36.0f;
+    static constexpr float skateLipHeight = 2.5f;
+    static constexpr float skateRunOut = 9.0f; // flat landing from the lip to the section's end, at least
+    static constexpr float wireHeight = 0.9f;  // barbed wire above the ground
     static constexpr float hurdleHeight = 1.0f;
     static constexpr float hurdleSpacing = 12.0f;      // at most one hurdle row per this much section
     static constexpr float hurdleBarAfterStart = 5.5f; // from a row's start volume to its bar
@@ -86,7 +92,7 @@ struct SectionLayout {
     std::optional<VolumeBox> middle;     // water, wire and skateboard re-check racers inside them
     VolumeBox end;                       // a wall's end volume sits at its top
     std::vector<engine::Vec3> targets;   // skateboard only: one recovery point per racer ID
-    std::optional<VolumeBox> skateReset; // skateboard only: catches a racer that drops below the dip
+    std::optional<VolumeBox> skateReset; // skateboard only: catches a racer that drops through the track
     // Hurdle only. The section's start is then the span of its first row's lane start volumes,
     // its end the last row's end volume.
     std::vector<HurdleRow> hurdleRows;

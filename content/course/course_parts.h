@@ -1,14 +1,14 @@
 #pragma once
-// The two components the course builder leaves in the scene for the game to find:
+// What the course builder leaves in the scene beside the geometry:
 //
-// VolumeSlot marks an empty object where a trigger volume goes (a section's start, middle or
-// end, a skateboard reset zone, a tutorial zone, the finish). It records the box, so whoever
-// fits the volume's behaviour adds a trigger Collider from colliderSettings() and its own
-// component next to the slot:
+// VolumeSlot records, on every trigger volume of a course (a section's start, middle or end, a
+// skateboard reset zone, a tutorial zone, the finish), what the volume is for and its box. The
+// builder gives each volume its trigger Collider (colliderSettings()) and, for the sections, the
+// game's volume component (SkateBoard, Swimming, climbing, Crawling, Hurdles, ResetSkateBoard);
+// the level scene fits the finish line and the tutorial zones. The autopilot and the race trace
+// read the slots to know where the sections are:
 //
-//   for (auto* slot : course.getComponentsInChildren<content::VolumeSlot>(true)) {
-//       slot->sceneObject().addComponent<engine::Collider>(slot->colliderSettings());
-//   }
+//   for (auto* slot : engine.each<content::VolumeSlot>()) { if (slot->role == VolumeRole::Starting) ... }
 //
 // The water surface object carries the game's WaterSurface marker (game/obstacles).
 
@@ -18,8 +18,6 @@
 #include "engine/core/ref.h"
 #include "engine/physics/collider.h"
 #include "game/obstacles/water_surface.h"
-
-#include <vector>
 
 namespace content {
 
@@ -38,10 +36,6 @@ class VolumeSlot : public engine::ComponentOf<VolumeSlot> {
     Mode mode = Mode::Normal; // the mode a tutorial zone teaches, or the section's mode
     engine::Vec3 center;      // box centre in the object's space
     engine::Vec3 size = engine::Vec3::one();
-    // Filled for a hurdle's start volume: the hurdle in its lane.
-    engine::Ref<engine::SceneObject> hurdle;
-    // Filled for a skateboard start volume: the recovery point of each racer, by ID.
-    std::vector<engine::Ref<engine::SceneObject>> targets;
 
     engine::ColliderSettings colliderSettings() const {
         return {.shape = engine::ColliderShape::Box, .center = center, .size = size, .isTrigger = true};

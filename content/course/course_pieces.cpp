@@ -71,6 +71,7 @@ VolumeSlot& slot(engine::Engine& engine, Place parent, std::string name, const V
     auto& added = object.addComponent<VolumeSlot>();
     added.role = role;
     added.size = box.size;
+    object.addComponent<engine::Collider>(added.colliderSettings());
     return added;
 }
 

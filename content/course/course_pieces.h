@@ -41,7 +41,8 @@ engine::SceneObject& slab(engine::Engine& engine, Place parent, std::string name
                           float width, float thickness, const engine::MeshHandle& cube,
                           const engine::MaterialHandle& material, bool solid);
 
-// An empty object whose VolumeSlot records `box` (placed at the box's centre).
+// An empty object at the box's centre with a trigger Collider of the box and a VolumeSlot that
+// records it.
 VolumeSlot& slot(engine::Engine& engine, Place parent, std::string name, const VolumeBox& box,
                  VolumeRole role);
 

@@ -5,6 +5,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/rigid_body.h"
+#include "game/obstacles/hurdles.h"
+#include "game/obstacles/reset_skate_board.h"
+#include "game/obstacles/section_volumes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,61 +22,93 @@ using engine::Vec3;
 constexpr float kHalfTrack = M::trackWidth * 0.5f;
 constexpr float kSlabThickness = 0.5f;
 
-void sectionSlots(engine::Engine& engine, Place at, const SectionLayout& s, int index) {
-    auto mark = [&](VolumeSlot& slot) {
-        slot.kind = s.kind;
-        slot.section = index;
-        slot.mode = modeFor(s.kind);
-        return &slot;
-    };
-    mark(slot(engine, at, "Start Volume", s.start, VolumeRole::Starting));
-    if (s.middle) {
-        mark(slot(engine, at, "Middle Volume", *s.middle, VolumeRole::Middle));
-    }
-    mark(slot(engine, at, "End Volume", s.end, VolumeRole::Ending));
+// The game's volume of a section kind, in the role of the slot.
+template <typename Volume> Volume& addVolume(VolumeSlot& slot, Process role) {
+    auto& volume = slot.sceneObject().addComponent<Volume>();
+    volume.SetProcess = role;
+    return volume;
 }
 
-// The dip: a ramp down from the start volume to the bottom, a flat run, and a kicker that
-// launches the racer back over the ground level, where the track resumes.
+ObstacleVolume& addSectionVolume(VolumeSlot& slot, SectionKind kind, Process role) {
+    switch (kind) {
+    case SectionKind::SkateboardRamp:
+        return addVolume<SkateBoard>(slot, role);
+    case SectionKind::Water:
+        return addVolume<Swimming>(slot, role);
+    case SectionKind::Wall:
+        return addVolume<climbing>(slot, role);
+    case SectionKind::BarbedWire:
+        return addVolume<Crawling>(slot, role);
+    case SectionKind::Hurdle:
+        break;
+    }
+    return addVolume<Hurdles>(slot, role);
+}
+
+VolumeSlot& sectionSlot(engine::Engine& engine, Place at, const char* name, const VolumeBox& box,
+                        VolumeRole role, SectionKind kind, int index) {
+    VolumeSlot& made = slot(engine, at, name, box, role);
+    made.kind = kind;
+    made.section = index;
+    made.mode = modeFor(kind);
+    return made;
+}
+
+// The start, middle (where the kind has one) and end volumes of a section.
+void sectionVolumes(engine::Engine& engine, Place at, const SectionLayout& s, int index) {
+    addSectionVolume(sectionSlot(engine, at, "Start Volume", s.start, VolumeRole::Starting, s.kind, index),
+                     s.kind, Process::Starting);
+    if (s.middle) {
+        addSectionVolume(
+            sectionSlot(engine, at, "Middle Volume", *s.middle, VolumeRole::Middle, s.kind, index), s.kind,
+            Process::Middle);
+    }
+    addSectionVolume(sectionSlot(engine, at, "End Volume", s.end, VolumeRole::Ending, s.kind, index), s.kind,
+                     Process::Ending);
+}
+
+// The ramp: a slab rising from just behind the start volume to the lip, a face under the lip,
+// and steps under the slab that fill it in when it is seen from the side. Racers land on the
+// track beyond the lip.
 void buildSkateboard(engine::Engine& engine, Place at, const SectionLayout& s, int index,
                      const CourseLook& look) {
     const float z0 = s.range.begin;
-    const float length = s.range.length();
     const float rampBegin = z0 + M::volumeDepth;
-    const float rampEnd = z0 + 0.3f * length;
-    const float kickerBegin = z0 + 0.6f * length;
-    const float kickerEnd = z0 + 0.8f * length;
-    const float bottom = -M::skateDepth;
+    const float lipZ = z0 + M::skateLipAt;
+    const float lipHeight = M::skateLipHeight;
+    auto rampHeight = [&](float z) { return lipHeight * (z - rampBegin) / (lipZ - rampBegin); };
 
-    slab(engine, at, "Ramp Down", {rampBegin, 0, rampEnd, bottom}, 0, M::trackWidth, kSlabThickness,
-         look.cube, look.ramp, true);
-    block(engine, at, "Dip Floor", {0, bottom - 0.5f, (rampEnd + kickerBegin) * 0.5f},
-          {M::trackWidth, 1.0f, kickerBegin - rampEnd}, look.cube, look.ramp, true);
-    slab(engine, at, "Kicker", {kickerBegin, bottom, kickerEnd, M::kickerLip}, 0, M::trackWidth,
-         kSlabThickness, look.cube, look.kicker, true);
-    // The kicker's back face, down to the floor (seen from behind the lip only).
-    const float baseHeight = M::kickerLip - bottom;
-    block(engine, at, "Kicker Base", {0, bottom + baseHeight * 0.5f, kickerEnd - 0.2f},
-          {M::trackWidth, baseHeight, 0.4f}, look.cube, look.dipWall, false);
-    for (float side : {-1.0f, 1.0f}) {
-        block(engine, at, side < 0 ? "Dip Wall Left" : "Dip Wall Right",
-              {side * (kHalfTrack + 0.2f), bottom * 0.5f, (rampBegin + kickerEnd) * 0.5f},
-              {0.4f, M::skateDepth, kickerEnd - rampBegin}, look.cube, look.dipWall, false);
+    slab(engine, at, "Ramp", {rampBegin, 0, lipZ, lipHeight}, 0, M::trackWidth, kSlabThickness, look.cube,
+         look.ramp, true);
+    block(engine, at, "Ramp Lip", {0, lipHeight * 0.5f, lipZ - 0.2f}, {M::trackWidth, lipHeight, 0.4f},
+          look.cube, look.lip, true);
+    constexpr int kSteps = 4;
+    const float stepLength = (lipZ - 0.4f - rampBegin) / kSteps;
+    for (int i = 0; i < kSteps; ++i) {
+        const float from = rampBegin + stepLength * static_cast<float>(i);
+        const float height = rampHeight(from);
+        if (height <= 0.05f) {
+            continue;
+        }
+        block(engine, at, "Ramp Step " + std::to_string(i + 1), {0, height * 0.5f, from + stepLength * 0.5f},
+              {M::trackWidth - 0.1f, height, stepLength}, look.cube, look.rampSide, false);
     }
 
+    // Each racer's recovery point, by ID; the start volume hands a racer its own.
     const Place targets = group(engine, at, "Targets", {0, 0, z0 - M::targetBefore});
-    std::vector<engine::Ref<engine::SceneObject>> targetRefs;
+    std::vector<engine::Ref<engine::Transform>> targetRefs;
     for (size_t id = 0; id < s.targets.size(); ++id) {
         Place target = group(engine, targets, "Target " + std::to_string(id), s.targets[id]);
-        targetRefs.push_back(target.object->ref());
+        targetRefs.emplace_back(&target.object->transform());
     }
-    sectionSlots(engine, at, s, index);
-    at.object->findChild("Start Volume")->getComponent<VolumeSlot>()->targets = targetRefs;
+    sectionVolumes(engine, at, s, index);
+    at.object->findChild("Start Volume")->getComponent<SkateBoard>()->Targets = targetRefs;
     if (s.skateReset) {
         VolumeSlot& reset = slot(engine, at, "Reset Volume", *s.skateReset, VolumeRole::SkateReset);
         reset.kind = s.kind;
         reset.section = index;
         reset.mode = Mode::Skateboard;
+        reset.sceneObject().addComponent<ResetSkateBoard>();
     }
 }
 
@@ -98,7 +133,7 @@ void buildWater(engine::Engine& engine, Place at, const SectionLayout& s, int in
         block(engine, at, "Water Surface", {0, M::waterLevel - 0.05f, (z0 + z1) * 0.5f},
               {M::trackWidth, 0.1f, z1 - z0}, look.cube, look.water, false);
     surface.addComponent<WaterSurface>();
-    sectionSlots(engine, at, s, index);
+    sectionVolumes(engine, at, s, index);
 }
 
 // A block across the track from its face to the section's end; racers climb the face and run
@@ -110,7 +145,7 @@ void buildWall(engine::Engine& engine, Place at, const SectionLayout& s, int ind
           {M::trackWidth, M::wallHeight, back - face}, look.cube, look.wall, true);
     block(engine, at, "Wall Cap", {0, M::wallHeight + 0.05f, (face + back) * 0.5f},
           {M::trackWidth + 0.2f, 0.1f, back - face + 0.2f}, look.cube, look.wallCap, false);
-    sectionSlots(engine, at, s, index);
+    sectionVolumes(engine, at, s, index);
 }
 
 // Rows of posts beside the track, wire across at every row and along the lane lines, over a
@@ -141,7 +176,7 @@ void buildWire(engine::Engine& engine, Place at, const SectionLayout& s, int ind
         block(engine, frame, "Long Wire " + std::to_string(n++), {x, M::wireHeight + 0.05f, (z0 + z1) * 0.5f},
               {0.05f, 0.05f, z1 - z0}, look.cube, look.wire, false);
     }
-    sectionSlots(engine, at, s, index);
+    sectionVolumes(engine, at, s, index);
 }
 
 // One hurdle: a kinematic body whose pieces (bar, posts, feet) are its child colliders, so the
@@ -177,18 +212,16 @@ void buildHurdles(engine::Engine& engine, Place at, const SectionLayout& s, int 
             group(engine, at, "Hurdle Row " + std::to_string(rowNumber++), {0, 0, rowLayout.barZ});
         for (int id = 0; id < kRacerCount; ++id) {
             engine::SceneObject& hurdle = buildHurdle(engine, row, id, {laneX(id), 0, rowLayout.barZ}, look);
-            VolumeSlot& start = slot(engine, row, "Start Volume " + std::to_string(id),
-                                     rowLayout.laneStarts[id], VolumeRole::Starting);
-            start.kind = s.kind;
-            start.section = index;
+            const std::string name = "Start Volume " + std::to_string(id);
+            VolumeSlot& start = sectionSlot(engine, row, name.c_str(), rowLayout.laneStarts[id],
+                                            VolumeRole::Starting, s.kind, index);
             start.lane = id;
-            start.mode = Mode::HurdleJump;
-            start.hurdle = hurdle.ref();
+            addVolume<Hurdles>(start, Process::Starting).HurdlePart = {
+                engine::Ref<engine::RigidBody>(hurdle.getComponent<engine::RigidBody>())};
         }
-        VolumeSlot& end = slot(engine, row, "End Volume", rowLayout.end, VolumeRole::Ending);
-        end.kind = s.kind;
-        end.section = index;
-        end.mode = Mode::HurdleJump;
+        addVolume<Hurdles>(
+            sectionSlot(engine, row, "End Volume", rowLayout.end, VolumeRole::Ending, s.kind, index),
+            Process::Ending);
     }
 }
 

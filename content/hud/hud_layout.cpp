@@ -4,6 +4,7 @@
 #include "content/hud/hud_pictures.h"
 #include "content/hud/hud_sections.h"
 #include "content/hud/hud_widgets.h"
+#include "content/hud/results_widgets.h"
 #include "content/level/assets_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -32,11 +33,12 @@ void bindKeys(engine::EventSystem& events, HudParts& parts) {
         follower.Buttons = {first, second};
         follower.rebind();
     };
-    engine::Button* continueAfterWin = parts.continueAfterWin.tryGet();
-    for (const char* key : {"Space", "Return", "Enter"}) {
-        pairKey(key, parts.startButton.tryGet(), continueAfterWin);
-    }
-    pairKey("R", parts.retryButton.tryGet(), continueAfterWin);
+    // The continuing keys press whichever of these is on screen, the first shown first.
+    auto& continuing = events.sceneObject().addComponent<ShownButtonKey>();
+    continuing.Keys = {"Space", "Return", "Enter"};
+    continuing.Buttons = {parts.results.claimButton, parts.results.continueButton, parts.startButton};
+    continuing.rebind();
+    events.bindKey("R", *parts.retryButton);
     // The settings toggles: "M" and "V" follow whichever button of their pair is shown.
     pairKey("M", parts.soundButtons[0]->getComponent<engine::Button>(),
             parts.soundButtons[1]->getComponent<engine::Button>());
@@ -105,8 +107,10 @@ std::vector<std::string> HudParts::missingParts() const {
     check(retryButton.alive(), "retryButton");
     check(OverlayColor.alive(), "OverlayColor");
     check(ConfettiFire.alive(), "ConfettiFire");
-    check(continueAfterWin.alive(), "continueAfterWin");
     check(FogImages.alive(), "FogImages");
+    for (const std::string& part : results.missingParts()) {
+        missing.push_back("results." + part);
+    }
     return missing;
 }
 
@@ -146,6 +150,7 @@ HudParts buildHud(engine::Engine& engine, const HudSettings& settings) {
     hud::buildRacePanel(canvasObject, parts, controllerFile);
     hud::buildStartScreen(canvasObject, parts);
     hud::buildOutcome(canvasObject, parts);
+    parts.results = buildResultsScreen(canvasObject, parts.goldText);
 
     bindKeys(events, parts);
     return parts;
@@ -155,12 +160,14 @@ bool bindHud(const HudParts& hud, const HudTargets& targets) {
     bool all = true;
     all &= bindControl(hud.startButton.tryGet(), targets.levelFlow, "start control", "OnStart");
     all &= bindControl(hud.retryButton.tryGet(), targets.levelFlow, "retry control", "Restart");
-    all &= bindControl(hud.continueAfterWin.tryGet(), targets.levelFlow, "continue control", "Restart");
     for (int mode = 1; mode <= kModeButtonCount; ++mode) {
         const std::string control = std::string("mode button ") + modeButtonLook(mode).objectName;
         all &= bindControl(hud.HandleButton[static_cast<size_t>(mode - 1)].tryGet(), targets.player, control,
                            "SetPlayer", mode);
     }
+    all &= bindControl(hud.results.continueButton.tryGet(), targets.levelFlow, "continue button", "Restart");
+    all &= bindControl(hud.results.claimButton.tryGet(), targets.levelFlow, "claim button", "Restart");
+    all &= bindControl(hud.results.loseButton.tryGet(), targets.results, "decline control", "LoosIt");
     for (size_t i = 0; i < 2; ++i) {
         all &= bindControl(buttonOn(hud.soundButtons[i]), targets.audio, "sound toggle", "MuteToggle");
         all &= bindControl(buttonOn(hud.vibrationButtons[i]), targets.audio, "vibration toggle",

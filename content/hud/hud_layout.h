@@ -14,11 +14,13 @@
 // animation controller with the bools "IsSelected" and "IsSuggested", and the tutorial pointer
 // as its first child, and a key cap that shows the key pressing it. Keys: "1", "2", ... press
 // the mode buttons the level shows, from left to right; "Space" and "Return" (also "Enter", as
-// the desktop window names it) the start control, "R" the retry control, "M" and "V" the shown
-// button of the sound and the vibration pair. After a win, Space, Return, Enter and R go on to
-// the next level (a stand-in until the results screen's continue button).
+// the desktop window names it) the shown one of the results screen's claim and continue buttons
+// and the start control (in that order), "R" the retry control, "M" and "V" the shown button of
+// the sound and the vibration pair. The results screen (see results_screen.h) is built hidden,
+// over everything else; its continue and claim buttons go on to the next level.
 
 #include "content/hud/mode_buttons.h"
+#include "content/hud/results_screen.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
@@ -74,9 +76,11 @@ struct HudParts {
     engine::Ref<engine::Button> retryButton;
     engine::Ref<engine::Image> OverlayColor;
     engine::Ref<engine::SceneObject> ConfettiFire;
-    engine::Ref<engine::Button> continueAfterWin; // keys only, shown with the confetti of a win
 
     engine::Ref<engine::Image> FogImages;
+
+    // After a win.
+    ResultsScreenParts results;
 
     // The names of the parts whose handles are empty (or whose target is gone); empty when all
     // are set.
@@ -88,6 +92,7 @@ struct HudTargets {
     engine::Component* levelFlow = nullptr; // "OnStart" (start control), "Restart" (retry and continue)
     engine::Component* player = nullptr;    // "SetPlayer" with the mode number (mode buttons)
     engine::Component* audio = nullptr;     // "MuteToggle" (sound pair), "VibrateToggle" (vibration pair)
+    engine::Component* results = nullptr;   // "LoosIt" (the results screen's decline control)
 };
 
 // Builds the UI as new root objects of the current scene. Call it from the scene builder.

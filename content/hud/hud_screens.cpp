@@ -65,14 +65,6 @@ void buildConfetti(engine::SceneObject& canvas, HudParts& parts) {
     }
     confetti.setActive(false); // shown on a win
     parts.ConfettiFire = confetti;
-
-    // Temporary, until the results screen's continue button exists: after a win nothing on
-    // screen goes on to the next level, so this control does, by keys only (Space, Enter and R;
-    // see bindKeys). It lives with the confetti, which shows exactly while a level is won, has
-    // no picture and catches no pointer. Remove it with the results screen.
-    engine::SceneObject& next =
-        element(confetti, "ContinueAfterWin", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    parts.continueAfterWin = next.addComponent<engine::Button>();
 }
 
 } // namespace

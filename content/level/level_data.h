@@ -1,7 +1,8 @@
 #pragma once
 // The level table and courses (assets/levels.json) and the per-mode tuning (assets/tuning.json),
 // read and checked before the scene is built. A file that is missing, is not JSON, or lacks or
-// mistypes a field yields an error naming the file and the field; nothing is half-loaded.
+// mistypes a field, or holds a number outside the range the reader allows for that field (see
+// level_data.cpp), yields an error naming the file and the field; nothing is half-loaded.
 
 #include "content/level/assets_folder.h"
 #include "game/level/levels.h"

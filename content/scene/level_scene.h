@@ -7,13 +7,14 @@
 //   if (!registered) { std::cerr << registered.error << '\n'; return 1; }
 //   engine.loadScene(content::kLevelSceneIndex);
 //
-// The data files (levels.json, tuning.json) are read and the sounds synthesized once, here; a bad
-// data file registers nothing and gives an error naming the file and the field. Each load of the
+// The data files (levels.json, tuning.json and the controller files of animation/) are read and
+// the sounds synthesized once, here; a missing or bad data file registers nothing and gives an
+// error naming the file and the field. Each load of the
 // scene (also a Restart) then builds everything anew from that data and the key-value store.
 //
-// Until the obstacle sections get their actions the racers run through them: the sections' solid
-// pieces and the hurdles are on layers the racers do not touch, and an invisible running surface
-// on kRunSurfaceLayer spans the water basins and skateboard dips.
+// Racers ride the skateboard sections' ramps. Until the water, wall and wire sections get their
+// actions the racers run through them (scene_volumes.cpp says how); hurdles are on a layer the
+// racers do not touch, as they clear them by animation.
 
 #include "content/level/level_data.h"
 
@@ -31,9 +32,9 @@ inline constexpr int kLevelSceneIndex = 0;
 inline constexpr const char* kLevelSceneName = "Level";
 
 // Physics layers of the level scene.
-inline constexpr int kRacerLayer = 8;
-inline constexpr int kSectionLayer = 9;     // solid pieces of the obstacle sections
-inline constexpr int kRunSurfaceLayer = 11; // the surface racers run on over basins and dips
+inline constexpr int kRacerLayer = 8;       // the racers' bodies, and their models' bones while animated
+inline constexpr int kSectionLayer = 9;     // solid pieces of the sections racers pass through for now
+inline constexpr int kRunSurfaceLayer = 11; // the surface racers run on over water basins, for now
 
 // Names of the objects the level scene adds (the run surfaces sit under their course root).
 namespace scene_names {

@@ -10,8 +10,6 @@
 #include "game/level/finish_line.h"
 #include "game/level/tutorial_handle.h"
 
-#include <string_view>
-
 namespace content {
 namespace {
 
@@ -23,6 +21,14 @@ void moveSolidsToSectionLayer(engine::SceneObject& object) {
     for (engine::SceneObject* child : object.children()) {
         moveSolidsToSectionLayer(*child);
     }
+}
+
+// Temporary, until the water, wall and barbed-wire sections act on the racers: racers run through
+// those sections untouched. Their solid pieces go to kSectionLayer, which racers do not touch,
+// and each water basin gets an invisible running surface on kRunSurfaceLayer. Skateboard
+// sections are ridden for real: their pieces stay on the default layer.
+bool racersPassThrough(SectionKind kind) {
+    return kind == SectionKind::Water || kind == SectionKind::Wall || kind == SectionKind::BarbedWire;
 }
 
 void addRunSurface(engine::Engine& engine, engine::SceneObject& course, const SectionLayout& section) {
@@ -40,20 +46,21 @@ void fitCourseVolumes(engine::Engine& engine, engine::SceneObject& course, const
     for (VolumeSlot* slot : course.getComponentsInChildren<VolumeSlot>(true)) {
         engine::SceneObject& object = slot->sceneObject();
         if (slot->role == VolumeRole::Finish) {
-            object.addComponent<engine::Collider>(slot->colliderSettings());
             object.addComponent<FinishLine>();
         } else if (slot->role == VolumeRole::Tutorial) {
-            object.addComponent<engine::Collider>(slot->colliderSettings());
             object.addComponent<TutorialHandle>().TutorialMode = slot->mode;
         }
     }
-    for (engine::SceneObject* child : course.children()) {
-        if (std::string_view(child->name()).starts_with("Section ")) {
-            moveSolidsToSectionLayer(*child);
+    for (size_t i = 0; i < layout.sections.size(); ++i) {
+        const SectionLayout& section = layout.sections[i];
+        if (!racersPassThrough(section.kind)) {
+            continue;
         }
-    }
-    for (const SectionLayout& section : layout.sections) {
-        if (section.kind == SectionKind::Water || section.kind == SectionKind::SkateboardRamp) {
+        if (engine::SceneObject* group =
+                course.findChild(sectionObjectName(static_cast<int>(i), section.kind))) {
+            moveSolidsToSectionLayer(*group);
+        }
+        if (section.kind == SectionKind::Water) {
             addRunSurface(engine, course, section);
         }
     }

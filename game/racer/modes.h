@@ -25,3 +25,26 @@ enum class Inputs : std::int32_t {
     MobileInput = 0,
     KeyboardInput = 1,
 };
+
+// The mode's name as the data files and the trace write it ("Normal", "Skateboard", ...).
+constexpr const char* modeName(Mode mode) {
+    switch (mode) {
+    case Mode::Normal:
+        return "Normal";
+    case Mode::Skateboard:
+        return "Skateboard";
+    case Mode::Swimming:
+        return "Swimming";
+    case Mode::WallClimbing:
+        return "WallClimbing";
+    case Mode::Crawling:
+        return "Crawling";
+    case Mode::HurdleJump:
+        return "HurdleJump";
+    case Mode::HighJump:
+        return "HighJump";
+    case Mode::SackRace:
+        return "SackRace";
+    }
+    return "?";
+}

@@ -228,6 +228,16 @@ const engine::MethodTable& PlayerController::methods() const {
             .add("SetPlayer", static_cast<void (PlayerController::*)(int)>(&PlayerController::SetPlayer))
             .add("SetTrigger", &PlayerController::SetTrigger)
             .add("SetRootMotion", &PlayerController::SetRootMotion)
-            .add("OnComplete", &PlayerController::OnComplete);
+            .add("OnComplete", &PlayerController::OnComplete)
+            .add("StartSkating", &PlayerController::StartSkatingAt)
+            .add("CheckSkating", &PlayerController::CheckSkating)
+            .add("StopSkating", &PlayerController::StopSkating)
+            .add("SlowSpeed", &PlayerController::SlowSpeed)
+            .add("Jump", &PlayerController::Jump)
+            .add("DownForce", &PlayerController::DownForceWith)
+            .add("Fall", &PlayerController::Fall)
+            .add("ResetRagdoll", &PlayerController::ResetRagdoll)
+            .add("SettleCharacter", &PlayerController::SettleCharacter)
+            .add("RandomBehaviourAI", &PlayerController::RandomBehaviourAI);
     return table;
 }

@@ -124,6 +124,28 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     // The racer has crossed the finish; decides the race for the player's runner.
     void OnComplete();
 
+    // --- Skateboard section (skate_actions.cpp) -------------------------------------------------
+    // The start volume: moves the recovery point TargetArea to `Target` and starts the skate run,
+    // or, in another mode than Skateboard, schedules the fall.
+    void StartSkating(engine::Transform& Target);
+    // The middle volume, on entering and at every physics step inside: the run's speed, or a fall.
+    void CheckSkating();
+    // The end volume: the run ends and the landing begins.
+    void StopSkating();
+    // The landing push, repeated every 0.025 s until the rig ends the landing.
+    void SlowSpeed();
+    // The skateboard model's jump off the ramp (an animation event).
+    void Jump();
+    // A push down of Force x frame time; with IncreaseSpeed the speed goes to 35.
+    void DownForce(bool IncreaseSpeed, float Force, bool Sound);
+    // Throws the model as a ragdoll (a deferred call); the recovery follows 2 s later.
+    void Fall();
+    // Back on the skateboard at the recovery point; mode changes are refused for a second.
+    void ResetRagdoll();
+    void SettleCharacter();
+    // A computer runner's one random mode change of the level.
+    void RandomBehaviourAI();
+
     void onFirstFrame() override;
     void onFrame() override;
     const engine::MethodTable& methods() const override;
@@ -135,4 +157,11 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
 
   private:
     bool RagdollHasControl() const;
+    bool IsPlayer() const { return PlayerType == SelectPlayer::Player; }
+    // The sound desk, for the player's runner only (computer runners make no sound).
+    enum class SoundCall { Play, Pause, UnPause, Stop };
+    void PlayerSound(SoundCall call, const std::string& sound);
+    // By-name forms of the operations whose arguments travel differently.
+    void StartSkatingAt(engine::Ref<engine::SceneObject> Target);
+    void DownForceWith(const engine::ValueList& arguments);
 };

@@ -50,9 +50,11 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.height, 1280);
     EXPECT_TRUE(o.fullscreen);
 
-    const ParsedOptions shot = parse({"--screenshot", "a.png", "--screenshot-at", "2.5", "--test-scene"});
+    const ParsedOptions shot =
+        parse({"--screenshot", "a.png", "--screenshot-at", "2.5", "--test-scene", "--trace", "t.jsonl"});
     ASSERT_TRUE(shot.options) << shot.message;
     EXPECT_EQ(shot.options->screenshot, "a.png");
+    EXPECT_EQ(shot.options->trace, "t.jsonl");
     EXPECT_DOUBLE_EQ(shot.options->screenshotAt, 2.5);
     EXPECT_TRUE(shot.options->testScene);
 }
@@ -97,6 +99,8 @@ TEST(OptionsTest, BadInputStopsWithOneLineAndCodeTwo) {
         {"--screenshot", "a.png", "--screenshot-at", "-1"},
         {"--screenshot", "a.png", "--headless"},
         {"--screenshot", ""},
+        {"--trace", ""},
+        {"--trace"},
         {"stray"},
         // Headless with nobody to press PLAY and no end.
         {"--headless"},
@@ -131,9 +135,10 @@ TEST(OptionsTest, HelpListsEveryOption) {
     const ParsedOptions parsed = parse({"--help"});
     EXPECT_FALSE(parsed.options);
     EXPECT_EQ(parsed.exitCode, 0);
-    for (const char* option : {"--headless", "--autoplay", "--races", "--seconds", "--frames", "--seed",
-                               "--data-dir", "--level", "--width", "--height", "--fullscreen", "--screenshot",
-                               "--screenshot-at", "--test-scene", "--help", "right", "wrong", "idle"}) {
+    for (const char* option :
+         {"--headless", "--autoplay", "--races", "--seconds", "--frames", "--seed", "--data-dir", "--level",
+          "--width", "--height", "--fullscreen", "--screenshot", "--screenshot-at", "--trace", "--test-scene",
+          "--help", "right", "wrong", "idle"}) {
         EXPECT_NE(parsed.message.find(option), std::string::npos) << option;
     }
 }

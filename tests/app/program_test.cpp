@@ -139,19 +139,10 @@ TEST_F(ProgramTest, WithoutADisplayAWindowedRunSaysSoAndExitsWithOne) {
 
 } // namespace
 
-// The keys reach the game's HUD through the program's input: after a win the continue and
-// restart keys load the next level, and before it they do not.
-TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
-    struct Case {
-        const char* key;
-        bool won;
-        bool reloads;
-    };
-    const Case cases[] = {
-        {"Space", true, true}, {"Enter", true, true},   {"R", true, true},
-        {"1", true, false},    {"Space", false, false},
-    };
-    for (const Case& c : cases) {
+// After a win the keys wait for the results screen: Space and Enter go on to the next level once
+// the continue button shows, R and the mode keys never do.
+TEST(ContinueKeys, AfterAWinSpaceAndEnterPressTheShownContinueButton) {
+    for (const char* key : {"Space", "Enter"}) {
         engine::setPrefs(std::make_unique<engine::MemoryKeyValueStore>());
         engine::Engine engine;
         content::SceneOptions sceneOptions;
@@ -163,19 +154,29 @@ TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
         engine::Ref<GameHandler> before = GameHandler::Instance();
         ASSERT_TRUE(before);
         before->OnStart();
-        if (c.won) {
-            before->OnLevelCompleted();
-        }
-        engine.frame(1.0f / 60);
-        for (const engine::gl::InputKind kind :
-             {engine::gl::InputKind::KeyDown, engine::gl::InputKind::KeyUp}) {
+        before->OnLevelCompleted();
+        auto pressKey = [&](const char* name) {
             engine::gl::InputEvent press;
-            press.kind = kind;
-            press.key = c.key;
+            press.kind = engine::gl::InputKind::KeyDown;
+            press.key = name;
             modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
+            press.kind = engine::gl::InputKind::KeyUp;
+            modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
+            engine.frame(1.0f / 60);
+        };
+        // Before the continue button shows, the key does nothing; the others never do.
+        engine.runFor(3.0, 1.0f / 60);
+        for (const char* other : {key, "R", "1"}) {
+            pressKey(other);
+            ASSERT_TRUE(before) << other << " went on before the results screen offered it";
         }
-        engine.frame(1.0f / 60);
-        EXPECT_EQ(!before, c.reloads) << c.key << (c.won ? " after a win" : " before a win");
+        engine.runFor(4.0, 1.0f / 60);
+        for (const char* other : {"R", "1"}) {
+            pressKey(other);
+            ASSERT_TRUE(before) << other << " went on after a win";
+        }
+        pressKey(key);
+        EXPECT_FALSE(before) << key << " did not go on to the next level";
     }
 }
 

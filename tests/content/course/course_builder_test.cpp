@@ -6,6 +6,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/obstacles/hurdles.h"
+#include "game/obstacles/reset_skate_board.h"
+#include "game/obstacles/section_volumes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,7 @@ LevelData everyKind() {
                       {SectionKind::Water, 20, 10},
                       {SectionKind::Hurdle, 30, 10},
                       {SectionKind::Wall, 6, 10},
-                      {SectionKind::SkateboardRamp, 30, 10}};
+                      {SectionKind::SkateboardRamp, 45, 10}};
     level.runToFinish = 20;
     level.tutorialBefore = {0, 3};
     return level;
@@ -77,12 +80,10 @@ struct KindCase {
 const std::vector<KindCase>& expectedParts() {
     static const std::vector<KindCase> table = {
         {SectionKind::SkateboardRamp,
-         {{"Ramp Down", Part::Solid},
-          {"Dip Floor", Part::Solid},
-          {"Kicker", Part::Solid},
-          {"Kicker Base", Part::Visual},
-          {"Dip Wall Left", Part::Visual},
-          {"Dip Wall Right", Part::Visual},
+         {{"Ramp", Part::Solid},
+          {"Ramp Lip", Part::Solid},
+          {"Ramp Step 2", Part::Visual},
+          {"Ramp Step 4", Part::Visual},
           {"Targets", Part::Group},
           {"Targets/Target 0", Part::Group},
           {"Targets/Target 4", Part::Group},
@@ -133,7 +134,8 @@ const std::vector<KindCase>& expectedParts() {
 void collectSolids(const SceneObject& object, const std::string& prefix, std::set<std::string>& out) {
     for (const SceneObject* child : object.children()) {
         const std::string path = prefix.empty() ? child->name() : prefix + "/" + child->name();
-        if (child->getComponent<engine::Collider>() != nullptr) {
+        if (const auto* collider = child->getComponent<engine::Collider>();
+            collider != nullptr && !collider->isTrigger()) {
             out.insert(path);
         }
         collectSolids(*child, path, out);
@@ -198,9 +200,10 @@ TEST_F(CourseBuilderTest, EachKindOfSectionHasItsNamedPartsAndColliderOnlyOnWhat
                 EXPECT_NE(renderer, nullptr);
                 break;
             case Part::Slot:
-                // Empty until the obstacle behaviour is fitted: no collider, nothing drawn.
+                // An invisible trigger volume.
                 ASSERT_NE(slot, nullptr);
-                EXPECT_EQ(collider, nullptr);
+                ASSERT_NE(collider, nullptr);
+                EXPECT_TRUE(collider->isTrigger());
                 EXPECT_EQ(renderer, nullptr);
                 EXPECT_EQ(slot->section, static_cast<int>(s));
                 EXPECT_EQ(slot->kind, kind);
@@ -241,10 +244,13 @@ TEST_F(CourseBuilderTest, VolumeSlotsRecordTheLaidOutBoxesAndRoles) {
     std::map<VolumeRole, int> roles;
     for (VolumeSlot* slot : roots[0]->getComponentsInChildren<VolumeSlot>(true)) {
         ++roles[slot->role];
-        const auto settings = slot->colliderSettings();
+        const auto* collider = slot->getComponent<engine::Collider>();
+        ASSERT_NE(collider, nullptr);
+        const auto& settings = collider->settings();
         EXPECT_TRUE(settings.isTrigger);
         EXPECT_EQ(settings.shape, engine::ColliderShape::Box);
         EXPECT_TRUE(near(settings.size, slot->size));
+        EXPECT_TRUE(near(settings.center, slot->center));
     }
     // Wire, water, skateboard: three each; wall: two; hurdles: five starts and an end per row (2 rows).
     EXPECT_EQ(roles[VolumeRole::Starting], 1 + 1 + 1 + 1 + 2 * content::kRacerCount);
@@ -283,13 +289,58 @@ TEST_F(CourseBuilderTest, VolumeSlotsRecordTheLaidOutBoxesAndRoles) {
     // The skateboard start volume hands each racer its own target point.
     const SceneObject& skate =
         *roots[0]->findChild(content::sectionObjectName(4, SectionKind::SkateboardRamp));
-    const VolumeSlot& skateStart = *skate.findChild("Start Volume")->getComponent<VolumeSlot>();
-    ASSERT_EQ(skateStart.targets.size(), static_cast<size_t>(content::kRacerCount));
+    const auto* skateStart = skate.findChild("Start Volume")->getComponent<SkateBoard>();
+    ASSERT_NE(skateStart, nullptr);
+    ASSERT_EQ(skateStart->Targets.size(), static_cast<size_t>(content::kRacerCount));
     for (int id = 0; id < content::kRacerCount; ++id) {
-        ASSERT_TRUE(skateStart.targets[id]);
-        EXPECT_EQ(skateStart.targets[id]->name(), "Target " + std::to_string(id));
-        EXPECT_TRUE(near(skateStart.targets[id]->transform().position(), layout.sections[4].targets[id]));
+        ASSERT_TRUE(skateStart->Targets[id]);
+        EXPECT_EQ(skateStart->Targets[id]->sceneObject().name(), "Target " + std::to_string(id));
+        EXPECT_TRUE(near(skateStart->Targets[id]->position(), layout.sections[4].targets[id]));
     }
+}
+
+// Every section volume carries the game's volume of its kind, in its slot's role; the skateboard
+// dip's reset zone puts racers back on their boards.
+TEST_F(CourseBuilderTest, EverySectionVolumeHasTheGamesVolumeOfItsKindAndRole) {
+    const auto roots = build({everyKind()});
+    ASSERT_EQ(roots.size(), 1u);
+    int resets = 0;
+    for (VolumeSlot* slot : roots[0]->getComponentsInChildren<VolumeSlot>(true)) {
+        SCOPED_TRACE(slot->name() + " of " + content::sectionKindTitle(slot->kind));
+        if (slot->role == VolumeRole::SkateReset) {
+            ++resets;
+            EXPECT_NE(slot->getComponent<ResetSkateBoard>(), nullptr);
+            continue;
+        }
+        const auto* volume = slot->getComponent<ObstacleVolume>();
+        if (slot->role == VolumeRole::Tutorial || slot->role == VolumeRole::Finish) {
+            EXPECT_EQ(volume, nullptr);
+            continue;
+        }
+        ASSERT_NE(volume, nullptr);
+        const Process expected = slot->role == VolumeRole::Starting ? Process::Starting
+                                 : slot->role == VolumeRole::Middle ? Process::Middle
+                                                                    : Process::Ending;
+        EXPECT_EQ(volume->SetProcess, expected);
+        switch (slot->kind) {
+        case SectionKind::SkateboardRamp:
+            EXPECT_NE(dynamic_cast<const SkateBoard*>(volume), nullptr);
+            break;
+        case SectionKind::Water:
+            EXPECT_NE(dynamic_cast<const Swimming*>(volume), nullptr);
+            break;
+        case SectionKind::Wall:
+            EXPECT_NE(dynamic_cast<const climbing*>(volume), nullptr);
+            break;
+        case SectionKind::BarbedWire:
+            EXPECT_NE(dynamic_cast<const Crawling*>(volume), nullptr);
+            break;
+        case SectionKind::Hurdle:
+            EXPECT_NE(dynamic_cast<const Hurdles*>(volume), nullptr);
+            break;
+        }
+    }
+    EXPECT_EQ(resets, 1);
 }
 
 TEST_F(CourseBuilderTest, EveryLaneHasItsOwnHurdleBodyWithItsOwnStartVolume) {
@@ -321,7 +372,11 @@ TEST_F(CourseBuilderTest, EveryLaneHasItsOwnHurdleBodyWithItsOwnStartVolume) {
                 row.findChild("Start Volume " + std::to_string(id))->getComponent<VolumeSlot>();
             EXPECT_EQ(start->lane, id);
             EXPECT_EQ(start->mode, Mode::HurdleJump);
-            EXPECT_EQ(&*start->hurdle, hurdle);
+            // The lane's start volume owns its hurdle: a racer's fall there topples that one.
+            const auto* volume = start->getComponent<Hurdles>();
+            ASSERT_NE(volume, nullptr);
+            ASSERT_EQ(volume->HurdlePart.size(), 1u);
+            EXPECT_EQ(volume->HurdlePart[0].tryGet(), body);
             EXPECT_FLOAT_EQ(start->sceneObject().transform().position().x, content::laneX(id));
             EXPECT_LT(start->sceneObject().transform().position().z, hurdle->transform().position().z);
         }
@@ -386,9 +441,8 @@ TEST_F(CourseBuilderTest, EveryLaneHasGroundUnderItFromStartToFinish) {
                     low = -CourseMeasures::waterDepth;
                 } else if (s.kind == SectionKind::SkateboardRamp &&
                            z > s.range.begin + CourseMeasures::volumeDepth &&
-                           z < s.range.begin + 0.8f * s.range.length()) {
-                    low = -CourseMeasures::skateDepth;
-                    high = CourseMeasures::kickerLip;
+                           z < s.range.begin + CourseMeasures::skateLipAt) {
+                    high = CourseMeasures::skateLipHeight;
                 }
             }
         };
@@ -407,7 +461,8 @@ TEST_F(CourseBuilderTest, EveryLaneHasGroundUnderItFromStartToFinish) {
                 float high = 0;
                 expectedHeight(z, low, high);
                 EXPECT_GE(hit->point.y, low - 0.1f) << "lane " << id << " z " << z;
-                EXPECT_LE(hit->point.y, high + 0.1f) << "lane " << id << " z " << z;
+                EXPECT_LE(hit->point.y, high + 0.1f)
+                    << "lane " << id << " z " << z << " " << hit->collider->name();
                 EXPECT_TRUE(hit->normal.y > 0.9f) << "lane " << id << " z " << z << ": too steep";
             }
         }
@@ -472,7 +527,6 @@ TEST_F(CourseBuilderTest, RunnersMovedAlongTheirLanesPassEveryVolumeInOrder) {
 
     std::vector<Entry> entries;
     for (VolumeSlot* slot : roots[0]->getComponentsInChildren<VolumeSlot>(true)) {
-        slot->sceneObject().addComponent<engine::Collider>(slot->colliderSettings());
         auto& recorder = slot->sceneObject().addComponent<EntryRecorder>();
         recorder.entries = &entries;
         recorder.volume = pathBelow(*roots[0], slot->sceneObject());
@@ -502,7 +556,7 @@ TEST_F(CourseBuilderTest, RunnersMovedAlongTheirLanesPassEveryVolumeInOrder) {
         EXPECT_GT(at.z, layout.finish.maxZ()) << "held up on the way";
         EXPECT_NEAR(at.x, layout.laneX[id], 0.25f);
         EXPECT_NEAR(at.y, 0.0f, 0.1f);
-        EXPECT_GT(runners[id]->lowest, -CourseMeasures::skateDepth - 0.2f) << "fell through a surface";
+        EXPECT_GT(runners[id]->lowest, -CourseMeasures::waterDepth - 0.2f) << "fell through a surface";
 
         std::vector<std::string> order;
         for (const Entry& entry : entries) {

@@ -117,7 +117,7 @@ TEST(CourseLayout, EveryShippedCourseIsOrderedAndItsVolumesSitInsideTheirSection
                     EXPECT_GT(s.targets[id].z, i == 0 ? 0.0f : layout.sections[i - 1].range.end);
                 }
                 ASSERT_TRUE(s.skateReset.has_value());
-                EXPECT_LT(s.skateReset->maxY(), -CourseMeasures::skateDepth);
+                EXPECT_LT(s.skateReset->maxY(), -1.0f); // well below the track
             } else {
                 EXPECT_TRUE(s.targets.empty());
             }
@@ -189,14 +189,14 @@ TEST(CourseLayout, LanesAreSymmetricAndWideEnoughForRunnerCapsules) {
 
 TEST(CourseLayout, PlacesASmallCourseExactly) {
     auto laid = content::layoutCourse(
-        levelOf({{SectionKind::Water, 20, 20}, {SectionKind::SkateboardRamp, 30, 10}}, 15, {1, 0}));
+        levelOf({{SectionKind::Water, 20, 20}, {SectionKind::SkateboardRamp, 45, 10}}, 15, {1, 0}));
     ASSERT_TRUE(laid) << laid.error;
     const CourseLayout& layout = *laid.value;
     EXPECT_FLOAT_EQ(layout.sections[0].range.begin, 20);
     EXPECT_FLOAT_EQ(layout.sections[0].range.end, 40);
     EXPECT_FLOAT_EQ(layout.sections[1].range.begin, 50);
-    EXPECT_FLOAT_EQ(layout.sections[1].range.end, 80);
-    EXPECT_FLOAT_EQ(layout.finishZ, 95);
+    EXPECT_FLOAT_EQ(layout.sections[1].range.end, 95);
+    EXPECT_FLOAT_EQ(layout.finishZ, 110);
     EXPECT_FLOAT_EQ(layout.sections[1].targets[3].z, 48);
     EXPECT_FLOAT_EQ(layout.sections[1].targets[3].x, -2 * CourseMeasures::laneWidth);
     ASSERT_EQ(layout.tutorials.size(), 2u); // sorted into course order
@@ -234,7 +234,8 @@ TEST(CourseLayout, CoursesWithoutRoomForTheirPartsGiveAnErrorNamingTheLevelAndSe
         {levelOf({{SectionKind::Water, 20, 3}}), "Test Level: section 0 (water): runBefore 3 leaves no room"},
         {levelOf({{SectionKind::Water, 20, 20}, {SectionKind::Wall, 6, 0}}), "section 1 (wall): runBefore 0"},
         {levelOf({{SectionKind::Water, 5, 20}}), "section 0 (water): length 5 is shorter than the 10"},
-        {levelOf({{SectionKind::SkateboardRamp, 12, 20}}), "section 0 (skateboard): length 12 is shorter"},
+        {levelOf({{SectionKind::SkateboardRamp, 40, 20}}),
+         "section 0 (skateboard): length 40 is shorter than the 45"},
         {levelOf({{SectionKind::Hurdle, 4, 20}}), "section 0 (hurdle): length 4 is shorter"},
         {levelOf({{SectionKind::Wall, 2, 20}}), "section 0 (wall): length 2 is shorter"},
         {levelOf({{SectionKind::BarbedWire, 5, 20}}), "section 0 (wire): length 5 is shorter"},

@@ -219,7 +219,7 @@ TEST_F(HudTest, NumberKeysPressTheShownModeButtonsFromLeftToRightAndEachShowsIts
     }
 }
 
-TEST_F(HudTest, AfterAWinTheContinueAndRetryKeysGoOn) {
+TEST_F(HudTest, AfterAWinTheKeysWaitForTheResultsScreensContinueButton) {
     bindAll();
     // Before the start the start keys start; R has no banner to act on.
     press("Space");
@@ -233,19 +233,26 @@ TEST_F(HudTest, AfterAWinTheContinueAndRetryKeysGoOn) {
     press("Space");
     press("R");
     EXPECT_THAT(recorder->calls, IsEmpty());
-    // A win shows the confetti and no banner: the keys go on to the next level.
+    // A win shows the confetti and no banner: nothing goes on until the continue button shows.
     hud.ControlPanel->setActive(false);
     hud.ConfettiFire->setActive(true);
+    hud.results.panel->setActive(true);
+    engine.frame(1.0f / 60);
+    for (const char* key : {"Space", "Return", "Enter", "R"}) {
+        press(key);
+    }
+    EXPECT_THAT(recorder->calls, IsEmpty());
+    hud.results.continueButton->sceneObject().setActive(true);
     engine.frame(1.0f / 60);
     for (const char* key : {"Space", "Return", "Enter", "R"}) {
         recorder->calls.clear();
         press(key);
-        EXPECT_THAT(recorder->calls, ElementsAre("Restart")) << key;
+        if (std::string(key) == "R") {
+            EXPECT_THAT(recorder->calls, IsEmpty()) << key;
+        } else {
+            EXPECT_THAT(recorder->calls, ElementsAre("Restart")) << key;
+        }
     }
-    // The key-only control catches no tap.
-    recorder->calls.clear();
-    tap(hud.continueAfterWin->sceneObject());
-    EXPECT_THAT(recorder->calls, IsEmpty());
 }
 
 TEST_F(HudTest, StartControlAnswersTapsAndItsKeys) {

@@ -157,7 +157,9 @@ TEST(LevelScene, RacersCarryTheirParts) {
     EXPECT_TRUE(follow->placed());
 }
 
-TEST(LevelScene, VolumesAndLayersLetRacersRunThroughSections) {
+// Racers ride the skateboard sections' pieces and, for now, pass through those of the water, wall
+// and wire sections, running on an invisible surface over each water basin.
+TEST(LevelScene, VolumesAndLayersLetRacersRideSkateRampsAndRunThroughTheOtherSections) {
     LevelScene scene(6); // all five kinds of section
     scene.frames(1);
     engine::SceneObject& course = *scene.handler().Levels[6];
@@ -165,15 +167,13 @@ TEST(LevelScene, VolumesAndLayersLetRacersRunThroughSections) {
     int tutorials = 0;
     for (content::VolumeSlot* slot : course.getComponentsInChildren<content::VolumeSlot>(true)) {
         const auto* trigger = slot->getComponent<engine::Collider>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->isTrigger());
         if (slot->role == content::VolumeRole::Finish) {
             ++finishes;
-            ASSERT_NE(trigger, nullptr);
-            EXPECT_TRUE(trigger->isTrigger());
             EXPECT_NE(slot->getComponent<FinishLine>(), nullptr);
         } else if (slot->role == content::VolumeRole::Tutorial) {
             ++tutorials;
-            ASSERT_NE(trigger, nullptr);
-            EXPECT_TRUE(trigger->isTrigger());
             const auto* zone = slot->getComponent<TutorialHandle>();
             ASSERT_NE(zone, nullptr);
             EXPECT_EQ(zone->TutorialMode, slot->mode);
@@ -185,26 +185,30 @@ TEST(LevelScene, VolumesAndLayersLetRacersRunThroughSections) {
     auto& world = scene.engine.system<engine::PhysicsWorld>();
     EXPECT_FALSE(world.layersCollide(content::kRacerLayer, content::kSectionLayer));
     EXPECT_TRUE(world.layersCollide(content::kRacerLayer, content::kRunSurfaceLayer));
-    EXPECT_TRUE(world.layersCollide(content::kRacerLayer, 0)); // ground and trigger volumes
-    for (engine::SceneObject* part : course.children()) {
-        if (std::string_view(part->name()).starts_with("Section ")) {
-            for (auto* collider : part->getComponentsInChildren<engine::Collider>(true)) {
-                if (!collider->isTrigger() && collider->sceneObject().layer() != content::kHurdleLayer) {
-                    EXPECT_EQ(collider->sceneObject().layer(), content::kSectionLayer) << collider->name();
-                }
+    EXPECT_TRUE(world.layersCollide(content::kRacerLayer, 0)); // ground, skate ramps and trigger volumes
+    const auto& sections = shippedLevels()[6].sections;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const content::SectionKind kind = sections[i].kind;
+        engine::SceneObject* part = course.findChild(content::sectionObjectName(static_cast<int>(i), kind));
+        ASSERT_NE(part, nullptr);
+        const bool ridden = kind == content::SectionKind::SkateboardRamp;
+        for (auto* collider : part->getComponentsInChildren<engine::Collider>(true)) {
+            const int layer = collider->sceneObject().layer();
+            if (collider->isTrigger() || layer == content::kHurdleLayer) {
+                continue;
             }
+            EXPECT_EQ(layer, ridden ? 0 : content::kSectionLayer) << part->name() << "/" << collider->name();
         }
     }
-    int surfaces = 0;
-    for (const auto& section : shippedLevels()[6].sections) {
-        surfaces += section.kind == content::SectionKind::Water ||
-                    section.kind == content::SectionKind::SkateboardRamp;
+    int basins = 0;
+    for (const auto& section : sections) {
+        basins += section.kind == content::SectionKind::Water;
     }
     int found = 0;
     for (engine::SceneObject* part : course.children()) {
         found += part->name() == content::scene_names::kRunSurface;
     }
-    EXPECT_EQ(found, surfaces);
+    EXPECT_EQ(found, basins);
 }
 
 TEST(LevelScene, SoundDeskHasEveryNamedSoundAndThreeThemes) {

@@ -6,8 +6,12 @@
 #include "content/course/course_layout.h"
 #include "content/level/level_data.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "engine/store/key_value_store.h"
 #include "game/analytics/event_analytics.h"
+#include "game/camera/camera_follow.h"
 
 #include <gtest/gtest.h>
 
@@ -140,8 +144,11 @@ TEST(LevelRace, WholeRaceOfLevelOneEndsAsTheLevelFlowSays) {
     EXPECT_EQ(count(scene.events(), "level_complete") + count(scene.events(), "level_fail"), 1);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
     for (const auto& line : log.lines()) {
-        // The tests run without an attribution token, which only warns.
-        if (line.level != engine::LogLevel::Info && !line.text.starts_with("AttributionAnalytics:")) {
+        // The tests run without an attribution token, which only warns. The water and wall
+        // volumes report, once each, the racer operations that their sections do not have yet.
+        const bool expected = line.text.starts_with("AttributionAnalytics:") ||
+                              line.text.find("PlayerController has no operation") != std::string::npos;
+        if (line.level != engine::LogLevel::Info && !expected) {
             ADD_FAILURE() << line.text;
         }
     }
@@ -179,3 +186,59 @@ TEST(LevelRace, RestartRebuildsTheSceneAndKeepsTheAnalytics) {
 }
 
 } // namespace
+
+namespace {
+
+// As playToTheFinish, calling `check` at every frame.
+template <typename Check> bool playToTheFinishChecking(LevelScene& scene, Check check) {
+    scene.press("Space");
+    for (int step = 0; step < 400; ++step) {
+        const bool stopped = scene.runUntil(
+            [&] {
+                check();
+                return scene.player().IsLevelCompleted || scene.engine.time().timeScale == 0;
+            },
+            60);
+        if (!stopped) {
+            return false;
+        }
+        if (scene.player().IsLevelCompleted) {
+            return true;
+        }
+        const int suggested = scene.suggestedMode();
+        if (suggested == 0) {
+            return false;
+        }
+        scene.press(std::to_string(suggested));
+    }
+    return false;
+}
+
+} // namespace
+
+// Level 3 has a skateboard ramp, water and a wall (which racers still pass through): at no frame
+// is the camera inside any of the course's geometry, and at the wall it has had to come in.
+TEST(LevelRace, TheCameraNeverEntersTheCoursesGeometry) {
+    LevelScene scene(2);
+    scene.frames(2);
+    auto* follow = scene.engine.first<CameraFollow>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_NE(follow->obstacleLayers & engine::layerBit(content::kSectionLayer), 0u);
+    EXPECT_NE(follow->obstacleLayers & engine::layerBit(0), 0u);
+    const float near = scene.engine.first<engine::Camera>()->nearPlane;
+    int pulledIn = 0;
+    int frames = 0;
+    ASSERT_TRUE(playToTheFinishChecking(scene, [&] {
+        const engine::Vec3 at = follow->transform().position();
+        const auto inside = engine::overlapSphere(
+            scene.engine, {.center = at, .radius = near, .layers = follow->obstacleLayers});
+        if (!inside.empty()) {
+            ADD_FAILURE() << "the camera at " << engine::toString(at) << " is inside "
+                          << inside.front()->name() << " at game time " << scene.engine.time().gameTime;
+        }
+        pulledIn += follow->pulledIn();
+        ++frames;
+    }));
+    EXPECT_GT(pulledIn, 0);
+    EXPECT_LT(pulledIn, frames / 4);
+}

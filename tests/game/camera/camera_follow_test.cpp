@@ -4,6 +4,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/store/key_value_store.h"
 #include "game/camera/camera_follow.h"
 #include "game/level/game_handler.h"
@@ -311,3 +313,80 @@ TEST_F(CameraFollowTest, WithoutATargetTheCameraStaysAndSaysSoOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A block of course geometry (a static box collider) on `layer`.
+SceneObject& block(Engine& engine, const char* name, Vec3 center, Vec3 size, int layer = 0) {
+    SceneObject& object = engine.createObject(name);
+    object.setLayer(layer);
+    object.transform().setPosition(center);
+    object.addComponent<engine::Collider>(
+        engine::ColliderSettings{.shape = engine::ColliderShape::Box, .size = size});
+    return object;
+}
+
+bool insideAnything(Engine& engine, Vec3 at, engine::LayerMask layers, float radius) {
+    return !engine::overlapSphere(engine, {.center = at, .radius = radius, .layers = layers}).empty();
+}
+
+} // namespace
+
+// The runner runs along +z past a wall standing across its way, through it (as racers do through
+// a wall for now) and on: the camera, 25 units behind, would sit inside the wall for a while.
+TEST_F(CameraFollowTest, TheCameraComesInFrontOfGeometryBetweenItAndTheRunnerAndNeverSitsInsideIt) {
+    block(engine, "Ground", {0, -0.5f, 100}, {20, 1, 400});
+    block(engine, "Wall", {0, 2, 130}, {20, 4, 6});
+    block(engine, "Runner Shape", {0, 1, 0}, {1, 2, 1}, 8).setParent(&runner, false);
+    camera.obstacleLayers = engine::kAllLayers & ~engine::layerBit(8); // the runner is no obstacle
+    runner.transform().setPosition({0, 0, 100});
+    placeBehind(0);
+    Mover& mover = runner.addComponent<Mover>();
+    mover.step = {0, 0, 0.5f};
+    int pulledInFrames = 0;
+    for (int frame = 0; frame < 160; ++frame) {
+        engine.frame(1.0f / 60);
+        const Vec3 at = cameraAt();
+        const Vec3 target = runner.transform().position();
+        ASSERT_FALSE(insideAnything(engine, at, camera.obstacleLayers, camera.clearance * 0.9f))
+            << "frame " << frame << " camera at " << engine::toString(at);
+        // Still looking at the runner, along the runner's heading.
+        ASSERT_GT(Vec3::dot(cameraObject.transform().forward(), (target - at).normalized()), 1 - 1e-4f);
+        ASSERT_NEAR(at.x, target.x, kTolerance);
+        ASSERT_LE(at.z, target.z);
+        pulledInFrames += camera.pulledIn();
+        // Whenever the runner is out of the wall, the camera sees it: nothing between the two.
+        const Vec3 chest = target + Vec3{0, 1, 0};
+        const bool runnerInWall = target.z > 126.5f && target.z < 133.5f;
+        if (!runnerInWall && Vec3::distance(chest, at) > 1e-3f) {
+            const auto hit = engine::raycast(engine, {.origin = at,
+                                                      .direction = chest - at,
+                                                      .maxDistance = Vec3::distance(chest, at),
+                                                      .layers = camera.obstacleLayers});
+            ASSERT_FALSE(hit) << "frame " << frame << ": " << hit->collider->name() << " in the way";
+        }
+    }
+    // From the runner passing the wall's back face until it is 25 units past, the wall is in the way.
+    EXPECT_GT(pulledInFrames, 40);
+    EXPECT_LT(pulledInFrames, 160);
+
+    // Once the way is free the camera is back at its distance, at the height it would have had.
+    mover.step = {};
+    runner.transform().setPosition({0, 0, 220});
+    engine.runFrames(200, 0.05f);
+    EXPECT_FALSE(camera.pulledIn());
+    EXPECT_NEAR(horizontalDistance(cameraAt(), runner.transform().position()), 25, kTolerance);
+    EXPECT_NEAR(cameraAt().y, 2, 0.01f);
+}
+
+TEST_F(CameraFollowTest, GeometryOutsideTheObstacleLayersAndTriggersDoNotMoveTheCamera) {
+    placeBehind(0);
+    const Vec3 free = cameraAt();
+    block(engine, "Racer", {0, 1.5f, 90}, {4, 4, 4}, 8);
+    engine::SceneObject& volume = block(engine, "Volume", {0, 1.5f, 85}, {20, 10, 4});
+    volume.getComponent<engine::Collider>()->setTrigger(true);
+    camera.obstacleLayers = engine::kAllLayers & ~engine::layerBit(8);
+    engine.runFrames(3, 1.0f / 60);
+    EXPECT_FALSE(camera.pulledIn());
+    EXPECT_NEAR(Vec3::distance(cameraAt(), free), 0, kTolerance);
+}

@@ -76,8 +76,8 @@ void RaceScene::run(float seconds) {
 
 engine::SceneObject& RaceScene::racer(engine::Engine& e, const std::string& name, SelectPlayer type, int id,
                                       float z) {
-    static const auto modelData =
-        controllerWith({"IsSketing", "IsDancing", "IsCrying"}, {"IsRunning"}, {"StartSkating"});
+    static const auto modelData = controllerWith({"IsSketing", "IsDancing", "IsCrying", "IsOnStair"},
+                                                 {"IsRunning"}, {"StartSkating", "StopSkating"});
     engine::SceneObject& object = e.createObject(name);
     object.transform().setPosition({2.0f * static_cast<float>(id), 0, z});
     auto& tuning = object.addComponent<Propertise>();
@@ -244,6 +244,15 @@ bool RaceScene::playing(const std::string& sound) {
     for (const Sound& record : AudioManager::Instance()->sounds) {
         if (record.name == sound) {
             return record.source && record.source->isPlaying();
+        }
+    }
+    return false;
+}
+
+bool RaceScene::paused(const std::string& sound) {
+    for (const Sound& record : AudioManager::Instance()->sounds) {
+        if (record.name == sound) {
+            return record.source && record.source->isPaused();
         }
     }
     return false;

@@ -55,8 +55,9 @@ class RaceScene {
     engine::SceneObject& object(const std::string& name);
     engine::CameraShake& shake();
 
-    // Whether the named sound of the audio manager is playing now.
+    // Whether the named sound of the audio manager is playing now, or paused.
     bool playing(const std::string& sound);
+    bool paused(const std::string& sound);
     std::vector<std::string> playingSounds();
     // Event names with their "level" parameter, in the order sent.
     std::vector<std::pair<std::string, int>> levelEvents() const;
@@ -78,6 +79,6 @@ class RaceScene {
 // Every sound the level flow and the racer ask for.
 inline const std::vector<std::string>& levelSounds() {
     static const std::vector<std::string> names = {"Theme", "LevelComplete", "LevelFail", "Confetti",
-                                                   "Blast"};
+                                                   "Blast", "SkateBoard",    "Fall"};
     return names;
 }

@@ -1,0 +1,41 @@
+#include "game/obstacles/hurdles.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+
+namespace {
+
+// The push of a toppling piece: a whole number drawn from [10, 20).
+constexpr int kPushMin = 10;
+constexpr int kPushEnd = 20;
+
+} // namespace
+
+void Hurdles::SetTrigger(engine::Collider& other) {
+    // The entrance hands the racer this hurdle, which its hurdle fall topples.
+    const engine::Value hurdle = SetProcess == Process::Starting
+                                     ? engine::Value(engine::Ref<engine::Component>(this))
+                                     : engine::Value();
+    route(ObstacleKind::Hurdles, other, hurdle);
+}
+
+void Hurdles::Fall() {
+    for (const auto& part : HurdlePart) {
+        engine::RigidBody* body = part.tryGet();
+        if (body == nullptr) {
+            continue;
+        }
+        body->setKinematic(false);
+        const int push = engine().random().range(kPushMin, kPushEnd);
+        body->addVelocityChange({0, 0, static_cast<float>(push)});
+    }
+}
+
+void Hurdles::onTriggerEnter(engine::Collider& other) {
+    SetTrigger(other);
+}
+
+const engine::MethodTable& Hurdles::methods() const {
+    static const engine::MethodTable table = engine::MethodTable::of<Hurdles>().add("Fall", &Hurdles::Fall);
+    return table;
+}

@@ -1,0 +1,76 @@
+#include "game/obstacles/section_volumes.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "game/racer/player_controller.h"
+
+void SkateBoard::SetTrigger(engine::Collider& other) {
+    if (SetProcess != Process::Starting) {
+        route(ObstacleKind::SkateBoard, other);
+        return;
+    }
+    PlayerController* racer = racerOn(other);
+    if (racer == nullptr) {
+        return;
+    }
+    const int id = racer->ID;
+    engine::Transform* target = id >= 0 && id < static_cast<int>(Targets.size())
+                                    ? Targets[static_cast<size_t>(id)].tryGet()
+                                    : nullptr;
+    if (target == nullptr) {
+        engine::logError(
+            "SkateBoard on \"{}\": Targets has no entry for racer ID {}; the skate start of \"{}\" "
+            "is skipped",
+            name(), id, racer->name());
+        return;
+    }
+    // By name the target travels as its object; the racer moves its recovery point there.
+    route(ObstacleKind::SkateBoard, other, engine::Ref<engine::SceneObject>(&target->sceneObject()));
+}
+
+void SkateBoard::onTriggerEnter(engine::Collider& other) {
+    SetTrigger(other);
+}
+
+void SkateBoard::onTriggerStay(engine::Collider& other) {
+    if (SetProcess == Process::Middle) {
+        SetTrigger(other);
+    }
+}
+
+void Swimming::SetTrigger(engine::Collider& other) {
+    route(ObstacleKind::Swimming, other);
+}
+
+void Swimming::onTriggerEnter(engine::Collider& other) {
+    SetTrigger(other);
+}
+
+void Swimming::onTriggerStay(engine::Collider& other) {
+    if (SetProcess == Process::Middle) {
+        SetTrigger(other);
+    }
+}
+
+void climbing::SetTrigger(engine::Collider& other) {
+    route(ObstacleKind::Climbing, other);
+}
+
+void climbing::onTriggerEnter(engine::Collider& other) {
+    SetTrigger(other);
+}
+
+void Crawling::SetTrigger(engine::Collider& other) {
+    route(ObstacleKind::Crawling, other);
+}
+
+void Crawling::onTriggerEnter(engine::Collider& other) {
+    SetTrigger(other);
+}
+
+void Crawling::onTriggerStay(engine::Collider& other) {
+    if (SetProcess == Process::Middle) {
+        SetTrigger(other);
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The routing volumes of the skateboard, water, wall and barbed-wire sections (hurdles are in
+// hurdles.h). Each reacts when a collider starts overlapping it; the skateboard, water and wire
+// volumes also react once per physics step for every collider that stays inside, but only in
+// the Middle role. SetTrigger routes one collider by the volume's role (see routedOperation).
+//
+//   auto& start = object.addComponent<SkateBoard>();
+//   start.SetProcess = Process::Starting;
+//   start.Targets = {playerTarget, runner1Target, ...};   // indexed by racer ID
+
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+#include "game/obstacles/obstacle_volume.h"
+
+#include <vector>
+
+class SkateBoard : public engine::ComponentOf<SkateBoard, ObstacleVolume> {
+  public:
+    // One recovery point per racer ID. A racer entering the Starting volume is handed its own
+    // entry; a racer whose ID has none is a set-up error: logged, and its skate start skipped.
+    std::vector<engine::Ref<engine::Transform>> Targets;
+
+    void SetTrigger(engine::Collider& other);
+
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerStay(engine::Collider& other) override;
+};
+
+class Swimming : public engine::ComponentOf<Swimming, ObstacleVolume> {
+  public:
+    void SetTrigger(engine::Collider& other);
+
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerStay(engine::Collider& other) override;
+};
+
+// A wall has no staying reaction, and its Middle role calls nothing.
+class climbing : public engine::ComponentOf<climbing, ObstacleVolume> {
+  public:
+    void SetTrigger(engine::Collider& other);
+
+    void onTriggerEnter(engine::Collider& other) override;
+};
+
+class Crawling : public engine::ComponentOf<Crawling, ObstacleVolume> {
+  public:
+    void SetTrigger(engine::Collider& other);
+
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerStay(engine::Collider& other) override;
+};

@@ -1,0 +1,241 @@
+// The racer's skateboard section: the run from the start volume over the ramp, the jump and the
+// landing, and the fall of a racer that is not on its board, with its recovery at the section's
+// target point two seconds later.
+//
+// A run: StartSkating (2.5, then 15 after 2 s of real time) -> CheckSkating at every physics step
+// in the middle volume (25; a computer runner 20) -> the rig's jump (Jump, and DownForce with 35
+// 0.25 s later) -> StopSkating (12.5) -> SlowSpeed pushes down every 0.025 s until the rig's
+// end-of-landing event clears IsStopSkating.
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/audio/audio_manager.h"
+#include "game/racer/player_controller.h"
+#include "game/shared/vector3_extentions.h"
+
+#include <optional>
+
+namespace {
+
+// Speeds of a skate run, world units per second at full throttle.
+constexpr float kRunStartSpeed = 2.5f;
+constexpr float kRunSpeed = 15;
+constexpr float kRunSpeedAfter = 2; // real seconds until kRunSpeed
+constexpr float kPlayerRampSpeed = 25;
+constexpr float kComputerRampSpeed = 20;
+constexpr float kJumpSpeed = 35;
+constexpr float kLandingSpeed = 12.5f;
+constexpr float kRecoverySpeed = 12.5f;
+
+constexpr float kFallDelay = 0.02f;
+constexpr float kRecoveryDelay = 2;
+constexpr float kSettleDelay = 1;
+constexpr float kSlowSpeedFirst = 0.1f;
+constexpr float kSlowSpeedRepeat = 0.025f;
+constexpr float kLandingPush = 1500;
+constexpr float kRandomChangeMin = 1;
+constexpr float kRandomChangeMax = 2;
+
+constexpr float kJumpLift = 2.5f; // velocity change along world up
+constexpr float kJumpPitch = 6;   // degrees about the racer's x axis
+constexpr float kThrowForce = 25;
+
+void showObjectOf(const engine::Ref<engine::ParticleSystem>& particles, bool show) {
+    if (engine::ParticleSystem* system = particles.tryGet()) {
+        if (show) {
+            Vector3Extentions::SetEnable(system->sceneObject());
+        } else {
+            Vector3Extentions::SetDisable(system->sceneObject());
+        }
+    }
+}
+
+} // namespace
+
+void PlayerController::PlayerSound(SoundCall call, const std::string& sound) {
+    if (!IsPlayer()) {
+        return;
+    }
+    AudioManager* audio = AudioManager::Instance();
+    if (audio == nullptr) {
+        engine::logError("PlayerController on \"{}\": no AudioManager in the scene", name());
+        return;
+    }
+    switch (call) {
+    case SoundCall::Play:
+        audio->Play(sound);
+        break;
+    case SoundCall::Pause:
+        audio->Pause(sound);
+        break;
+    case SoundCall::UnPause:
+        audio->UnPause(sound);
+        break;
+    case SoundCall::Stop:
+        audio->Stop(sound);
+        break;
+    }
+}
+
+void PlayerController::StartSkating(engine::Transform& Target) {
+    if (engine::Transform* area = TargetArea.tryGet()) {
+        area->setPosition(Target.position());
+    } else {
+        engine::logError("PlayerController on \"{}\": no TargetArea to move to the skateboard target",
+                         name());
+    }
+    if (CurrentMode != Mode::Skateboard) {
+        callLater("Fall", kFallDelay);
+        if (IsPlayer()) {
+            ModeError = false;
+        }
+        return;
+    }
+    if (IsSkating) {
+        return;
+    }
+    if (!IsPlayer() && !DontFallAgain && !FallAI) {
+        FallAI = true;
+        callLater("RandomBehaviourAI", engine().random().range(kRandomChangeMin, kRandomChangeMax));
+    }
+    IsSkating = true;
+    ForwardSpeed = kRunStartSpeed;
+    SetBool("IsOnStair", true);
+    SetTrigger("StartSkating");
+    startRoutine(SetSpeed(kRunSpeed, kRunSpeedAfter));
+}
+
+void PlayerController::StartSkatingAt(engine::Ref<engine::SceneObject> Target) {
+    if (engine::SceneObject* target = Target.tryGet()) {
+        StartSkating(target->transform());
+    } else {
+        engine::logError("PlayerController on \"{}\": StartSkating without a target", name());
+    }
+}
+
+void PlayerController::CheckSkating() {
+    if (!IsSkating && !IsStopSkating) {
+        // Inside the ramp without a run: a player's runner on its board goes back to the target
+        // point to start the run properly; anyone else falls.
+        if (IsPlayer() && CurrentMode == Mode::Skateboard) {
+            ResetRagdoll();
+        } else if (IsPlayer()) {
+            callLater("Fall", kFallDelay);
+        }
+        return;
+    }
+    if (IsPlayer()) {
+        ModeError = false;
+    }
+    if (CurrentMode != Mode::Skateboard) {
+        PlayerSound(SoundCall::Stop, "SkateBoard");
+        callLater("Fall", kFallDelay);
+        return;
+    }
+    ForwardSpeed = IsPlayer() ? kPlayerRampSpeed : kComputerRampSpeed;
+    showObjectOf(SkidParticle, IsSkating);
+}
+
+void PlayerController::StopSkating() {
+    if (CurrentMode != Mode::Skateboard || !IsSkating) {
+        return;
+    }
+    PlayerSound(SoundCall::Stop, "SkateBoard");
+    showObjectOf(SkidParticle, false);
+    IsSkating = false;
+    IsStopSkating = true;
+    transform().setRotation(engine::Quat::identity());
+    SetTrigger("StopSkating");
+    SetBool("IsOnStair", false);
+    ForwardSpeed = kLandingSpeed;
+    callLater("SlowSpeed", kSlowSpeedFirst);
+}
+
+void PlayerController::SlowSpeed() {
+    DownForce(false, kLandingPush, false);
+    if (IsStopSkating) {
+        callLater("SlowSpeed", kSlowSpeedRepeat);
+    } else {
+        cancelCalls("SlowSpeed");
+    }
+}
+
+void PlayerController::Jump() {
+    if (Rb) {
+        Rb->addVelocityChange({0, kJumpLift, 0});
+    }
+    transform().setRotation(engine::Quat::euler(kJumpPitch, 0, 0));
+}
+
+void PlayerController::DownForce(bool IncreaseSpeed, float Force, bool Sound) {
+    if (Sound && CurrentMode == Mode::Skateboard && !ModeError) {
+        PlayerSound(SoundCall::Play, "SkateBoard");
+    }
+    if (Rb) {
+        Rb->setVelocity(Rb->velocity() + engine::Vec3{0, -1, 0} * (Force * engine().time().deltaTime));
+    }
+    if (IncreaseSpeed) {
+        ForwardSpeed = kJumpSpeed;
+    }
+}
+
+void PlayerController::DownForceWith(const engine::ValueList& arguments) {
+    const auto increase = arguments.size() == 3 ? engine::valueAs<bool>(arguments[0]) : std::nullopt;
+    const auto force = arguments.size() == 3 ? engine::valueAs<float>(arguments[1]) : std::nullopt;
+    const auto sound = arguments.size() == 3 ? engine::valueAs<bool>(arguments[2]) : std::nullopt;
+    if (!increase || !force || !sound) {
+        engine::logError("PlayerController on \"{}\": DownForce takes (bool IncreaseSpeed, float Force, bool "
+                         "Sound)",
+                         name());
+        return;
+    }
+    DownForce(*increase, *force, *sound);
+}
+
+void PlayerController::Fall() {
+    ActiveRD* rd = RD.tryGet();
+    if (CurrentMode == Mode::Skateboard || rd == nullptr || rd->State != ActiveState::IsAnimated) {
+        return;
+    }
+    PlayerSound(SoundCall::Pause, "Theme");
+    PlayerSound(SoundCall::Play, "Fall");
+    showObjectOf(SkidParticle, false);
+    rd->RagdollIn(transform().forward(), kThrowForce);
+    callLater("ResetRagdoll", kRecoveryDelay);
+}
+
+void PlayerController::ResetRagdoll() {
+    if (CharacterParticle) {
+        CharacterParticle->play();
+    }
+    PlayerSound(SoundCall::Play, "Blast");
+    PlayerSound(SoundCall::UnPause, "Theme");
+    SetBool("IsOnStair", false);
+    if (ActiveRD* rd = RD.tryGet()) {
+        rd->RagdollOut();
+    }
+    IsSkating = false;
+    CurrentMode = Mode::Skateboard;
+    ForwardSpeed = kRecoverySpeed;
+    if (engine::Transform* area = TargetArea.tryGet()) {
+        transform().setPosition(area->position());
+        // Put back standing: whatever speed the body had where it was does not come along.
+        if (Rb) {
+            Rb->setVelocity(engine::Vec3::zero());
+        }
+    } else {
+        engine::logError("PlayerController on \"{}\": no TargetArea to put the racer back at", name());
+    }
+    ResetCharacter = true;
+    FallAI = false;
+    callLater("SettleCharacter", kSettleDelay);
+}
+
+void PlayerController::SettleCharacter() {
+    ResetCharacter = false;
+}
+
+void PlayerController::RandomBehaviourAI() {
+    SetPlayer(engine().random().range(0, static_cast<int>(Animators.size())));
+    DontFallAgain = true;
+}
