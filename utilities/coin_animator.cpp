@@ -202,7 +202,7 @@ engine::Routine CoinAnimator::MixSimulation() {
     }
 }
 
-void CoinAnimator::ShakeDestination(engine::Ref<engine::SceneObject> obj) {
+void CoinAnimator::ShakeDestination(const engine::Ref<engine::SceneObject>& obj) {
     if (engine::SceneObject* coin = obj.tryGet()) {
         coin->setActive(false);
     }

@@ -55,7 +55,7 @@ class CoinAnimator : public Singleton<CoinAnimator> {
     // Starts one animation of the configured pattern; calls may overlap.
     void AnimateCoins();
     // Completion callback of each flight: hides the coin and shakes the destination.
-    void ShakeDestination(engine::Ref<engine::SceneObject> obj);
+    void ShakeDestination(const engine::Ref<engine::SceneObject>& obj);
 
     void onFirstFrame() override;
     const engine::MethodTable& methods() const override;

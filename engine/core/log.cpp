@@ -75,6 +75,7 @@ class RepeatFilter {
 
     void flush() {
         // Oldest first, so the counts read in the order their lines were first written.
+        // NOLINTNEXTLINE(modernize-loop-convert): a reverse walk; clang 14 cannot read g++ 12's ranges
         for (auto line = recent_.rbegin(); line != recent_.rend(); ++line) {
             if (line->repeats > 0) {
                 write(line->level, fmt::format("{} (repeated {} {})", line->text, line->repeats,

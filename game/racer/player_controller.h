@@ -162,6 +162,6 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     enum class SoundCall { Play, Pause, UnPause, Stop };
     void PlayerSound(SoundCall call, const std::string& sound);
     // By-name forms of the operations whose arguments travel differently.
-    void StartSkatingAt(engine::Ref<engine::SceneObject> Target);
+    void StartSkatingAt(const engine::Ref<engine::SceneObject>& Target);
     void DownForceWith(const engine::ValueList& arguments);
 };

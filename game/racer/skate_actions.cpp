@@ -105,7 +105,7 @@ void PlayerController::StartSkating(engine::Transform& Target) {
     startRoutine(SetSpeed(kRunSpeed, kRunSpeedAfter));
 }
 
-void PlayerController::StartSkatingAt(engine::Ref<engine::SceneObject> Target) {
+void PlayerController::StartSkatingAt(const engine::Ref<engine::SceneObject>& Target) {
     if (engine::SceneObject* target = Target.tryGet()) {
         StartSkating(target->transform());
     } else {

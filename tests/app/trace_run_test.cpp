@@ -64,7 +64,7 @@ content::SectionLayout skateSection() {
     EXPECT_TRUE(levels) << levels.error;
     const auto layout = content::layoutCourse(levels.value->at(kSkateLevel - 1));
     EXPECT_TRUE(layout) << layout.error;
-    const content::SectionLayout section = layout.value->sections.at(0);
+    content::SectionLayout section = layout.value->sections.at(0);
     EXPECT_EQ(section.kind, content::SectionKind::SkateboardRamp);
     return section;
 }

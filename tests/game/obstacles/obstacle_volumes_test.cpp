@@ -50,10 +50,10 @@ class RecordingRacer : public engine::ComponentOf<RecordingRacer, PlayerControll
     void onFrame() override {}
 
     template <Name N> void record() { calls.push_back({N.text, ""}); }
-    template <Name N> void recordTarget(engine::Ref<engine::SceneObject> target) {
+    template <Name N> void recordTarget(const engine::Ref<engine::SceneObject>& target) {
         calls.push_back({N.text, target ? target->name() : "(none)"});
     }
-    template <Name N> void recordHurdle(engine::Ref<Hurdles> hurdle) {
+    template <Name N> void recordHurdle(const engine::Ref<Hurdles>& hurdle) {
         calls.push_back({N.text, hurdle ? "hurdle" : "(none)"});
     }
 

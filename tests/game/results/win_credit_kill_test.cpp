@@ -15,7 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): the POSIX signals, SIGKILL among them
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +65,7 @@ int runKilledAtSync(const fs::path& folder, int n) {
     settings.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
                        "verify_asan_link_order=0");
     std::vector<char*> environment;
+    environment.reserve(settings.size());
     for (std::string& setting : settings) {
         environment.push_back(setting.data());
     }
