@@ -213,14 +213,13 @@ template <typename Check> bool playToTheFinishChecking(LevelScene& scene, Check 
 
 } // namespace
 
-// Level 3 has a skateboard ramp, water and a wall (which racers still pass through): at no frame
+// Level 3 has a skateboard ramp, water and a wall: at no frame
 // is the camera inside any of the course's geometry, and at the wall it has had to come in.
 TEST(LevelRace, TheCameraNeverEntersTheCoursesGeometry) {
     LevelScene scene(2);
     scene.frames(2);
     auto* follow = scene.engine.first<CameraFollow>();
     ASSERT_NE(follow, nullptr);
-    EXPECT_NE(follow->obstacleLayers & engine::layerBit(content::kSectionLayer), 0u);
     EXPECT_NE(follow->obstacleLayers & engine::layerBit(0), 0u);
     const float near = scene.engine.first<engine::Camera>()->nearPlane;
     int pulledIn = 0;

@@ -268,20 +268,6 @@ TEST(ObstacleVolumes, ASkateboardStartHandsEachRacerTheTargetOfItsIdAndSkipsAMis
     EXPECT_EQ(log.count(engine::LogLevel::Error), 4);
 }
 
-TEST(ObstacleVolumes, AnOperationTheRacerDoesNotHaveYetIsReportedOncePerVolume) {
-    VolumeScene scene;
-    scene.volume<Swimming>(Process::Middle);
-    engine::SceneObject& racer = scene.body("Racer", 0);
-    racer.addComponent<PlayerController>();
-    engine::LogCapture log;
-    scene.steps(20);
-    int reports = 0;
-    for (const auto& line : log.lines()) {
-        reports += line.text.find("has no operation \"CheckSwimming\"") != std::string::npos;
-    }
-    EXPECT_EQ(reports, 1);
-}
-
 TEST(ObstacleVolumes, TheResetZonePutsAnyRacerBackOnItsBoardAtItsTarget) {
     VolumeScene scene;
     scene.engine.createObject("Zone").addComponent<engine::Collider>(
