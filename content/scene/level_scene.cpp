@@ -157,9 +157,9 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     follow.Player = player;
     // The camera keeps out of the course's geometry, but not out of the runners, their thrown
     // limbs or the hurdles.
-    follow.obstacleLayers = engine::kAllLayers & ~(engine::layerBit(kRacerLayer) |
-                                                   engine::layerBit(ActiveRD::kRagdollLayer) |
-                                                   engine::layerBit(kHurdleLayer));
+    follow.obstacleLayers =
+        engine::kAllLayers & ~(engine::layerBit(kRacerLayer) | engine::layerBit(ActiveRD::kRagdollLayer) |
+                               engine::layerBit(kHurdleLayer));
     auto& shake = cameraObject.addComponent<engine::CameraShake>();
     player._ViewShaker = shake;
     for (PlayerController* racer : racers) {

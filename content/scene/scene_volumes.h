@@ -2,7 +2,6 @@
 // What the level scene adds to the courses the course builder made: the finish volume and the
 // tutorial zones get their game component.
 
-
 namespace engine {
 class Engine;
 class SceneObject;

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr float kHoldSpeedAfter = 0.5f;   // real seconds: the timed change that keeps the speed at 0
+constexpr float kHoldSpeedAfter = 0.5f;    // real seconds: the timed change that keeps the speed at 0
 constexpr float kStopVelocityAfter = 0.5f; // game seconds after the top volume
-constexpr float kStraightenTime = 1.2f;   // the model's turn back to upright after the climb-over
+constexpr float kStraightenTime = 1.2f;    // the model's turn back to upright after the climb-over
 
 } // namespace
 

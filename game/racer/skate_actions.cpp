@@ -29,7 +29,8 @@ constexpr float kSettleDelay = 1;
 constexpr float kSlowSpeedFirst = 0.1f;
 constexpr float kSlowSpeedRepeat = 0.025f;
 constexpr float kLandingPush = 1500;
-constexpr float kRandomChangeMin = 1; // seconds from a computer runner's skate start to its random mode change
+constexpr float kRandomChangeMin =
+    1; // seconds from a computer runner's skate start to its random mode change
 constexpr float kRandomChangeMax = 2;
 
 constexpr float kJumpLift = 2.5f; // velocity change along world up

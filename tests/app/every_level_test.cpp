@@ -80,11 +80,10 @@ TEST(EveryLevel, RightModesWinEveryLevelAndWrongOrIdleLoseEveryLevelWithAnUntaug
                 Race& race = races[i];
                 const std::string name = "level" + std::to_string(race.level) + "-" + race.autoplay;
                 const fs::path data = folder / name;
-                race.run = runBuiltProgram("--headless --autoplay=" + race.autoplay +
-                                               " --level " + std::to_string(race.level) + " --seed " +
-                                               std::to_string(kSeed) + " --races 1 --data-dir '" +
-                                               data.string() + "'",
-                                           folder / (name + ".err"));
+                race.run = runBuiltProgram(
+                    "--headless --autoplay=" + race.autoplay + " --level " + std::to_string(race.level) +
+                        " --seed " + std::to_string(kSeed) + " --races 1 --data-dir '" + data.string() + "'",
+                    folder / (name + ".err"));
             }
         });
     }
