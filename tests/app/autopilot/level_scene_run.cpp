@@ -23,13 +23,14 @@ void RecordedEvents::logAppEvent(std::string_view name, std::optional<double>,
     sent.push_back(entry);
 }
 
-LevelSceneRun::LevelSceneRun(modedash::AutopilotMode mode, float lookAhead) {
+LevelSceneRun::LevelSceneRun(modedash::AutopilotMode mode, float lookAhead, std::optional<int> level) {
     engine::setPrefs(nullptr);
     auto recorded = std::make_unique<RecordedEvents>();
     events = recorded.get();
     engine.system<engine::PlatformServices>().setAppEvents(std::move(recorded));
     content::SceneOptions options;
     options.assetsFolder = content::assetsDirectory();
+    options.fixedLevel = level;
     auto registered = content::registerLevelScene(engine, options);
     if (!registered) {
         throw std::runtime_error(registered.error);

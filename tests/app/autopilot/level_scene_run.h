@@ -15,6 +15,7 @@
 #include "game/racer/modes.h"
 
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,8 @@ class RecordedEvents final : public engine::AppEvents {
 
 class LevelSceneRun {
   public:
-    explicit LevelSceneRun(modedash::AutopilotMode mode, float lookAhead = 4);
+    // `level`: play only this 0-based level (else the stored one, the first on an empty store).
+    explicit LevelSceneRun(modedash::AutopilotMode mode, float lookAhead = 4, std::optional<int> level = {});
 
     static constexpr float kFrame = 1.0f / 60;
 
