@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kSkateLevel = 3; // displayed number; its section 0 is the ramp
+constexpr int kSkateLevel = 4; // displayed number; its section 0 is the ramp, with no tutorial zone
 
 struct Trace {
     std::vector<json> lines;
@@ -168,7 +168,9 @@ TEST_F(TraceRunTest, WithTheRightModeThePlayersRunnerRidesUpTheRampJumpsOffItAnd
     EXPECT_TRUE(inTheAirPastTheLip);
     EXPECT_TRUE(landed);
     ASSERT_EQ(trace.player("finish").size(), 1u);
-    EXPECT_TRUE(samples.back()["finished"].get<bool>());
+    // Samples after the finish show it (the restart's new scene may add a few of its own).
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
+                            [](const json& line) { return line["finished"].get<bool>(); }));
 }
 
 TEST_F(TraceRunTest, WithAWrongModeThePlayersRunnerIsThrownAndGetsUpOnItsBoardAtItsTargetAndFinishes) {

@@ -14,8 +14,8 @@
 #include "engine/services/app_events.h"
 #include "game/racer/modes.h"
 
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 

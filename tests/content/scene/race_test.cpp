@@ -186,14 +186,19 @@ TEST(LevelRace, RestartRebuildsTheSceneAndKeepsTheAnalytics) {
 
 namespace {
 
-// As playToTheFinish, calling `check` at every frame.
+bool heldAtAWall(const PlayerController& racer) {
+    return racer.IsClimbing && racer.CurrentMode != Mode::WallClimbing;
+}
+
+// As playToTheFinish, calling `check` at every frame, and climbing where a wall holds the runner.
 template <typename Check> bool playToTheFinishChecking(LevelScene& scene, Check check) {
     scene.press("Space");
     for (int step = 0; step < 400; ++step) {
         const bool stopped = scene.runUntil(
             [&] {
                 check();
-                return scene.player().IsLevelCompleted || scene.engine.time().timeScale == 0;
+                return scene.player().IsLevelCompleted || scene.engine.time().timeScale == 0 ||
+                       heldAtAWall(scene.player());
             },
             60);
         if (!stopped) {
@@ -201,6 +206,10 @@ template <typename Check> bool playToTheFinishChecking(LevelScene& scene, Check 
         }
         if (scene.player().IsLevelCompleted) {
             return true;
+        }
+        if (heldAtAWall(scene.player())) {
+            scene.press("3"); // climb: nothing else gets a runner over a wall
+            continue;
         }
         const int suggested = scene.suggestedMode();
         if (suggested == 0) {
