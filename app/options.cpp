@@ -119,6 +119,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     if (levelOption->count() > 0) {
         options.level = level;
     }
+    if (options.headless && options.autoplay == Autoplay::Off && !options.frames && !options.seconds) {
+        // Without a window nobody can press PLAY: such a run would wait for ever.
+        return failure("--headless needs --autoplay, or an end: --frames N or --seconds S");
+    }
     if (screenshotAtOption->count() > 0 && screenshotOption->count() == 0) {
         return failure("--screenshot-at needs --screenshot FILE");
     }

@@ -14,13 +14,14 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/screenshot.h"
 #include "engine/render/gl/window.h"
+#include "engine/services/desktop_app_events.h"
 #include "engine/services/platform_services.h"
 #include "engine/store/file_store.h"
 #include "engine/store/folder_lock.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
-#include "game/level/game_handler.h"
+#include "utilities/coin_manager.h"
 
 #include <atomic>
 #include <filesystem>
@@ -99,17 +100,23 @@ AutopilotMode pilotMode(Autoplay autoplay) {
     }
 }
 
+struct StartFailure {
+    std::string message;
+    int exitCode = 1;
+};
+
 // Registers and loads the level scene, with the race reporter (and the autopilot when asked)
-// on one object that every restart keeps. Bad data files give their error and load nothing.
-std::optional<std::string> startGame(engine::Engine& engine, const Options& options, std::ostream& out,
-                                     engine::Ref<RaceReporter>& reporter) {
+// on one object that every restart keeps. Bad data files give their error and load nothing
+// (exit code 1); a --level beyond the table is a bad value like any other (exit code 2).
+std::optional<StartFailure> startGame(engine::Engine& engine, const Options& options, std::ostream& out,
+                                      engine::Ref<RaceReporter>& reporter) {
     // The trace file first, so that a path that cannot be written stops the start at once.
     std::shared_ptr<std::ostream> trace;
     if (!options.trace.empty()) {
         std::string error;
         trace = RaceTrace::openFile(options.trace, error);
         if (!trace) {
-            return error;
+            return StartFailure{error};
         }
     }
     content::SceneOptions scene;
@@ -119,7 +126,10 @@ std::optional<std::string> startGame(engine::Engine& engine, const Options& opti
     }
     const auto registered = content::registerLevelScene(engine, scene);
     if (!registered) {
-        return registered.error;
+        if (registered.noSuchLevel) {
+            return StartFailure{"--level: " + registered.error, 2};
+        }
+        return StartFailure{registered.error, 1};
     }
     engine.loadScene(registered.value->buildIndex);
 
@@ -148,42 +158,34 @@ void finish(engine::Engine& engine) {
 
 } // namespace
 
-namespace {
-
-// A won level has no screen of its own to continue from yet: the continue and restart keys go
-// to the next level (the stored progress already points at it).
-bool continueAfterWin(const std::string& key) {
-    if (key != "Space" && key != "Enter" && key != "Return" && key != "R") {
-        return false;
-    }
-    GameHandler* handler = GameHandler::Instance();
-    if (handler == nullptr || !handler->LevelCompleted) {
-        return false;
-    }
-    return engine::callByName(*handler, "Restart");
-}
-
-} // namespace
-
-void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, engine::gl::PixelSize window) {
-    if (event.kind == engine::gl::InputKind::KeyDown && continueAfterWin(event.key)) {
+void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event,
+                  const engine::gl::DrawArea& area) {
+    if (event.kind == engine::gl::InputKind::Hidden || event.kind == engine::gl::InputKind::Shown) {
+        auto& services = engine.system<engine::PlatformServices>();
+        if (auto* events = services.appEventsAs<engine::DesktopAppEvents>()) {
+            events->setGameShown(event.kind == engine::gl::InputKind::Shown);
+        }
         return;
     }
     engine::EventSystem* events = engine::EventSystem::current(engine);
     if (events == nullptr) {
         return;
     }
-    const engine::Vec2 size{static_cast<float>(window.width), static_cast<float>(window.height)};
+    // The UI is laid out for the drawn area: pointers go in as positions within it.
+    const engine::Vec2 size{static_cast<float>(area.size.width), static_cast<float>(area.size.height)};
+    const engine::Vec2 position = area.toLocal(event.position);
     using engine::gl::InputKind;
     switch (event.kind) {
     case InputKind::PointerDown:
-        events->pointerDown(event.position, size, event.pointer);
+        if (area.contains(event.position)) { // a press on a bar beside the picture presses nothing
+            events->pointerDown(position, size, event.pointer);
+        }
         break;
     case InputKind::PointerMove:
-        events->pointerMove(event.position, size, event.pointer);
+        events->pointerMove(position, size, event.pointer);
         break;
     case InputKind::PointerUp:
-        events->pointerUp(event.position, size, event.pointer);
+        events->pointerUp(position, size, event.pointer);
         break;
     case InputKind::KeyDown:
         events->keyDown(event.key);
@@ -237,31 +239,45 @@ int runWindowed(engine::Engine& engine, const Options& options, std::ostream& er
     double last = window->seconds();
     int exitCode = 0;
     bool shot = false;
+    // Full screen keeps the shape asked for (portrait by default) with bars beside it; a window
+    // is drawn whole, whatever shape the player drags it to.
+    const auto areaOf = [&](engine::gl::PixelSize size) {
+        return options.fullscreen ? engine::gl::fitShape(size, {options.width, options.height})
+                                  : engine::gl::DrawArea::whole(size);
+    };
     while (!limits.reached(engine)) {
         engine::gl::PixelSize windowSize = window->windowSize();
+        engine::gl::DrawArea area = areaOf(windowSize);
         for (const engine::gl::InputEvent& event : window->pollEvents()) {
             if (event.kind == engine::gl::InputKind::Quit ||
                 (event.kind == engine::gl::InputKind::KeyDown && event.key == "Escape")) {
                 stopRequested = true;
             } else if (event.kind == engine::gl::InputKind::Resized) {
                 windowSize = window->windowSize();
+                area = areaOf(windowSize);
             } else {
-                deliverInput(engine, event, windowSize);
+                deliverInput(engine, event, area);
             }
         }
         if (stopRequested.load()) {
             break;
         }
-        ui.setScreenSize({static_cast<float>(windowSize.width), static_cast<float>(windowSize.height)});
+        ui.setScreenSize({static_cast<float>(area.size.width), static_cast<float>(area.size.height)});
 
         const double now = window->seconds();
         const float delta = screenshot ? kFixedStep : pacer.next(now - last);
         last = now;
         engine.frame(delta);
         ++limits.frames;
+        if (window->hidden() && !screenshot) {
+            // Nothing to draw while minimised: wait for the window's news, a tenth of a second at most.
+            window->waitForEvents(100);
+            continue;
+        }
 
         const engine::gl::PixelSize drawable = window->drawableSize();
-        renderer.render(engine, drawable, windowSize);
+        renderer.renderInto(engine, drawable, engine::gl::framebufferRect(area, windowSize, drawable),
+                            area.size);
         if (screenshot && engine.time().gameTime >= options.screenshotAt - 1e-9) {
             const engine::gl::RgbaImage image = engine::gl::readFramebuffer(drawable.width, drawable.height);
             if (!engine::gl::writePng(options.screenshot, image, error)) {
@@ -318,13 +334,15 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
         engine.loadScene(kTestSceneIndex);
         if (options.races || options.level || options.autoplay != Autoplay::Off || !options.trace.empty()) {
             out << "modedash: the test scene has no races; --races, --level, --autoplay and --trace apply to "
-                   "the "
-                   "game scene\n";
+                   "the game scene\n";
         }
-    } else if (const auto error = startGame(engine, options, out, reporter)) {
-        err << "modedash: " << *error << "\n";
-        return 1;
+    } else if (const auto failure = startGame(engine, options, out, reporter)) {
+        err << "modedash: " << failure->message << "\n";
+        return failure->exitCode;
     }
+
+    // The coin bank loads once per launch, after the first scene is built.
+    ORLAMO::CoinManager::OnFirstSceneLoaded();
 
     const int exitCode = options.headless ? runHeadless(engine, options, reporter)
                                           : runWindowed(engine, options, err, reporter);

@@ -7,6 +7,7 @@
 // line of a race that has its result) and flushes the store.
 
 #include "app/options.h"
+#include "engine/render/gl/draw_area.h"
 #include "engine/render/gl/input_event.h"
 #include "engine/render/gl/window.h"
 
@@ -28,9 +29,13 @@ using SceneBuilder = std::function<void(engine::Engine&)>;
 // program's test scene.
 int runProgram(const Options& options, std::ostream& out, std::ostream& err, const SceneBuilder& scene = {});
 
-// Hands one window input to the scene's UI event system (pointers and keys; quit and resize are
-// the loop's own business).
-void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event, engine::gl::PixelSize window);
+// Hands one window input to the game: pointers and keys to the scene's UI event system, the
+// window being hidden or shown again to the app-events service (whose hide/show callback stops
+// and restarts game time). Quit and resize are the loop's own business.
+// Pointer positions are window units; `area` is the part of the window the picture is drawn in
+// (the UI's screen), and a press outside it presses nothing.
+void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event,
+                  const engine::gl::DrawArea& area);
 
 // Asks a running program to stop at the end of its frame (signal handlers call this).
 void requestStop();

@@ -62,7 +62,7 @@ void Autopilot::onLateFrame() {
             resultAt_ = now;
         }
         if (now - resultAt_ >= resultsWait - 1e-9) {
-            restart(*handler);
+            restart(*handler, result == RaceResult::Won);
         }
         return;
     }
@@ -112,20 +112,10 @@ bool Autopilot::pressControl(Control control, engine::Button* button, Mode butto
     return true;
 }
 
-// The retry control is on the loss banner; a win shows no banner (the results screen takes over,
-// and until it exists nothing on screen restarts), so then the restart is asked by name.
-void Autopilot::restart(GameHandler& handler) {
-    if (pressControl(Control::Retry, findBoundButton(engine(), handler, "Restart"))) {
-        return;
-    }
-    const double now = engine().time().realTime;
-    if (lastControl_ == Control::Retry && now - lastPressRealTime_ < repressInterval) {
-        return;
-    }
-    lastControl_ = Control::Retry;
-    lastPressRealTime_ = now;
-    presses_.push_back({Control::Retry, Mode::Normal, -1, engine().time().gameTime, PressRoute::None});
-    handler.call("Restart");
+// After a loss the banner's retry control, after a win the results screen's continue button as
+// soon as it shows: both go on through Restart. Until one is on screen there is nothing to press.
+void Autopilot::restart(GameHandler& handler, bool won) {
+    pressControl(won ? Control::Continue : Control::Retry, findBoundButton(engine(), handler, "Restart"));
 }
 
 void Autopilot::pressAtTutorial() {

@@ -16,9 +16,9 @@
 // - once a computer runner is home (the race is lost) Wrong and Idle play on as Right does: a
 //   runner in another mode stands at a wall's foot for ever, and the loss shows only when the
 //   player's runner reaches the finish;
-// - after the race's result it waits `resultsWait` game seconds (the results sequence) and
-//   presses the retry control (the shown button bound to Restart); after a win, with no results
-//   screen yet, no such control is shown and it calls Restart by name.
+// - after a loss it waits `resultsWait` game seconds and presses the banner's retry control;
+//   after a win it presses the results screen's continue button once that shows (both are the
+//   shown button bound to Restart).
 // Presses go through the event system (pressButton), so they take effect in the next frame and
 // only when the button can be pressed. A control that is pressed and does nothing is pressed
 // again after `repressInterval` seconds of real time.
@@ -50,13 +50,13 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
     float resultsWait = 2;        // game seconds between the race's result and the restart
     float repressInterval = 0.5f; // real seconds before the same control is pressed again
 
-    enum class Control { Start, ModeButton, Suggested, Retry };
+    enum class Control { Start, ModeButton, Suggested, Retry, Continue };
     struct Press {
         Control control = Control::Start;
         Mode mode = Mode::Normal; // the button's mode (mode buttons only)
         int section = -1;         // the section it was pressed for (mode buttons only)
         double gameTime = 0;
-        PressRoute route = PressRoute::None; // None: Restart asked by name, no control shown
+        PressRoute route = PressRoute::None;
     };
     // Every press it has made, across races, in order.
     const std::vector<Press>& presses() const { return presses_; }
@@ -75,7 +75,7 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
     bool pressControl(Control control, engine::Button* button, Mode mode = Mode::Normal, int section = -1);
     void drive(GameHandler& handler);
     void pressAtTutorial();
-    void restart(GameHandler& handler);
+    void restart(GameHandler& handler, bool won);
 
     engine::Ref<GameHandler> handler_;
     std::vector<Section> sections_;

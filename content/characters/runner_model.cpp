@@ -85,6 +85,11 @@ const char* runnerControllerFile(Mode mode) {
     return entry != nullptr ? entry->file : nullptr;
 }
 
+engine::ControllerLoad loadRunnerController(engine::Engine& engine, Mode mode,
+                                            const std::string& animationDirectory) {
+    return loadFor(engine, mode, animationDirectory);
+}
+
 const char* runnerModelName(Mode mode) {
     const ModelEntry* entry = entryFor(mode);
     return entry != nullptr ? entry->name : nullptr;

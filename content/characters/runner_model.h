@@ -17,6 +17,7 @@
 
 #include "content/characters/runner_outfits.h"
 #include "content/level/level_data.h"
+#include "engine/anim/controller_file.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "game/racer/modes.h"
@@ -39,6 +40,11 @@ inline constexpr int kRunnerModelCount = 6;
 const char* runnerControllerFile(Mode mode);
 // "Normal Runner", "Skateboard Runner" ...; nullptr for a mode without a model.
 const char* runnerModelName(Mode mode);
+
+// Reads (or takes from the engine's cache) the controller file of the model of `mode` in
+// `animationDirectory`: the same file and cache entry the model builders use.
+engine::ControllerLoad loadRunnerController(engine::Engine& engine, Mode mode,
+                                            const std::string& animationDirectory);
 
 struct RunnerModel {
     Mode mode = Mode::Normal;

@@ -45,13 +45,13 @@ struct CourseMeasures {
     static constexpr float waterLevel = -0.25f; // water surface, just under the ground's edge
     static constexpr float waterSlope = 3.5f;   // length of the basin's way in and way out
     // A skateboard ramp rises from just behind its start volume to a lip, where the runner jumps
-    // off and drops back onto the track. The skateboard clip raises its jump 1.6 s into a run;
+    // off and drops back onto the track. The skateboard clip raises its jump 1.8 s into a run;
     // the player's runner, 2.5 units a second to the middle volume and 25 in it, is then this far
     // into the section, so it jumps at the lip (a computer runner, at 20, hops on the ramp).
-    static constexpr float skateLipAt = 31.0f;
+    static constexpr float skateLipAt = 36.0f;
     static constexpr float skateLipHeight = 2.5f;
-    static constexpr float skateRunOut = 12.0f; // flat landing from the lip to the section's end, at least
-    static constexpr float wireHeight = 0.9f;   // barbed wire above the ground
+    static constexpr float skateRunOut = 9.0f; // flat landing from the lip to the section's end, at least
+    static constexpr float wireHeight = 0.9f;  // barbed wire above the ground
     static constexpr float hurdleHeight = 1.0f;
     static constexpr float hurdleSpacing = 12.0f;      // at most one hurdle row per this much section
     static constexpr float hurdleBarAfterStart = 5.5f; // from a row's start volume to its bar

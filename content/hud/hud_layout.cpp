@@ -4,43 +4,46 @@
 #include "content/hud/hud_pictures.h"
 #include "content/hud/hud_sections.h"
 #include "content/hud/hud_widgets.h"
+#include "content/hud/results_widgets.h"
+#include "content/level/assets_folder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 
-#include <cstdlib>
 #include <string_view>
 
 namespace content {
 namespace {
 
 std::string defaultModeButtonController() {
-    const char* overridden = std::getenv("MODEDASH_ASSETS");
-    const std::string assets =
-        overridden != nullptr && *overridden != '\0' ? overridden : MODEDASH_SOURCE_ASSETS;
-    return assets + "/animation/mode_button.json";
+    return assetsDirectory() + "/animation/mode_button.json";
 }
 
 void bindKeys(engine::EventSystem& events, HudParts& parts) {
-    for (int mode = 1; mode <= kModeButtonCount; ++mode) {
-        events.bindKey(std::to_string(mode), *parts.HandleButton[static_cast<size_t>(mode - 1)]);
-    }
-    for (const char* key : {"Space", "Return", "Enter"}) {
-        events.bindKey(key, *parts.startButton);
-    }
-    events.bindKey("R", *parts.retryButton);
-    // The settings toggles: "M" and "V" follow whichever button of their pair is shown.
-    auto pairKey = [&](const char* key, const std::array<engine::Ref<engine::SceneObject>, 2>& pair) {
+    auto& modeKeys = events.sceneObject().addComponent<ModeKeys>();
+    modeKeys.Buttons.assign(parts.HandleButton.begin(), parts.HandleButton.end());
+    modeKeys.KeyCaps.assign(parts.modeKeyCaps.begin(), parts.modeKeyCaps.end());
+    modeKeys.rebind();
+
+    // Each key follows whichever button of its pair is on screen.
+    auto pairKey = [&](const char* key, engine::Button* first, engine::Button* second) {
         auto& follower = events.sceneObject().addComponent<PairKey>();
         follower.Key = key;
-        for (size_t i = 0; i < 2; ++i) {
-            follower.Buttons[i] = pair[i]->getComponent<engine::Button>();
-        }
+        follower.Buttons = {first, second};
         follower.rebind();
     };
-    pairKey("M", parts.soundButtons);
-    pairKey("V", parts.vibrationButtons);
+    // The continuing keys press whichever of these is on screen, the first shown first.
+    auto& continuing = events.sceneObject().addComponent<ShownButtonKey>();
+    continuing.Keys = {"Space", "Return", "Enter"};
+    continuing.Buttons = {parts.results.claimButton, parts.results.continueButton, parts.startButton};
+    continuing.rebind();
+    events.bindKey("R", *parts.retryButton);
+    // The settings toggles: "M" and "V" follow whichever button of their pair is shown.
+    pairKey("M", parts.soundButtons[0]->getComponent<engine::Button>(),
+            parts.soundButtons[1]->getComponent<engine::Button>());
+    pairKey("V", parts.vibrationButtons[0]->getComponent<engine::Button>(),
+            parts.vibrationButtons[1]->getComponent<engine::Button>());
 }
 
 // Binds one control, after checking that the target has the operation. Returns false (and
@@ -93,6 +96,7 @@ std::vector<std::string> HudParts::missingParts() const {
     check(ControlPanel.alive(), "ControlPanel");
     for (size_t i = 0; i < HandleButton.size(); ++i) {
         check(HandleButton[i].alive(), "HandleButton[" + std::to_string(i) + "]");
+        check(modeKeyCaps[i].alive(), "modeKeyCaps[" + std::to_string(i) + "]");
     }
     check(TutorialText.alive(), "TutorialText");
     check(LevelSlider.alive(), "LevelSlider");
@@ -104,6 +108,9 @@ std::vector<std::string> HudParts::missingParts() const {
     check(OverlayColor.alive(), "OverlayColor");
     check(ConfettiFire.alive(), "ConfettiFire");
     check(FogImages.alive(), "FogImages");
+    for (const std::string& part : results.missingParts()) {
+        missing.push_back("results." + part);
+    }
     return missing;
 }
 
@@ -143,6 +150,7 @@ HudParts buildHud(engine::Engine& engine, const HudSettings& settings) {
     hud::buildRacePanel(canvasObject, parts, controllerFile);
     hud::buildStartScreen(canvasObject, parts);
     hud::buildOutcome(canvasObject, parts);
+    parts.results = buildResultsScreen(canvasObject, parts.goldText);
 
     bindKeys(events, parts);
     return parts;
@@ -157,6 +165,9 @@ bool bindHud(const HudParts& hud, const HudTargets& targets) {
         all &= bindControl(hud.HandleButton[static_cast<size_t>(mode - 1)].tryGet(), targets.player, control,
                            "SetPlayer", mode);
     }
+    all &= bindControl(hud.results.continueButton.tryGet(), targets.levelFlow, "continue button", "Restart");
+    all &= bindControl(hud.results.claimButton.tryGet(), targets.levelFlow, "claim button", "Restart");
+    all &= bindControl(hud.results.loseButton.tryGet(), targets.results, "decline control", "LoosIt");
     for (size_t i = 0; i < 2; ++i) {
         all &= bindControl(buttonOn(hud.soundButtons[i]), targets.audio, "sound toggle", "MuteToggle");
         all &= bindControl(buttonOn(hud.vibrationButtons[i]), targets.audio, "vibration toggle",

@@ -12,11 +12,15 @@
 // caption, every mode button and every tutorial pointer are hidden, as the level flow expects.
 // The mode button of mode m (1..5) is HandleButton[m - 1]; its object carries the button, the
 // animation controller with the bools "IsSelected" and "IsSuggested", and the tutorial pointer
-// as its first child. Keys: "1".."5" press the mode buttons, "Space" and "Return" (also "Enter",
-// as the desktop window names it) the start control, "R" the retry control, "M" and "V" the
-// shown button of the sound and the vibration pair.
+// as its first child, and a key cap that shows the key pressing it. Keys: "1", "2", ... press
+// the mode buttons the level shows, from left to right; "Space" and "Return" (also "Enter", as
+// the desktop window names it) the shown one of the results screen's claim and continue buttons
+// and the start control (in that order), "R" the retry control, "M" and "V" the shown button of
+// the sound and the vibration pair. The results screen (see results_screen.h) is built hidden,
+// over everything else; its continue and claim buttons go on to the next level.
 
 #include "content/hud/mode_buttons.h"
+#include "content/hud/results_screen.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
@@ -60,6 +64,7 @@ struct HudParts {
     // In the race.
     engine::Ref<engine::SceneObject> ControlPanel;
     std::array<engine::Ref<engine::Button>, kModeButtonCount> HandleButton; // mode m at m - 1
+    std::array<engine::Ref<engine::Label>, kModeButtonCount> modeKeyCaps;   // the key on each button
     engine::Ref<engine::SceneObject> TutorialText;
     engine::Ref<engine::Slider> LevelSlider;
     engine::Ref<engine::Label> LevelCountText;
@@ -74,6 +79,9 @@ struct HudParts {
 
     engine::Ref<engine::Image> FogImages;
 
+    // After a win.
+    ResultsScreenParts results;
+
     // The names of the parts whose handles are empty (or whose target is gone); empty when all
     // are set.
     std::vector<std::string> missingParts() const;
@@ -81,9 +89,10 @@ struct HudParts {
 
 // What the HUD's controls call, by operation name. A null target leaves its controls unbound.
 struct HudTargets {
-    engine::Component* levelFlow = nullptr; // "OnStart" (start control), "Restart" (retry control)
+    engine::Component* levelFlow = nullptr; // "OnStart" (start control), "Restart" (retry and continue)
     engine::Component* player = nullptr;    // "SetPlayer" with the mode number (mode buttons)
     engine::Component* audio = nullptr;     // "MuteToggle" (sound pair), "VibrateToggle" (vibration pair)
+    engine::Component* results = nullptr;   // "LoosIt" (the results screen's decline control)
 };
 
 // Builds the UI as new root objects of the current scene. Call it from the scene builder.

@@ -71,7 +71,7 @@ void buildTutorialCaption(engine::SceneObject& panel, HudParts& parts) {
 }
 
 engine::Button& buildModeButton(engine::SceneObject& row, int mode, float x,
-                                const std::string& controllerFile) {
+                                const std::string& controllerFile, HudParts& parts) {
     const HudPictures& pictures = hudPictures();
     const ModeButtonLook& look = modeButtonLook(mode);
     engine::Button& button = addButton(
@@ -101,6 +101,12 @@ engine::Button& buildModeButton(engine::SceneObject& row, int mode, float x,
     addImage(icon, pictures.modeIcons[static_cast<size_t>(mode - 1)], Color::white(), true);
     addText(object, "Caption", look.caption, 40, {{0.5f, 0.5f}, {0.5f, 1}, {0, -94}, {220, 56}});
 
+    // The key that presses the button, on a cap at its top-left; the HUD's key binder writes it.
+    engine::SceneObject& cap = element(object, "KeyCap", {{0, 1}, {0.5f, 0.5f}, {18, -18}, {64, 64}});
+    addImage(cap, pictures.badge, palette::kInk);
+    parts.modeKeyCaps[static_cast<size_t>(mode - 1)] =
+        addText(cap, "Key", std::to_string(mode), 42, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 56}});
+
     auto& controller = object.addComponent<engine::AnimationController>();
     controller.loadController(controllerFile);
 
@@ -129,7 +135,7 @@ void buildRacePanel(engine::SceneObject& canvas, HudParts& parts, const std::str
     for (int mode = 1; mode <= kModeButtonCount; ++mode) {
         const float x = (static_cast<float>(mode) - 3) * pitch; // five slots around the centre
         parts.HandleButton[static_cast<size_t>(mode - 1)] =
-            buildModeButton(row, mode, x, modeButtonController);
+            buildModeButton(row, mode, x, modeButtonController, parts);
     }
 
     panel.setActive(false); // shown by the start control

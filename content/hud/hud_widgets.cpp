@@ -78,10 +78,16 @@ void PairKey::rebind() {
         return;
     }
     engine::Button* shown = nullptr;
-    for (const engine::Ref<engine::Button>& button : Buttons) {
-        if (engine::Button* candidate = button.tryGet();
-            candidate != nullptr && candidate->sceneObject().activeSelf()) {
-            shown = candidate;
+    for (const bool onScreen : {true, false}) {
+        for (const engine::Ref<engine::Button>& button : Buttons) {
+            engine::Button* candidate = button.tryGet();
+            if (candidate != nullptr && (onScreen ? candidate->sceneObject().activeInHierarchy()
+                                                  : candidate->sceneObject().activeSelf())) {
+                shown = candidate;
+                break;
+            }
+        }
+        if (shown != nullptr) {
             break;
         }
     }
@@ -89,6 +95,34 @@ void PairKey::rebind() {
         events->unbindKey(Key);
     } else if (events->boundButton(Key) != shown) {
         events->bindKey(Key, *shown);
+    }
+}
+
+void ModeKeys::rebind() {
+    auto* events = getComponent<engine::EventSystem>();
+    if (events == nullptr) {
+        engine::logError("ModeKeys needs an event system on \"{}\"", name());
+        setEnabled(false);
+        return;
+    }
+    int key = 1;
+    for (size_t i = 0; i < Buttons.size(); ++i) {
+        engine::Button* button = Buttons[i].tryGet();
+        if (button == nullptr || !button->sceneObject().activeSelf()) {
+            continue;
+        }
+        const std::string name = std::to_string(key++);
+        if (events->boundButton(name) != button) {
+            events->bindKey(name, *button);
+        }
+        if (engine::Label* cap = i < KeyCaps.size() ? KeyCaps[i].tryGet() : nullptr; cap != nullptr) {
+            if (cap->text() != name) {
+                cap->setText(name);
+            }
+        }
+    }
+    for (size_t unused = static_cast<size_t>(key); unused <= Buttons.size(); ++unused) {
+        events->unbindKey(std::to_string(unused));
     }
 }
 

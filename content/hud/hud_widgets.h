@@ -14,7 +14,11 @@
 // the middle rather than two in a row of five gaps.
 //
 // PairKey, on the event system's object, keeps a key bound to whichever button of a pair is
-// shown: the settings toggles swap their two buttons, and a key can press only one.
+// shown on screen: the settings toggles swap their two buttons, and a key can press only one.
+//
+// ModeKeys, on the event system's object, binds "1", "2", ... to the mode buttons the level
+// shows, from left to right, and writes each one's key on its key cap: a level that offers
+// swimming and climbing takes 1 and 2 for them. A hidden button has no key.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -24,6 +28,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace content {
 
@@ -56,11 +61,25 @@ class PairKey : public engine::ComponentOf<PairKey> {
     std::string Key;
     std::array<engine::Ref<engine::Button>, 2> Buttons;
 
-    // Binds the key to the first shown button of the pair (or unbinds it when neither is).
+    // Binds the key to the first button of the pair that is on screen; when neither is, to the
+    // first that is shown on its own panel (which takes no press while the panel is hidden); else
+    // unbinds it.
     void rebind();
 
     void onFirstFrame() override { rebind(); }
     // Late, so a toggle pressed in this frame's input hands the key to its partner at once.
+    void onLateFrame() override { rebind(); }
+};
+
+class ModeKeys : public engine::ComponentOf<ModeKeys> {
+  public:
+    std::vector<engine::Ref<engine::Button>> Buttons; // in the row's order, left to right
+    std::vector<engine::Ref<engine::Label>> KeyCaps;  // the label on each button that shows its key
+
+    void rebind();
+
+    void onFirstFrame() override { rebind(); }
+    // Late, after the level has shown its buttons in this frame.
     void onLateFrame() override { rebind(); }
 };
 

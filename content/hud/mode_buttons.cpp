@@ -114,4 +114,15 @@ engine::PictureHandle drawModeIcon(int mode, int size) {
                                          kShapes[static_cast<size_t>(mode - 1)]);
 }
 
+std::string modeButtonControllerProblem(const engine::ControllerData& data) {
+    for (const char* name : kModeButtonParameters) {
+        const int index = data.findParameter(name);
+        if (index < 0 ||
+            data.parameters[static_cast<size_t>(index)].type != engine::AnimationParameterType::Bool) {
+            return data.source + ": parameters: needs the bool \"" + name + "\" that the mode buttons use";
+        }
+    }
+    return {};
+}
+
 } // namespace content

@@ -1,57 +1,32 @@
 #include "content/level/level_data.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/data_field.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
-#include <stdexcept>
 
 namespace content {
 namespace {
 
-using nlohmann::json;
+using engine::DataField;
+using engine::IntegerRange;
+using engine::NumberRange;
 
-// Raised while reading; turned into the error of the result with the file name in front.
-struct FieldError : std::runtime_error {
-    FieldError(const std::string& field, const std::string& what) : std::runtime_error(field + ": " + what) {}
-};
-
-const json& require(const json& object, const std::string& key, const std::string& path) {
-    if (!object.is_object()) {
-        throw FieldError(path, "must be an object");
-    }
-    auto found = object.find(key);
-    if (found == object.end()) {
-        throw FieldError(path.empty() ? key : path + "." + key, "is missing");
-    }
-    return *found;
-}
-
-std::string fieldPath(const std::string& path, const std::string& key) {
-    return path.empty() ? key : path + "." + key;
-}
-
-float readNumber(const json& object, const std::string& key, const std::string& path, float minimum) {
-    const json& value = require(object, key, path);
-    if (!value.is_number()) {
-        throw FieldError(fieldPath(path, key), "must be a number");
-    }
-    const auto number = value.get<float>();
-    if (number < minimum) {
-        throw FieldError(fieldPath(path, key), "must be at least " + std::to_string(minimum));
-    }
-    return number;
-}
-
-std::string readString(const json& object, const std::string& key, const std::string& path) {
-    const json& value = require(object, key, path);
-    if (!value.is_string()) {
-        throw FieldError(fieldPath(path, key), "must be a string");
-    }
-    return value.get<std::string>();
-}
+// What the level table and the tuning may hold: generous for content, and small enough that
+// every course is built in moments and raced to its end. The longest course is 16 × (200 + 200)
+// + 200 = 6,600 units, which the slowest mode runs in under two hours.
+constexpr IntegerRange kLevelCount{1, 100};
+constexpr IntegerRange kOfferedModeCount{1, 5}; // the modes with a button, each once
+constexpr IntegerRange kSectionCount{1, 16};
+constexpr NumberRange kSectionLength{1, 200}; // world units; each kind also has its own minimum
+constexpr NumberRange kRunBefore{0, 200};     // world units
+constexpr NumberRange kRunToFinish{0, 200};   // world units
+constexpr NumberRange kModeSpeed{1, 50};      // world units per second
 
 const std::map<std::string, Mode>& modeNames() {
     static const std::map<std::string, Mode> names = {
@@ -62,23 +37,27 @@ const std::map<std::string, Mode>& modeNames() {
     return names;
 }
 
-Mode parseMode(const json& value, const std::string& field) {
-    if (value.is_string()) {
-        auto found = modeNames().find(value.get<std::string>());
+// In Mode order, as the tuning lists them.
+constexpr const char* kTunedModes[] = {"Normal",       "Skateboard", "Swimming",
+                                       "WallClimbing", "Crawling",   "HurdleJump"};
+constexpr auto kTunedModeCount = static_cast<long long>(std::size(kTunedModes));
+
+Mode parseMode(const DataField& field) {
+    if (field.value().is_string()) {
+        auto found = modeNames().find(field.text());
         if (found != modeNames().end()) {
             return found->second;
         }
     }
-    throw FieldError(field,
-                     "must be one of Normal, Skateboard, Swimming, WallClimbing, Crawling, HurdleJump");
+    field.fail("must be one of Normal, Skateboard, Swimming, WallClimbing, Crawling, HurdleJump");
 }
 
-engine::Color parseColor(const json& object, const std::string& key, const std::string& path) {
-    const std::string text = readString(object, key, path);
+engine::Color parseColor(const DataField& field) {
+    const std::string text = field.text();
     const bool shapeOk = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                          text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!shapeOk) {
-        throw FieldError(fieldPath(path, key), "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        field.fail("must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     }
     const unsigned long value = std::stoul(text.substr(1), nullptr, 16);
     if (text.size() == 7) {
@@ -87,7 +66,7 @@ engine::Color parseColor(const json& object, const std::string& key, const std::
     return engine::Color::hex(static_cast<unsigned>(value >> 8), static_cast<float>(value & 0xFF) / 255.0f);
 }
 
-SectionKind parseKind(const json& object, const std::string& path) {
+SectionKind parseKind(const DataField& field) {
     static const std::map<std::string, SectionKind> kinds = {
         {"skateboard", SectionKind::SkateboardRamp},
         {"water", SectionKind::Water},
@@ -95,71 +74,67 @@ SectionKind parseKind(const json& object, const std::string& path) {
         {"wire", SectionKind::BarbedWire},
         {"hurdle", SectionKind::Hurdle},
     };
-    const std::string name = readString(object, "kind", path);
+    const std::string name = field.text();
     auto found = kinds.find(name);
     if (found == kinds.end()) {
-        throw FieldError(fieldPath(path, "kind"),
-                         "\"" + name + "\" is not one of skateboard, water, wall, wire, hurdle");
+        field.fail("\"" + name + "\" is not one of skateboard, water, wall, wire, hurdle");
     }
     return found->second;
 }
 
-LevelData parseLevel(const json& entry, const std::string& path) {
-    LevelData level;
-    level.table.Name = readString(entry, "Name", path);
-    const json& modes = require(entry, "AvailableMode", path);
-    if (!modes.is_array()) {
-        throw FieldError(fieldPath(path, "AvailableMode"), "must be a list of modes");
-    }
-    for (size_t i = 0; i < modes.size(); ++i) {
-        const std::string field = fieldPath(path, "AvailableMode") + "[" + std::to_string(i) + "]";
-        const Mode mode = parseMode(modes[i], field);
+void readOfferedModes(const DataField& modes, Levels& table) {
+    const size_t count = modes.list(kOfferedModeCount);
+    for (size_t i = 0; i < count; ++i) {
+        const DataField entry = modes.at(i);
+        const Mode mode = parseMode(entry);
         if (mode == Mode::Normal) {
-            throw FieldError(field, "Normal has no button and cannot be offered");
+            entry.fail("Normal has no button and cannot be offered");
         }
-        level.table.AvailableMode.push_back(mode);
+        if (std::find(table.AvailableMode.begin(), table.AvailableMode.end(), mode) !=
+            table.AvailableMode.end()) {
+            entry.fail(entry.text() + " is offered twice");
+        }
+        table.AvailableMode.push_back(mode);
     }
-    level.table.DefaultMode = parseMode(require(entry, "DefaultMode", path), fieldPath(path, "DefaultMode"));
-    level.table.RenderColor = parseColor(entry, "RenderColor", path);
-    level.table.FogColor = parseColor(entry, "FogColor", path);
+}
 
-    const std::string coursePath = fieldPath(path, "course");
-    const json& course = require(entry, "course", path);
-    const json& sections = require(course, "sections", coursePath);
-    if (!sections.is_array() || sections.empty()) {
-        throw FieldError(fieldPath(coursePath, "sections"), "must be a non-empty list");
-    }
-    for (size_t i = 0; i < sections.size(); ++i) {
-        const std::string sectionPath = fieldPath(coursePath, "sections") + "[" + std::to_string(i) + "]";
+void readCourse(const DataField& course, LevelData& level) {
+    const DataField sections = course.member("sections");
+    const size_t count = sections.list(kSectionCount);
+    for (size_t i = 0; i < count; ++i) {
+        const DataField item = sections.at(i);
         CourseSection section;
-        section.kind = parseKind(sections[i], sectionPath);
-        section.length = readNumber(sections[i], "length", sectionPath, 1.0f);
-        section.runBefore = readNumber(sections[i], "runBefore", sectionPath, 0.0f);
+        section.kind = parseKind(item.member("kind"));
+        section.length = item.member("length").number(kSectionLength);
+        section.runBefore = item.member("runBefore").number(kRunBefore);
         const Mode needed = modeFor(section.kind);
-        bool offered = false;
-        for (Mode m : level.table.AvailableMode) {
-            offered = offered || m == needed;
-        }
-        if (!offered) {
-            throw FieldError(sectionPath, std::string("a ") + sectionKindName(section.kind) +
-                                              " section needs its mode in AvailableMode");
+        const auto& offered = level.table.AvailableMode;
+        if (std::find(offered.begin(), offered.end(), needed) == offered.end()) {
+            item.fail(std::string("a ") + sectionKindName(section.kind) +
+                      " section needs its mode in AvailableMode");
         }
         level.sections.push_back(section);
     }
-    level.runToFinish = readNumber(course, "runToFinish", coursePath, 0.0f);
-    if (auto tutorials = course.find("tutorialBefore"); tutorials != course.end()) {
-        const std::string field = fieldPath(coursePath, "tutorialBefore");
-        if (!tutorials->is_array()) {
-            throw FieldError(field, "must be a list of section indices");
-        }
-        for (const json& index : *tutorials) {
-            if (!index.is_number_integer() || index.get<int>() < 0 ||
-                index.get<int>() >= static_cast<int>(level.sections.size())) {
-                throw FieldError(field, "every entry must be the index of one of the course's sections");
-            }
-            level.tutorialBefore.push_back(index.get<int>());
+    level.runToFinish = course.member("runToFinish").number(kRunToFinish);
+    if (course.has("tutorialBefore")) {
+        const DataField tutorials = course.member("tutorialBefore");
+        const size_t zones = tutorials.list({0, static_cast<long long>(count)});
+        for (size_t i = 0; i < zones; ++i) {
+            // The index of one of the course's sections.
+            const long long index = tutorials.at(i).integer({0, static_cast<long long>(count) - 1});
+            level.tutorialBefore.push_back(static_cast<int>(index));
         }
     }
+}
+
+LevelData readLevel(const DataField& entry) {
+    LevelData level;
+    level.table.Name = entry.member("Name").text();
+    readOfferedModes(entry.member("AvailableMode"), level.table);
+    level.table.DefaultMode = parseMode(entry.member("DefaultMode"));
+    level.table.RenderColor = parseColor(entry.member("RenderColor"));
+    level.table.FogColor = parseColor(entry.member("FogColor"));
+    readCourse(entry.member("course"), level);
     return level;
 }
 
@@ -173,18 +148,14 @@ std::optional<std::string> readFile(const std::string& path) {
     return text.str();
 }
 
-template <typename T, typename Parse>
-Loaded<T> parseWith(const std::string& text, const std::string& fileName, Parse&& parse) {
+template <typename T>
+Loaded<T> parseWith(const std::string& text, const std::string& fileName,
+                    const std::function<T(const DataField&)>& read) {
     Loaded<T> result;
-    try {
-        const json document = json::parse(text);
-        result.value = parse(document);
-    } catch (const json::parse_error& error) {
-        result.error = fileName + ": not valid JSON: " + error.what();
-    } catch (const FieldError& error) {
-        result.error = fileName + ": " + error.what();
-    } catch (const json::exception& error) {
-        result.error = fileName + ": " + error.what();
+    result.error =
+        engine::readDataText(text, fileName, [&](const DataField& top) { result.value = read(top); });
+    if (!result.error.empty()) {
+        result.value.reset();
     }
     return result;
 }
@@ -234,14 +205,12 @@ const char* sectionKindName(SectionKind kind) {
 }
 
 Loaded<std::vector<LevelData>> parseLevels(const std::string& text, const std::string& fileName) {
-    return parseWith<std::vector<LevelData>>(text, fileName, [](const json& document) {
-        const json& levels = require(document, "levels", "");
-        if (!levels.is_array() || levels.empty()) {
-            throw FieldError("levels", "must be a non-empty list");
-        }
+    return parseWith<std::vector<LevelData>>(text, fileName, [](const DataField& top) {
+        const DataField levels = top.member("levels");
+        const size_t count = levels.list(kLevelCount);
         std::vector<LevelData> parsed;
-        for (size_t i = 0; i < levels.size(); ++i) {
-            parsed.push_back(parseLevel(levels[i], "levels[" + std::to_string(i) + "]"));
+        for (size_t i = 0; i < count; ++i) {
+            parsed.push_back(readLevel(levels.at(i)));
         }
         return parsed;
     });
@@ -252,16 +221,19 @@ Loaded<std::vector<LevelData>> loadLevels(const std::string& path) {
 }
 
 Loaded<std::vector<ModeTuning>> parseTuning(const std::string& text, const std::string& fileName) {
-    return parseWith<std::vector<ModeTuning>>(text, fileName, [](const json& document) {
-        const json& modes = require(document, "ClassValues", "");
-        if (!modes.is_array() || modes.size() != modeNames().size()) {
-            throw FieldError("ClassValues", "must list one entry per mode, Normal to HurdleJump (" +
-                                                std::to_string(modeNames().size()) + ")");
-        }
+    return parseWith<std::vector<ModeTuning>>(text, fileName, [](const DataField& top) {
+        const DataField modes = top.member("ClassValues");
+        // One entry per mode, Normal to HurdleJump, in that order.
+        const size_t count = modes.list({kTunedModeCount, kTunedModeCount});
         std::vector<ModeTuning> parsed;
-        for (size_t i = 0; i < modes.size(); ++i) {
-            const std::string path = "ClassValues[" + std::to_string(i) + "]";
-            parsed.push_back({readString(modes[i], "Name", path), readNumber(modes[i], "Speed", path, 0.0f)});
+        for (size_t i = 0; i < count; ++i) {
+            const DataField entry = modes.at(i);
+            const DataField name = entry.member("Name");
+            if (name.text() != kTunedModes[i]) {
+                name.fail(std::string("must be \"") + kTunedModes[i] +
+                          "\": the entries follow the modes in order");
+            }
+            parsed.push_back({name.text(), entry.member("Speed").number(kModeSpeed)});
         }
         return parsed;
     });
@@ -269,14 +241,6 @@ Loaded<std::vector<ModeTuning>> parseTuning(const std::string& text, const std::
 
 Loaded<std::vector<ModeTuning>> loadTuning(const std::string& path) {
     return loadWith<std::vector<ModeTuning>>(path, parseTuning);
-}
-
-std::string assetsDirectory() {
-    if (const char* overridden = std::getenv("MODEDASH_ASSETS");
-        overridden != nullptr && *overridden != '\0') {
-        return overridden;
-    }
-    return MODEDASH_SOURCE_ASSETS;
 }
 
 } // namespace content

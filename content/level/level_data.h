@@ -1,8 +1,10 @@
 #pragma once
 // The level table and courses (assets/levels.json) and the per-mode tuning (assets/tuning.json),
 // read and checked before the scene is built. A file that is missing, is not JSON, or lacks or
-// mistypes a field yields an error naming the file and the field; nothing is half-loaded.
+// mistypes a field, or holds a number outside the range the reader allows for that field (see
+// level_data.cpp), yields an error naming the file and the field; nothing is half-loaded.
 
+#include "content/level/assets_folder.h"
 #include "game/level/levels.h"
 #include "game/racer/modes.h"
 
@@ -48,8 +50,5 @@ Loaded<std::vector<LevelData>> parseLevels(const std::string& text, const std::s
 // One entry per mode, Normal first, in Mode order.
 Loaded<std::vector<ModeTuning>> loadTuning(const std::string& path);
 Loaded<std::vector<ModeTuning>> parseTuning(const std::string& text, const std::string& fileName);
-
-// The folder of the shipped data files: $MODEDASH_ASSETS when set, else the source tree's assets/.
-std::string assetsDirectory();
 
 } // namespace content

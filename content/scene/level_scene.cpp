@@ -1,11 +1,16 @@
 #include "content/scene/level_scene.h"
 
+#include "content/characters/runner_model.h"
 #include "content/course/course_builder.h"
 #include "content/course/course_layout.h"
 #include "content/hud/hud_layout.h"
+#include "content/hud/mode_buttons.h"
+#include "content/scene/confetti_templates.h"
 #include "content/scene/scene_racers.h"
+#include "content/scene/scene_results.h"
 #include "content/scene/scene_volumes.h"
 #include "content/sounds/sound_bank.h"
+#include "engine/anim/animation_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
@@ -21,10 +26,13 @@
 #include "game/level/level_handler.h"
 #include "game/level/stored_progress.h"
 #include "game/racer/player_controller.h"
+#include "game/results/level_complete.h"
 #include "game/rig/active_rd.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace content {
@@ -38,6 +46,14 @@ struct SceneData {
     SoundBank sounds;
     SceneOptions options;
 };
+
+std::string animationFolder(const std::string& assetsFolder) {
+    return (std::filesystem::path(assetsFolder) / "animation").string();
+}
+
+std::string modeButtonControllerPath(const std::string& assetsFolder) {
+    return (std::filesystem::path(animationFolder(assetsFolder)) / "mode_button.json").string();
+}
 
 std::string inFolder(const std::string& folder, const char* file) {
     return (std::filesystem::path(folder) / file).string();
@@ -143,7 +159,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
 
     const int level = levelToPlay(data);
     const CourseLayout& played = data.layouts[static_cast<size_t>(level)];
-    const std::string animation = (std::filesystem::path(data.options.assetsFolder) / "animation").string();
+    const std::string animation = animationFolder(data.options.assetsFolder);
     std::vector<PlayerController*> racers;
     for (int id = 0; id < kRacerCount; ++id) {
         racers.push_back(
@@ -167,23 +183,46 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     }
 
     HudSettings hudSettings;
-    hudSettings.modeButtonController = (std::filesystem::path(animation) / "mode_button.json").string();
+    hudSettings.modeButtonController = modeButtonControllerPath(data.options.assetsFolder);
     HudParts hud = buildHud(engine, hudSettings);
 
     AudioManager& audio = buildAudio(engine, data.sounds, hud);
     buildLevelPanel(engine, data, hud, *cameraObject.getComponent<engine::Camera>());
     GameHandler& handler = buildLevelFlow(engine, level, hud, *courses.value);
     handler.Player = player;
+    LevelComplete& results = buildResultsScreenController(engine, hud);
+    ensureConfettiTemplates(engine);
 
     for (const std::string& missing : hud.missingParts()) {
         engine::logError("Level scene: the HUD has no {}", missing);
     }
-    bindHud(hud, {.levelFlow = &handler, .player = &player, .audio = &audio});
+    bindHud(hud, {.levelFlow = &handler, .player = &player, .audio = &audio, .results = &results});
+}
+
+// Reads every controller file the scene plays, so that a missing or damaged one stops the start
+// with its error rather than leaving models still or buttons that a tutorial can never release.
+// The scene's loads then take them from the engine's cache.
+std::optional<std::string> readControllers(engine::Engine& engine, const std::string& assetsFolder) {
+    for (int m = 0; m < kRunnerModelCount; ++m) {
+        const auto loaded = loadRunnerController(engine, static_cast<Mode>(m), animationFolder(assetsFolder));
+        if (!loaded) {
+            return loaded.error;
+        }
+    }
+    const auto buttons =
+        engine.system<engine::AnimationSystem>().load(modeButtonControllerPath(assetsFolder));
+    if (!buttons) {
+        return buttons.error;
+    }
+    if (std::string problem = modeButtonControllerProblem(*buttons.data); !problem.empty()) {
+        return problem;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOptions& options) {
+SceneRegistration registerLevelScene(engine::Engine& engine, const SceneOptions& options) {
     auto levels = loadLevels(inFolder(options.assetsFolder, "levels.json"));
     if (!levels) {
         return {std::nullopt, levels.error};
@@ -201,15 +240,22 @@ Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOp
     }
     const int count = static_cast<int>(data->levels.size());
     if (options.fixedLevel && (*options.fixedLevel < 0 || *options.fixedLevel >= count)) {
-        return {std::nullopt, "level " + std::to_string(*options.fixedLevel + 1) +
-                                  " does not exist: the table has " + std::to_string(count) + " levels"};
+        return {std::nullopt,
+                "there is no level " + std::to_string(*options.fixedLevel + 1) + ": the level table has " +
+                    std::to_string(count) +
+                    (count == 1 ? " level" : " levels, 1 to " + std::to_string(count)),
+                true};
     }
-    for (const LevelData& level : data->levels) {
-        auto layout = layoutCourse(level);
+    for (size_t i = 0; i < data->levels.size(); ++i) {
+        auto layout = layoutCourse(data->levels[i]);
         if (!layout) {
-            return {std::nullopt, layout.error};
+            return {std::nullopt, inFolder(options.assetsFolder, "levels.json") + ": levels[" +
+                                      std::to_string(i) + "].course: " + layout.error};
         }
         data->layouts.push_back(std::move(*layout.value));
+    }
+    if (auto error = readControllers(engine, options.assetsFolder)) {
+        return {std::nullopt, *error};
     }
     data->sounds = synthesizeSounds(options.soundSeed);
 

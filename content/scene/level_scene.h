@@ -7,8 +7,9 @@
 //   if (!registered) { std::cerr << registered.error << '\n'; return 1; }
 //   engine.loadScene(content::kLevelSceneIndex);
 //
-// The data files (levels.json, tuning.json) are read and the sounds synthesized once, here; a bad
-// data file registers nothing and gives an error naming the file and the field. Each load of the
+// The data files (levels.json, tuning.json and the controller files of animation/) are read and
+// the sounds synthesized once, here; a missing or bad data file registers nothing and gives an
+// error naming the file and the field. Each load of the
 // scene (also a Restart) then builds everything anew from that data and the key-value store.
 //
 // Racers ride the skateboard ramps, wade down into the water basins and climb the walls; the
@@ -57,8 +58,16 @@ struct RegisteredScene {
     int levelCount = 0; // levels in the table
 };
 
+struct SceneRegistration {
+    std::optional<RegisteredScene> value;
+    std::string error;
+    // The error is that the fixed level is not in the table: a wrong request, not a bad file.
+    bool noSuchLevel = false;
+    explicit operator bool() const { return value.has_value(); }
+};
+
 // Registers the level scene under build index 0, name "Level". A data file that cannot be read,
 // or a fixed level outside the table, gives the error and registers nothing.
-Loaded<RegisteredScene> registerLevelScene(engine::Engine& engine, const SceneOptions& options);
+SceneRegistration registerLevelScene(engine::Engine& engine, const SceneOptions& options);
 
 } // namespace content

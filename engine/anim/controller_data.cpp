@@ -12,7 +12,8 @@ T sampleKeys(const std::vector<Keyframe<T>>& keys, float time, T fallback, Lerp 
     if (keys.empty()) {
         return fallback;
     }
-    if (time <= keys.front().time) {
+    // Written so that a NaN time holds the first key instead of searching past the end.
+    if (!(time > keys.front().time)) {
         return keys.front().value;
     }
     if (time >= keys.back().time) {

@@ -1,12 +1,10 @@
 #include "engine/anim/controller_file.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/data_field.h"
 
-#include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <stdexcept>
 
 namespace engine {
 
@@ -14,68 +12,35 @@ namespace {
 
 using json = nlohmann::json;
 
-// Carries the field path of the value being read, so that every error names where it is.
-class FieldError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+// What a controller file may hold. The ranges are wide for hand-made content and keep playback
+// bounded: a state passes through at most kStateSpeed.maximum / kClipLength.minimum cycles of its
+// clip (and fires each event as often) per second.
+constexpr IntegerRange kParameterCount{0, 64};
+constexpr IntegerRange kClipCount{0, 256};
+constexpr IntegerRange kChannelCount{0, 256}; // per clip
+constexpr IntegerRange kKeyCount{1, 4096};    // per channel
+constexpr IntegerRange kEventCount{0, 64};    // per clip
+constexpr IntegerRange kStateCount{1, 256};
+constexpr IntegerRange kMotionCount{1, 16}; // per blend
+constexpr IntegerRange kTransitionCount{0, 1024};
+constexpr IntegerRange kConditionCount{0, 16};    // per transition
+constexpr NumberRange kClipLength{0.05, 60};      // seconds
+constexpr NumberRange kStateSpeed{0.05, 20};      // times the clip's own pace
+constexpr NumberRange kFade{0, 10};               // seconds
+constexpr NumberRange kExitTime{0, 100};          // cycles of the source state
+constexpr NumberRange kParameterValue{-1e6, 1e6}; // float defaults, thresholds, number arguments
+constexpr NumberRange kPosition{-1e4, 1e4};       // world units
+constexpr NumberRange kRotation{-36000, 36000};   // Euler degrees
+constexpr NumberRange kScale{-1e3, 1e3};
 
-struct Field {
-    const json& value;
-    std::string path;
+using Field = DataField;
 
-    [[noreturn]] void fail(const std::string& what) const {
-        throw FieldError((path.empty() ? std::string("(top level)") : path) + ": " + what);
+Vec3 vectorOf(const Field& field, NumberRange range) {
+    if (!field.value().is_array() || field.value().size() != 3) {
+        field.fail("must be a list of three numbers");
     }
-
-    Field member(const char* name) const {
-        if (!value.is_object()) {
-            fail("must be an object");
-        }
-        auto found = value.find(name);
-        if (found == value.end()) {
-            fail(std::string("missing \"") + name + "\"");
-        }
-        return {*found, path.empty() ? name : path + "." + name};
-    }
-    bool has(const char* name) const { return value.is_object() && value.contains(name); }
-    Field at(size_t index) const { return {value[index], path + "[" + std::to_string(index) + "]"}; }
-
-    const json& array() const {
-        if (!value.is_array()) {
-            fail("must be a list");
-        }
-        return value;
-    }
-    std::string text() const {
-        if (!value.is_string()) {
-            fail("must be a text");
-        }
-        return value.get<std::string>();
-    }
-    float number() const {
-        if (!value.is_number()) {
-            fail("must be a number");
-        }
-        const double number = value.get<double>();
-        if (!std::isfinite(number)) {
-            fail("must be a finite number");
-        }
-        return static_cast<float>(number);
-    }
-    bool flag() const {
-        if (!value.is_boolean()) {
-            fail("must be true or false");
-        }
-        return value.get<bool>();
-    }
-    Vec3 vector() const {
-        if (!value.is_array() || value.size() != 3) {
-            fail("must be a list of three numbers");
-        }
-        return {at(0).number(), at(1).number(), at(2).number()};
-    }
-};
+    return {field.at(0).number(range), field.at(1).number(range), field.at(2).number(range)};
+}
 
 std::string inQuotes(const std::string& name) {
     return "\"" + name + "\"";
@@ -86,7 +51,7 @@ class Reader {
     explicit Reader(ControllerData& data) : data_(data) {}
 
     void read(const Field& top) {
-        if (!top.value.is_object()) {
+        if (!top.value().is_object()) {
             top.fail("must be an object");
         }
         readParameters(top.member("parameters"));
@@ -104,7 +69,8 @@ class Reader {
 
   private:
     void readParameters(const Field& list) {
-        for (size_t i = 0; i < list.array().size(); ++i) {
+        const size_t count = list.list(kParameterCount);
+        for (size_t i = 0; i < count; ++i) {
             const Field item = list.at(i);
             AnimationParameter decl;
             decl.name = item.member("name").text();
@@ -121,7 +87,7 @@ class Reader {
             }
             if (item.has("default")) {
                 const Field value = item.member("default");
-                decl.defaultValue = decl.type == AnimationParameterType::Float ? value.number()
+                decl.defaultValue = decl.type == AnimationParameterType::Float ? value.number(kParameterValue)
                                                                                : (value.flag() ? 1.0f : 0.0f);
             }
             if (data_.findParameter(decl.name) >= 0) {
@@ -142,40 +108,33 @@ class Reader {
     }
 
     template <typename T, typename Convert>
-    std::vector<Keyframe<T>> readKeys(const Field& list, float length, Convert convert) {
+    std::vector<Keyframe<T>> readKeys(const Field& list, float length, NumberRange values, Convert convert) {
         std::vector<Keyframe<T>> keys;
-        if (list.array().empty()) {
-            list.fail("needs at least one key");
-        }
-        for (size_t k = 0; k < list.array().size(); ++k) {
+        const size_t count = list.list(kKeyCount);
+        for (size_t k = 0; k < count; ++k) {
             const Field key = list.at(k);
-            if (!key.value.is_array() || key.value.size() != 2) {
+            if (!key.value().is_array() || key.value().size() != 2) {
                 key.fail("must be [time, [x, y, z]]");
             }
-            const float time = key.at(0).number();
-            if (time < 0 || time > length) {
-                key.at(0).fail("key time must lie between 0 and the clip's length");
-            }
+            const float time = key.at(0).number({0, length}); // within the clip
             if (!keys.empty() && time < keys.back().time) {
                 key.at(0).fail("key times must not decrease");
             }
-            keys.push_back({time, convert(key.at(1).vector())});
+            keys.push_back({time, convert(vectorOf(key.at(1), values))});
         }
         return keys;
     }
 
     void readClips(const Field& list) {
-        for (size_t i = 0; i < list.array().size(); ++i) {
+        const size_t count = list.list(kClipCount);
+        for (size_t i = 0; i < count; ++i) {
             const Field item = list.at(i);
             AnimationClip clip;
             clip.name = item.member("name").text();
             if (data_.findClip(clip.name) >= 0) {
                 item.member("name").fail("clip " + inQuotes(clip.name) + " declared twice");
             }
-            clip.length = item.member("length").number();
-            if (!(clip.length > 0)) {
-                item.member("length").fail("must be above 0");
-            }
+            clip.length = item.member("length").number(kClipLength);
             if (item.has("loop")) {
                 clip.loop = item.member("loop").flag();
             }
@@ -190,7 +149,8 @@ class Reader {
     }
 
     void readChannels(const Field& list, AnimationClip& clip) {
-        for (size_t c = 0; c < list.array().size(); ++c) {
+        const size_t count = list.list(kChannelCount);
+        for (size_t c = 0; c < count; ++c) {
             const Field item = list.at(c);
             const int target = targetIndex(item.member("target").text());
             int kinds = 0;
@@ -210,11 +170,12 @@ class Reader {
                 channel.target = target;
                 channel.kind = kind;
                 if (kind == ChannelKind::Rotation) {
-                    channel.rotations = readKeys<Quat>(item.member(name), clip.length,
+                    channel.rotations = readKeys<Quat>(item.member(name), clip.length, kRotation,
                                                        [](Vec3 degrees) { return Quat::euler(degrees); });
                 } else {
-                    channel.vectors =
-                        readKeys<Vec3>(item.member(name), clip.length, [](Vec3 v) { return v; });
+                    channel.vectors = readKeys<Vec3>(item.member(name), clip.length,
+                                                     kind == ChannelKind::Scale ? kScale : kPosition,
+                                                     [](Vec3 v) { return v; });
                 }
                 clip.channels.push_back(std::move(channel));
             };
@@ -228,27 +189,25 @@ class Reader {
     }
 
     void readEvents(const Field& list, AnimationClip& clip) {
-        for (size_t e = 0; e < list.array().size(); ++e) {
+        const size_t count = list.list(kEventCount);
+        for (size_t e = 0; e < count; ++e) {
             const Field item = list.at(e);
             ClipEvent event;
-            event.time = item.member("time").number();
-            if (event.time < 0 || event.time > clip.length) {
-                item.member("time").fail("must lie between 0 and the clip's length");
-            }
+            event.time = item.member("time").number({0, clip.length}); // within the clip
             event.operation = item.member("operation").text();
             if (event.operation.empty()) {
                 item.member("operation").fail("must not be empty");
             }
             if (item.has("argument")) {
                 const Field argument = item.member("argument");
-                const json& v = argument.value;
+                const json& v = argument.value();
                 if (v.is_boolean()) {
                     event.argument = v.get<bool>();
                 } else if (v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
                            v.get<long long>() <= std::numeric_limits<int>::max()) {
                     event.argument = static_cast<int>(v.get<long long>());
                 } else if (v.is_number()) {
-                    event.argument = argument.number();
+                    event.argument = argument.number(kParameterValue);
                 } else if (v.is_string()) {
                     event.argument = v.get<std::string>();
                 } else {
@@ -268,10 +227,8 @@ class Reader {
     }
 
     void readStates(const Field& list) {
-        if (list.array().empty()) {
-            list.fail("needs at least one state");
-        }
-        for (size_t i = 0; i < list.array().size(); ++i) {
+        const size_t count = list.list(kStateCount);
+        for (size_t i = 0; i < count; ++i) {
             const Field item = list.at(i);
             AnimationState state;
             state.name = item.member("name").text();
@@ -282,10 +239,7 @@ class Reader {
                 item.member("name").fail("state " + inQuotes(state.name) + " declared twice");
             }
             if (item.has("speed")) {
-                state.speed = item.member("speed").number();
-                if (state.speed < 0) {
-                    item.member("speed").fail("must not be negative");
-                }
+                state.speed = item.member("speed").number(kStateSpeed);
             }
             if (item.has("clip") == item.has("motions")) {
                 item.fail("needs either \"clip\" or \"blend\" with \"motions\"");
@@ -301,13 +255,11 @@ class Reader {
                     blend.fail("no float parameter " + inQuotes(blend.text()));
                 }
                 const Field motions = item.member("motions");
-                if (motions.array().empty()) {
-                    motions.fail("needs at least one motion");
-                }
-                for (size_t m = 0; m < motions.array().size(); ++m) {
+                const size_t motionCount = motions.list(kMotionCount);
+                for (size_t m = 0; m < motionCount; ++m) {
                     const Field motion = motions.at(m);
-                    state.motions.push_back(
-                        {clipNamed(motion.member("clip")), motion.member("threshold").number()});
+                    state.motions.push_back({clipNamed(motion.member("clip")),
+                                             motion.member("threshold").number(kParameterValue)});
                 }
             }
             data_.states.push_back(std::move(state));
@@ -327,29 +279,25 @@ class Reader {
     }
 
     void readTransitions(const Field& list) {
-        for (size_t i = 0; i < list.array().size(); ++i) {
+        const size_t count = list.list(kTransitionCount);
+        for (size_t i = 0; i < count; ++i) {
             const Field item = list.at(i);
             AnimationTransition transition;
             transition.from = stateNamed(item.member("from"), true);
             transition.to = stateNamed(item.member("to"), false);
             if (item.has("fade")) {
-                transition.fade = item.member("fade").number();
-                if (transition.fade < 0) {
-                    item.member("fade").fail("must not be negative");
-                }
+                transition.fade = item.member("fade").number(kFade);
             }
             if (item.has("exitTime")) {
                 if (transition.from == AnimationTransition::kAnyState) {
                     item.member("exitTime").fail("a transition from any state has no exit time");
                 }
-                transition.exitTime = item.member("exitTime").number();
-                if (transition.exitTime < 0) {
-                    item.member("exitTime").fail("must not be negative");
-                }
+                transition.exitTime = item.member("exitTime").number(kExitTime);
             }
             if (item.has("conditions")) {
                 const Field conditions = item.member("conditions");
-                for (size_t c = 0; c < conditions.array().size(); ++c) {
+                const size_t conditionCount = conditions.list(kConditionCount);
+                for (size_t c = 0; c < conditionCount; ++c) {
                     transition.conditions.push_back(readCondition(conditions.at(c)));
                 }
             }
@@ -376,7 +324,7 @@ class Reader {
                 item.fail("a float condition needs either \"above\" or \"below\"");
             }
             condition.kind = item.has("above") ? ConditionKind::Above : ConditionKind::Below;
-            condition.threshold = item.member(item.has("above") ? "above" : "below").number();
+            condition.threshold = item.member(item.has("above") ? "above" : "below").number(kParameterValue);
             break;
         case AnimationParameterType::Trigger:
             if (item.has("is") || item.has("above") || item.has("below")) {
@@ -395,22 +343,10 @@ class Reader {
 
 ControllerLoad parseControllerText(std::string_view text, const std::string& source) {
     ControllerLoad result;
-    json document;
-    try {
-        document = json::parse(text.begin(), text.end());
-    } catch (const json::exception& error) {
-        result.error = source + ": not valid JSON: " + error.what();
-        return result;
-    }
     auto data = std::make_shared<ControllerData>();
     data->source = source;
-    try {
-        Reader(*data).read(Field{document, ""});
-    } catch (const FieldError& error) {
-        result.error = source + ": " + error.what();
-        return result;
-    } catch (const json::exception& error) {
-        result.error = source + ": " + error.what();
+    result.error = readDataText(text, source, [&](const Field& top) { Reader(*data).read(top); });
+    if (!result.error.empty()) {
         return result;
     }
     finishControllerData(*data);

@@ -5,8 +5,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +35,44 @@ std::vector<ALshort> toPcm16(const std::vector<float>& samples) {
     });
     return pcm;
 }
+
+// OpenAL Soft and the sound libraries below it (ALSA, JACK) print their own complaints to
+// standard error while they look for a device; when none answers the program says so itself, in
+// one line. This keeps standard error quiet while the device is opened. Whoever asks for the
+// library's log with ALSOFT_LOGLEVEL gets all of it.
+class QuietWhileOpening {
+  public:
+    QuietWhileOpening() {
+        if (std::getenv("ALSOFT_LOGLEVEL") != nullptr) {
+            return;
+        }
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || nowhere < 0 || dup2(nowhere, STDERR_FILENO) < 0) {
+            restore();
+        }
+        if (nowhere >= 0) {
+            close(nowhere);
+        }
+    }
+    ~QuietWhileOpening() { restore(); }
+    QuietWhileOpening(const QuietWhileOpening&) = delete;
+    QuietWhileOpening& operator=(const QuietWhileOpening&) = delete;
+
+  private:
+    void restore() {
+        if (saved_ < 0) {
+            return;
+        }
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+
+    int saved_ = -1;
+};
 
 } // namespace
 
@@ -115,6 +158,7 @@ struct OpenAlOutput::Device {
 };
 
 std::unique_ptr<OpenAlOutput> OpenAlOutput::open() {
+    const QuietWhileOpening quiet;
     auto device = std::make_unique<Device>();
     device->device = alcOpenDevice(nullptr);
     if (device->device == nullptr) {
@@ -234,7 +278,7 @@ std::unique_ptr<AudioOutput> openAudioOutput(bool headless, const AudioDeviceOpe
     if (output) {
         return output;
     }
-    logWarning("No audio device could be opened; playing silently");
+    logWarning("No sound device could be opened; the game plays silently");
     return std::make_unique<SilentOutput>();
 }
 

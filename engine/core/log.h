@@ -4,9 +4,14 @@
 //
 //   engine::logWarning("Setting {} twice", name);
 //   engine::LogCapture capture;  ...  EXPECT_TRUE(capture.contains("twice"));
+//
+// Standard error gets a line identical to one of the last few distinct lines only once: the
+// repeats are counted and written as "<text> (repeated N times)" before the next new line, at
+// flushLog() and at exit. Captures see every line as it was logged.
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +39,14 @@ template <typename... Args> void logError(fmt::format_string<Args...> format, Ar
 
 // Silences standard error output (benchmarks, the headless autopilot) without affecting captures.
 void setLogToStderr(bool enabled);
+
+// Where the lines for standard error go instead, after the repeat counting (tests); an empty
+// function restores standard error. Hands back the one it replaces.
+using LogOutput = std::function<void(LogLevel, std::string_view)>;
+LogOutput setLogOutput(LogOutput output);
+
+// Writes the counts of repeated lines that are still held back.
+void flushLog();
 
 // Records every line logged while it lives. Captures nest; each sees all lines.
 class LogCapture {

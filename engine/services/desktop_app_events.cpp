@@ -105,6 +105,7 @@ void DesktopAppEvents::update() {
         return;
     }
     requestedAtFrame_.reset();
+    completed_ = true;
     if (!initialised_) {
         if (file_.empty()) {
             logWarning("App events: no data folder is set; events cannot be recorded");
@@ -133,7 +134,7 @@ bool DesktopAppEvents::openFile() {
 }
 
 void DesktopAppEvents::setGameShown(bool shown) {
-    if (initialised_ && onGameShown_) {
+    if (completed_ && onGameShown_) {
         deliver("hide/show callback", [&] { onGameShown_(shown); });
     }
 }

@@ -30,7 +30,8 @@ class DesktopAppEvents final : public AppEvents {
     void update() override;
 
     // The program calls this when its window is hidden (minimised) or shown again; the game
-    // hears it through the hide/show callback.
+    // hears it through the hide/show callback once the initialisation has completed, whether
+    // or not the events file could be opened (a game without an event log pauses all the same).
     void setGameShown(bool shown);
 
     const std::filesystem::path& eventsFile() const { return file_; }
@@ -47,6 +48,7 @@ class DesktopAppEvents final : public AppEvents {
     const Time& clock_;
     std::optional<unsigned long long> requestedAtFrame_;
     bool initialised_ = false;
+    bool completed_ = false; // the initialisation's outcome is known
     bool writeFailureLogged_ = false;
     int activations_ = 0;
     int written_ = 0;

@@ -16,6 +16,15 @@ bool isDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// At the first read of the file, a plain error also means the file is no store SQLite can use
+// (an unknown schema format, a schema it cannot parse), and so does running out of memory: a
+// damaged schema record can ask for more than any store needs, while a real shortage this early
+// is all but impossible. What the folder or the system causes comes back as one of the other codes.
+bool isDamageAtFirstRead(int rc) {
+    const int primary = rc & 0xff;
+    return isDamage(rc) || primary == SQLITE_ERROR || primary == SQLITE_NOMEM;
+}
+
 // One statement, finalized on every way out.
 class Statement {
   public:
@@ -88,13 +97,17 @@ OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::stri
 
     // Opening is lazy: a file of garbage only shows itself at the first statement.
     {
+        auto unreadable = [&](int rc) {
+            reason = sqlite3_errmsg(db_);
+            return isDamageAtFirstRead(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+        };
         Statement check(db_, "PRAGMA quick_check(1)");
         if (!check.prepared()) {
-            return failed(check.prepareResult());
+            return unreadable(check.prepareResult());
         }
         const int rc = check.step();
         if (rc != SQLITE_ROW) {
-            return failed(rc);
+            return unreadable(rc);
         }
         const std::string verdict = columnText(check.get(), 0);
         if (verdict != "ok") {
@@ -154,12 +167,15 @@ OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::stri
         return failed(sqlite3_errcode(db_));
     }
     const bool probed = execute("INSERT OR REPLACE INTO prefs(key, value) VALUES('', 0)");
-    const int probeRc = sqlite3_errcode(db_);
+    const int probeRc = sqlite3_extended_errcode(db_);
     const std::string probeMessage = sqlite3_errmsg(db_);
     execute("ROLLBACK");
     if (!probed) {
         reason = probeMessage;
-        return isDamage(probeRc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+        // A file whose header marks a format SQLite only reads refuses writes with the plain
+        // read-only code; a folder or a lock that refuses them says so with an extended one.
+        const bool fileRefusesWrites = probeRc == SQLITE_READONLY;
+        return isDamage(probeRc) || fileRefusesWrites ? OpenOutcome::Damaged : OpenOutcome::Unusable;
     }
 
     {

@@ -7,8 +7,11 @@
 #include "game/audio/audio_manager.h"
 #include "game/level/level_handler.h"
 #include "game/level/stored_progress.h"
+#include "game/results/level_complete.h"
 #include "game/shared/vector3_extentions.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -65,6 +68,12 @@ void stopSound(const std::string& name) {
     }
 }
 
+// The balance after a credit, kept within the stored integers.
+int creditedGold(int balance, int coins) {
+    const long long sum = static_cast<long long>(balance) + coins;
+    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
 void reportLevelEvent(const char* event, int levelNo) {
     // Without an analytics component the event is dropped, as the service drops events it
     // cannot send yet.
@@ -93,6 +102,7 @@ void GameHandler::onCreate() {
     for (size_t i = 0; i < Levels.size(); ++i) {
         show(Levels[i], "a course of Levels", static_cast<int>(i) == LevelCount);
     }
+    engine::logInfo("Level {} ready (course {} of {})", LevelNo, LevelCount + 1, Levels.size());
 }
 
 void GameHandler::onFrame() {
@@ -146,6 +156,13 @@ void GameHandler::OnLevelCompleted() {
             ReplayCount = nextReplayCount(progress.ReplayCount, levels);
             store.setInt("ReplayCount", ReplayCount);
         }
+        // The coins the results screen will count up and credit go into the same transaction,
+        // so that a crash before the screen gets there neither loses them (the level is already
+        // won) nor lets them be won twice (the level is not). The screen then stores the same
+        // balance again.
+        if (const LevelComplete* results = LevelComplete::Instance()) {
+            store.setInt("Gold", creditedGold(store.getInt("Gold"), results->CoinsOfWin()));
+        }
         win.commit();
         IncreceID = true;
     }
@@ -164,9 +181,10 @@ void GameHandler::OnGameOver() {
 }
 
 void GameHandler::ActiveLevelComplete() {
-    // Opens the results screen through the Active operation of its single instance. The results
-    // screen is not part of the game yet, so there is nothing to open; the deferred call already
-    // runs at the right time and the call goes here once that component exists.
+    // Without an active results screen in the scene the screen does not open.
+    if (LevelComplete* results = LevelComplete::Instance()) {
+        results->Active();
+    }
 }
 
 void GameHandler::ExplosionEffects() {

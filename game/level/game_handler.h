@@ -8,7 +8,8 @@
 //   restart.addClickBinding(handler, "Restart");
 //   if (GameHandler* handler = GameHandler::Instance(); handler && handler->StartGame) { ... }
 //
-// Stored keys: "Gold" (read), "LevelCount", "ReplayCount" (read, written on a counted win) and
+// Stored keys: "Gold" (read; on a counted win the results screen's coins are added), "LevelCount",
+// "ReplayCount" (read, written on a counted win) and
 // "LastLevelStatus" (written on a counted win), the level progress read through
 // readStoredProgress (stored_progress.h). A win's writes are saved as one transaction; a loss
 // writes nothing.

@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "game/racer/player_controller.h"
 
+#include <optional>
+
 namespace {
 
 // Speeds of a skate run, world units per second at full throttle.

@@ -116,28 +116,102 @@ class GameRunTest : public testing::Test {
     fs::path folder_;
 };
 
+// A copy of the shipped assets in `assets` with the first match of `from` in `file` replaced by
+// `to` (an empty `from` removes the file). False when the shipped file no longer holds `from`.
+bool copyAssetsWithChange(const fs::path& assets, const std::string& file, const std::string& from,
+                          const std::string& to) {
+    fs::remove_all(assets);
+    fs::copy(content::assetsDirectory(), assets, fs::copy_options::recursive);
+    if (from.empty()) {
+        return fs::remove(assets / file);
+    }
+    const std::string text = fileText(assets / file);
+    const std::regex pattern(from);
+    if (!std::regex_search(text, pattern)) {
+        ADD_FAILURE() << file << " no longer holds " << from;
+        return false;
+    }
+    std::ofstream(assets / file) << std::regex_replace(text, pattern, to,
+                                                       std::regex_constants::format_first_only);
+    return true;
+}
+
+// The results-screen steps of the log, in order, each with its game time.
+struct Step {
+    std::string name;
+    double gameTime;
+};
+
+std::vector<Step> resultSteps(const std::string& log) {
+    static const std::regex line(R"(Results screen: (.*) at game time (\d+\.\d+))");
+    std::vector<Step> steps;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+        steps.push_back({(*it)[1], std::stod((*it)[2])});
+    }
+    return steps;
+}
+
+// Two races on a fresh folder, autoplayed: both are won, each results screen credits 60 coins
+// (three stars of 10 × 2), the second reveals the first reward, and its continue button leads on
+// to level 3. The store, the summary lines, the log and the event log all agree.
 TEST_F(GameRunTest, TwoAutoplayedRacesMatchTheStoreAndTheEventLog) {
     const fs::path data = folder_ / "data";
     const ProgramRun run = runBuiltProgram(
         "--headless --autoplay --races 2 --seed 5 --data-dir '" + data.string() + "'", folder_ / "err.txt");
-    ASSERT_EQ(run.exitCode, 0) << fileText(folder_ / "err.txt");
+    const std::string log = fileText(folder_ / "err.txt");
+    ASSERT_EQ(run.exitCode, 0) << log;
     const std::vector<RaceLine> races = raceLines(run.out);
     ASSERT_EQ(races.size(), 2u) << run.out;
 
-    // A fresh folder starts at the first level; a win moves the next race on by one.
-    EXPECT_EQ(races[0].level, 1);
-    EXPECT_EQ(races[1].level, races[0].level + (races[0].won ? 1 : 0));
-    int wins = 0;
-    for (const RaceLine& race : races) {
-        wins += race.won ? 1 : 0;
-        EXPECT_GT(race.seconds, 1.0) << race.level;
+    // A fresh folder starts at the first level; each win moves the next race on by one.
+    for (size_t i = 0; i < races.size(); ++i) {
+        EXPECT_EQ(races[i].level, static_cast<int>(i) + 1);
+        EXPECT_TRUE(races[i].won) << "race " << i + 1;
+        EXPECT_GT(races[i].seconds, 1.0) << races[i].level;
+        EXPECT_EQ(races[i].gold, 60 * static_cast<int>(i + 1)) << "race " << i + 1;
     }
 
     const auto store = storeIn(data);
-    EXPECT_EQ(store->getInt("LevelCount"), wins);
+    EXPECT_EQ(store->getInt("LevelCount"), 2);
     EXPECT_EQ(store->getInt("ReplayCount"), 0);
-    EXPECT_EQ(store->getInt("LastLevelStatus"), wins > 0 ? 1 : 0);
+    EXPECT_EQ(store->getInt("LastLevelStatus"), 1);
+    EXPECT_EQ(store->getInt("Gold"), 120);
     EXPECT_EQ(store->getInt("Gold"), races.back().gold);
+
+    // Each results screen in the log: the credit agrees with the summary line, the reveal comes
+    // only after the second win, and the steps keep their times after the last star.
+    const std::vector<Step> steps = resultSteps(log);
+    std::vector<std::vector<Step>> screens;
+    for (const Step& step : steps) {
+        if (step.name == "opened") {
+            screens.emplace_back();
+        }
+        ASSERT_FALSE(screens.empty()) << step.name;
+        screens.back().push_back(step);
+    }
+    ASSERT_EQ(screens.size(), 2u) << log;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        auto at = [&](const std::string& name) -> std::optional<double> {
+            for (const Step& step : screens[i]) {
+                if (step.name == name) {
+                    return step.gameTime;
+                }
+            }
+            return std::nullopt;
+        };
+        const std::string credit = "coins credited, gold " + std::to_string(races[i].gold);
+        ASSERT_TRUE(at("star 3") && at(credit) && at("continue shown")) << log;
+        constexpr double frame = 1.0 / 60;
+        EXPECT_NEAR(*at("star 3") - *at("opened"), 1.1, 2 * frame);
+        EXPECT_NEAR(*at(credit) - *at("star 3"), 2.35, 2 * frame);
+        EXPECT_NEAR(*at("continue shown") - *at("star 3"), 4.25, 4 * frame);
+        EXPECT_EQ(at("unlock reveal").has_value(), i == 1) << "screen " << i + 1;
+        EXPECT_EQ(at("unlock progress").has_value(), i == 0) << "screen " << i + 1;
+    }
+    // The second screen's continue button loads the next level.
+    const size_t third = log.find("Level 3 ready");
+    EXPECT_NE(third, std::string::npos) << log;
+    EXPECT_GT(third, log.rfind("Results screen: continue shown"));
 
     // game_started once, first; then per race its start and its result, with the level shown.
     const std::vector<Event> events = readEvents(data / "events.jsonl");
@@ -214,6 +288,7 @@ TEST_F(GameRunTest, ABadDataFileStopsStartUpNamingTheFileAndFieldAndKeepsTheProg
         std::string to;
         std::vector<std::string> named; // what the message must name
     };
+    const std::string huge(78, '9');
     const Case cases[] = {
         {"levels.json",
          R"("DefaultMode"\s*:\s*"\w+")",
@@ -221,20 +296,52 @@ TEST_F(GameRunTest, ABadDataFileStopsStartUpNamingTheFileAndFieldAndKeepsTheProg
          {"levels.json", "DefaultMode"}},
         {"tuning.json", R"("Speed"\s*:\s*[-0-9.eE]+)", R"("Speed": "fast")", {"tuning.json", "Speed"}},
         {"levels.json", "", "", {"levels.json"}},
+        // Numbers that once overflowed, filled memory or made a race without end.
+        {"levels.json",
+         R"("length"\s*:\s*\d+)",
+         R"("length": 3e10)",
+         {"levels.json: levels[0].course.sections[0].length: must be a number from"}},
+        {"levels.json",
+         R"("runBefore"\s*:\s*\d+)",
+         R"("runBefore": )" + huge,
+         {"levels.json: levels[0].course.sections[0].runBefore: must be a number from"}},
+        {"levels.json",
+         R"("runToFinish"\s*:\s*\d+)",
+         R"("runToFinish": 1e308)",
+         {"levels.json: levels[0].course.runToFinish: must be a number from"}},
+        {"levels.json",
+         R"("tutorialBefore"\s*:\s*\[\s*0)",
+         R"("tutorialBefore": [4294967296)",
+         {"levels.json: levels[0].course.tutorialBefore[0]: must be a whole number"}},
+        {"tuning.json",
+         R"("Speed"\s*:\s*[-0-9.eE]+)",
+         R"("Speed": 0)",
+         {"tuning.json: ClassValues[0].Speed: must be a number from"}},
+        {"tuning.json",
+         R"("Speed"\s*:\s*[-0-9.eE]+)",
+         R"("Speed": 1e308)",
+         {"tuning.json: ClassValues[0].Speed: must be a number from"}},
+        {"animation/runner_normal.json",
+         R"re("clip"\s*:\s*"(\w+)")re",
+         R"("clip": "$1", "speed": 1e39)",
+         {"runner_normal.json: states[0].speed: must be a number from"}},
+        // A course too short for its geometry is refused where it is laid out.
+        {"levels.json",
+         R"("runToFinish"\s*:\s*\d+)",
+         R"("runToFinish": 2)",
+         {"levels.json: levels[0].course: Level 1: runToFinish 2 is shorter than 5"}},
+        // Without its mode-button controller a tutorial could never be closed.
+        {"animation/mode_button.json", "", "", {"mode_button.json: cannot be opened"}},
+        {"animation/mode_button.json", R"re(\]\s*\}\s*$)re", "", {"mode_button.json: not valid JSON"}},
+        {"animation/mode_button.json",
+         R"re([\s\S]*)re",
+         R"({"parameters": [{"name": "IsSelected", "type": "bool"}], "clips": [{"name": "Rest", "length": 1}],
+             "states": [{"name": "Rest", "clip": "Rest"}], "entry": "Rest"})",
+         {"mode_button.json: parameters: needs the bool \"IsSuggested\""}},
     };
     for (const Case& c : cases) {
         const fs::path assets = folder_ / "assets";
-        fs::remove_all(assets);
-        fs::copy(content::assetsDirectory(), assets, fs::copy_options::recursive);
-        if (c.from.empty()) {
-            fs::remove(assets / c.file);
-        } else {
-            const std::string text = fileText(assets / c.file);
-            const std::regex pattern(c.from);
-            ASSERT_TRUE(std::regex_search(text, pattern)) << c.file << " no longer holds " << c.from;
-            std::ofstream(assets / c.file)
-                << std::regex_replace(text, pattern, c.to, std::regex_constants::format_first_only);
-        }
+        ASSERT_TRUE(copyAssetsWithChange(assets, c.file, c.from, c.to));
         {
             engine::setPrefs(nullptr);
             auto store = engine::openKeyValueStore(folder_ / "data");
@@ -263,6 +370,44 @@ TEST_F(GameRunTest, ABadDataFileStopsStartUpNamingTheFileAndFieldAndKeepsTheProg
     }
 }
 
+// The built program itself on the data that once froze it at the first tutorial, made a race
+// without end and filled memory: it stops at start-up, exit code 1, naming the file and field.
+TEST_F(GameRunTest, TheBuiltProgramStopsOnDamagedDataAndKeepsTheProgress) {
+    struct Case {
+        const char* file;
+        std::string from, to;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"animation/mode_button.json", R"re(\]\s*\}\s*$)re", "", "mode_button.json: not valid JSON"},
+        {"tuning.json", R"("Speed"\s*:\s*[-0-9.eE]+)", R"("Speed": 1e308)",
+         "tuning.json: ClassValues[0].Speed: must be a number from"},
+        {"levels.json", R"("length"\s*:\s*\d+)", R"("length": 1e7)",
+         "levels.json: levels[0].course.sections[0].length: must be a number from"},
+    };
+    const fs::path data = folder_ / "data";
+    {
+        engine::setPrefs(nullptr);
+        auto store = engine::openKeyValueStore(data);
+        store->setInt("LevelCount", 2);
+    }
+    for (const Case& c : cases) {
+        const fs::path assets = folder_ / "assets";
+        ASSERT_TRUE(copyAssetsWithChange(assets, c.file, c.from, c.to));
+        ASSERT_EQ(setenv("MODEDASH_ASSETS", assets.c_str(), 1), 0);
+        const ProgramRun run =
+            runBuiltProgram("--headless --autoplay=idle --frames 3000 --data-dir '" + data.string() + "'",
+                            folder_ / "err.txt");
+        unsetenv("MODEDASH_ASSETS");
+        const std::string err = fileText(folder_ / "err.txt");
+        EXPECT_EQ(run.exitCode, 1) << c.file << "\n" << err;
+        EXPECT_NE(err.find("modedash: " + (assets / c.file).string() + ": "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.named), std::string::npos) << err;
+        EXPECT_TRUE(raceLines(run.out).empty()) << run.out;
+        EXPECT_EQ(storeIn(data)->getInt("LevelCount"), 2) << c.file;
+    }
+}
+
 TEST_F(GameRunTest, AFixedLevelIsPlayedAndOneOutsideTheTableIsRefused) {
     modedash::Options o = options();
     o.autoplay = modedash::Autoplay::Right;
@@ -274,10 +419,22 @@ TEST_F(GameRunTest, AFixedLevelIsPlayedAndOneOutsideTheTableIsRefused) {
     ASSERT_EQ(races.size(), 1u) << out.str();
     EXPECT_EQ(races[0].level, 3);
 
-    o.level = 11;
-    std::ostringstream out2, err2;
-    EXPECT_EQ(modedash::runProgram(o, out2, err2), 1);
-    EXPECT_NE(err2.str().find("level 11"), std::string::npos) << err2.str();
+    // Beyond the table: a bad value like any other, one line and exit code 2, and no race.
+    const auto table = content::loadLevels(content::assetsDirectory() + "/levels.json");
+    ASSERT_TRUE(table) << table.error;
+    const int count = static_cast<int>(table.value->size());
+    for (const int beyond : {count + 1, 99}) {
+        o.level = beyond;
+        std::ostringstream out2, err2;
+        EXPECT_EQ(modedash::runProgram(o, out2, err2), 2) << beyond;
+        const std::string message = err2.str();
+        EXPECT_EQ(message.rfind("modedash: --level: there is no level " + std::to_string(beyond) + ": ", 0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find(std::to_string(count) + " levels"), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_TRUE(out2.str().empty()) << out2.str();
+    }
 }
 
 TEST_F(GameRunTest, ATraceThatCannotBeWrittenStopsStartUpNamingTheFile) {

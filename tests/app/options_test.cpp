@@ -101,6 +101,10 @@ TEST(OptionsTest, BadInputStopsWithOneLineAndCodeTwo) {
         {"--trace", ""},
         {"--trace"},
         {"stray"},
+        // Headless with nobody to press PLAY and no end.
+        {"--headless"},
+        {"--headless", "--races", "2"},
+        {"--headless", "--test-scene"},
     };
     for (const auto& args : cases) {
         const ParsedOptions parsed = parse(args);
@@ -109,6 +113,21 @@ TEST(OptionsTest, BadInputStopsWithOneLineAndCodeTwo) {
         EXPECT_EQ(parsed.message.rfind("modedash: ", 0), 0u) << parsed.message;
         EXPECT_EQ(parsed.message.find('\n'), std::string::npos) << parsed.message;
     }
+}
+
+TEST(OptionsTest, AHeadlessRunNeedsTheAutopilotOrAnEnd) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--headless", "--autoplay"},
+                                               {"--headless", "--autoplay=idle", "--races", "1"},
+                                               {"--headless", "--frames", "10"},
+                                               {"--headless", "--seconds", "2"},
+                                               {"--headless", "--test-scene", "--frames", "1"}}) {
+        const ParsedOptions parsed = parse(args);
+        EXPECT_TRUE(parsed.options) << args[1] << ": " << parsed.message;
+    }
+    const ParsedOptions refused = parse({"--headless"});
+    EXPECT_NE(refused.message.find("--autoplay"), std::string::npos) << refused.message;
+    EXPECT_NE(refused.message.find("--frames"), std::string::npos) << refused.message;
 }
 
 TEST(OptionsTest, HelpListsEveryOption) {

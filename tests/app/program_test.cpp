@@ -139,17 +139,10 @@ TEST_F(ProgramTest, WithoutADisplayAWindowedRunSaysSoAndExitsWithOne) {
 
 } // namespace
 
-TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
-    struct Case {
-        const char* key;
-        bool won;
-        bool reloads;
-    };
-    const Case cases[] = {
-        {"Space", true, true}, {"Enter", true, true},   {"R", true, true},
-        {"1", true, false},    {"Space", false, false},
-    };
-    for (const Case& c : cases) {
+// After a win the keys wait for the results screen: Space and Enter go on to the next level once
+// the continue button shows, R and the mode keys never do.
+TEST(ContinueKeys, AfterAWinSpaceAndEnterPressTheShownContinueButton) {
+    for (const char* key : {"Space", "Enter"}) {
         engine::setPrefs(std::make_unique<engine::MemoryKeyValueStore>());
         engine::Engine engine;
         content::SceneOptions sceneOptions;
@@ -160,12 +153,56 @@ TEST(ContinueKeys, AfterAWinTheContinueAndRestartKeysLoadTheNextLevel) {
         engine.frame(1.0f / 60);
         engine::Ref<GameHandler> before = GameHandler::Instance();
         ASSERT_TRUE(before);
-        before->LevelCompleted = c.won;
-        engine::gl::InputEvent press;
-        press.kind = engine::gl::InputKind::KeyDown;
-        press.key = c.key;
-        modedash::deliverInput(engine, press, {540, 960});
-        engine.frame(1.0f / 60);
-        EXPECT_EQ(!before, c.reloads) << c.key << (c.won ? " after a win" : " before a win");
+        before->OnStart();
+        before->OnLevelCompleted();
+        auto pressKey = [&](const char* name) {
+            engine::gl::InputEvent press;
+            press.kind = engine::gl::InputKind::KeyDown;
+            press.key = name;
+            modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
+            press.kind = engine::gl::InputKind::KeyUp;
+            modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
+            engine.frame(1.0f / 60);
+        };
+        // Before the continue button shows, the key does nothing; the others never do.
+        engine.runFor(3.0, 1.0f / 60);
+        for (const char* other : {key, "R", "1"}) {
+            pressKey(other);
+            ASSERT_TRUE(before) << other << " went on before the results screen offered it";
+        }
+        engine.runFor(4.0, 1.0f / 60);
+        for (const char* other : {"R", "1"}) {
+            pressKey(other);
+            ASSERT_TRUE(before) << other << " went on after a win";
+        }
+        pressKey(key);
+        EXPECT_FALSE(before) << key << " did not go on to the next level";
     }
+}
+
+TEST(WindowVisibility, HidingTheWindowStopsGameTimeAndShowingItStartsItAgain) {
+    engine::setPrefs(std::make_unique<engine::MemoryKeyValueStore>());
+    engine::Engine engine; // the desktop services without a data folder: no event log
+    content::SceneOptions sceneOptions;
+    sceneOptions.assetsFolder = content::assetsDirectory();
+    auto registered = content::registerLevelScene(engine, sceneOptions);
+    ASSERT_TRUE(registered) << registered.error;
+    engine.loadScene(content::kLevelSceneIndex);
+    engine.runFrames(3, 1.0f / 60);
+    const auto visibility = [&](engine::gl::InputKind kind) {
+        engine::gl::InputEvent event;
+        event.kind = kind;
+        modedash::deliverInput(engine, event, engine::gl::DrawArea::whole({540, 960}));
+    };
+
+    visibility(engine::gl::InputKind::Hidden);
+    EXPECT_EQ(engine.time().timeScale, 0.0f);
+    const double stopped = engine.time().gameTime;
+    engine.runFrames(30, 1.0f / 60);
+    EXPECT_EQ(engine.time().gameTime, stopped);
+
+    visibility(engine::gl::InputKind::Shown);
+    EXPECT_EQ(engine.time().timeScale, 1.0f);
+    engine.runFrames(30, 1.0f / 60);
+    EXPECT_NEAR(engine.time().gameTime, stopped + 0.5, 1e-4);
 }

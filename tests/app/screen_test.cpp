@@ -4,6 +4,7 @@
 #include "app/test_scene.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl/draw_area.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/screenshot.h"
 #include "engine/render/gl/shader.h"
@@ -48,9 +49,22 @@ bool near(Color a, Color b, float tolerance) {
            std::fabs(a.b - b.b) <= tolerance;
 }
 
+// One window serves every suite of this program: SDL's video does not always come back when a
+// window is closed and another opened in the same process.
 class ScreenTest : public testing::Test {
+  public:
+    static void closeWindow() {
+        delete renderer_;
+        renderer_ = nullptr;
+        delete window_;
+        window_ = nullptr;
+    }
+
   protected:
     static void SetUpTestSuite() {
+        if (window_ != nullptr) {
+            return;
+        }
         std::string error;
         engine::gl::WindowSettings settings;
         settings.width = kWidth;
@@ -61,12 +75,6 @@ class ScreenTest : public testing::Test {
         renderer_ = new engine::gl::GlRenderer();
         ASSERT_TRUE(renderer_->ready()) << renderer_->error();
         std::filesystem::create_directories(outputFolder());
-    }
-    static void TearDownTestSuite() {
-        delete renderer_;
-        renderer_ = nullptr;
-        delete window_;
-        window_ = nullptr;
     }
     static std::filesystem::path outputFolder() {
         return std::filesystem::current_path() / "screen-test-output";
@@ -138,6 +146,12 @@ class ScreenTest : public testing::Test {
 
 engine::gl::Window* ScreenTest::window_ = nullptr;
 engine::gl::GlRenderer* ScreenTest::renderer_ = nullptr;
+
+class ClosesTheWindow : public testing::Environment {
+  public:
+    void TearDown() override { ScreenTest::closeWindow(); }
+};
+const testing::Environment* const kClosesTheWindow = testing::AddGlobalTestEnvironment(new ClosesTheWindow);
 
 TEST_F(ScreenTest, TheBoxStandsOnThePlaneInItsColour) {
     const RgbaImage image = shoot("box");
@@ -490,10 +504,123 @@ TEST_F(ScreenTest, ATouchAndAKeyEachClickTheButtonOnceThroughTheWindow) {
     push(key);
 
     for (const engine::gl::InputEvent& event : window_->pollEvents()) {
-        modedash::deliverInput(*engine_, event, size);
+        modedash::deliverInput(*engine_, event, engine::gl::DrawArea::whole(size));
     }
     engine_->frame(1.0f / 60);
     EXPECT_EQ(counter.Clicks, (std::vector<int>{3, 3}));
+}
+
+class AreaClicks : public engine::ComponentOf<AreaClicks> {
+  public:
+    int count = 0;
+    void Clicked() { ++count; }
+    const engine::MethodTable& methods() const override {
+        static const engine::MethodTable table =
+            engine::MethodTable::of<AreaClicks>().add("Clicked", &AreaClicks::Clicked);
+        return table;
+    }
+};
+
+// Full screen on a landscape screen of 1280 × 1024: the portrait picture in the middle with black
+// bars beside it, the UI laid out for the picture alone, and presses that land where the buttons
+// are drawn. The screen is an off-screen target of that size (Xvfb has no window manager to make
+// a window fill the screen).
+class LandscapeScreenTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        screen_ = engine::gl::makeOffscreenTarget(kScreen.width, kScreen.height);
+        ASSERT_TRUE(screen_.complete);
+        area_ = engine::gl::fitShape(kScreen, {540, 960});
+        engine_->system<engine::UiSystem>().setScreenSize(
+            {static_cast<float>(area_.size.width), static_cast<float>(area_.size.height)});
+    }
+
+    RgbaImage shootScreen() {
+        engine_->frame(1.0f / 60);
+        renderer_->renderInto(*engine_, kScreen, engine::gl::framebufferRect(area_, kScreen, kScreen),
+                              area_.size, screen_.framebuffer.get());
+        glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer.get());
+        RgbaImage image = engine::gl::readFramebuffer(kScreen.width, kScreen.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return image;
+    }
+
+    // A point of a UI rectangle, by fractions from its bottom-left corner, in screen pixels.
+    Vec2 screenPoint(const engine::UiRect& rect, float fx, float fy) const {
+        const engine::Rectangle r = rect.screenRect();
+        return {static_cast<float>(area_.x) + r.x + r.width * fx,
+                static_cast<float>(area_.y + area_.size.height) - (r.y + r.height * fy)};
+    }
+
+    static constexpr engine::gl::PixelSize kScreen{1280, 1024};
+    engine::gl::OffscreenTarget screen_;
+    engine::gl::DrawArea area_;
+};
+
+TEST_F(LandscapeScreenTest, ThePortraitPictureHasBarsBesideItAndItsUiInside) {
+    const RgbaImage image = shootScreen();
+    EXPECT_EQ(area_.x, 352);
+    EXPECT_EQ(area_.size.width, 576);
+    EXPECT_EQ(area_.size.height, kScreen.height);
+
+    // The bars are black from top to bottom.
+    for (int y = 0; y < image.height; y += 37) {
+        for (const int x : {0, area_.x / 2, area_.x - 2, area_.x + area_.size.width + 1, image.width - 1}) {
+            const Color c = image.at(x, y);
+            EXPECT_LT(c.r + c.g + c.b, 0.01f) << x << ", " << y << ": " << engine::toString(c);
+        }
+    }
+    // The box stands in the middle of the picture, as in a window of its own.
+    const Color centre = image.at(area_.x + area_.size.width / 2, area_.size.height / 2);
+    EXPECT_GT(centre.r, 0.5f) << engine::toString(centre);
+    EXPECT_LT(centre.g, 0.25f) << engine::toString(centre);
+
+    // The half-filled image is drawn where the UI, laid out for the picture, puts it.
+    auto* fill = engine_->findObject(modedash::test_scene::kFilledImage);
+    ASSERT_NE(fill, nullptr);
+    const engine::UiRect& rect = *fill->getComponent<engine::UiRect>();
+    EXPECT_LE(rect.screenRect().width, static_cast<float>(area_.size.width));
+    const Color filledColor(1.0f, 0.85f, 0.0f);
+    for (const float fx : {0.1f, 0.3f, 0.45f}) {
+        const Vec2 p = screenPoint(rect, fx, 0.5f);
+        const Color seen = image.at(static_cast<int>(p.x), static_cast<int>(p.y));
+        EXPECT_NEAR(seen.r, filledColor.r, 0.03f) << fx << ": " << engine::toString(seen);
+        EXPECT_NEAR(seen.g, filledColor.g, 0.03f) << fx << ": " << engine::toString(seen);
+        EXPECT_NEAR(seen.b, filledColor.b, 0.03f) << fx << ": " << engine::toString(seen);
+    }
+}
+
+TEST_F(LandscapeScreenTest, APressWhereAButtonIsDrawnPressesItAndOneOnABarDoesNot) {
+    engine::SceneObject* canvas = engine_->findObject(modedash::test_scene::kCanvas);
+    ASSERT_NE(canvas, nullptr);
+    engine::SceneObject& holder = engine_->createObject("Button", canvas);
+    auto& rect = holder.addComponent<engine::UiRect>();
+    rect.setAnchors({0, 0.5f}, {0, 0.5f}); // at the picture's left edge
+    rect.setPivot({0, 0.5f});
+    rect.setSize({200, 200});
+    holder.addComponent<engine::Image>();
+    auto& button = holder.addComponent<engine::Button>();
+    auto& clicks = engine_->createObject("Clicks").addComponent<AreaClicks>();
+    button.addClickBinding(clicks, "Clicked");
+    shootScreen();
+
+    const auto tap = [&](Vec2 at) {
+        for (const engine::gl::InputKind kind :
+             {engine::gl::InputKind::PointerDown, engine::gl::InputKind::PointerUp}) {
+            engine::gl::InputEvent event;
+            event.kind = kind;
+            event.pointer = engine::gl::kMousePointer;
+            event.position = at;
+            modedash::deliverInput(*engine_, event, area_);
+        }
+        engine_->frame(1.0f / 60);
+    };
+    const Vec2 onButton = screenPoint(rect, 0.5f, 0.5f);
+    tap({onButton.x - static_cast<float>(area_.x) + 1, onButton.y}); // where it would be without the bars
+    EXPECT_EQ(clicks.count, 0);
+    tap(onButton);
+    EXPECT_EQ(clicks.count, 1);
 }
 
 } // namespace

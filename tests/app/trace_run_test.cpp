@@ -150,17 +150,20 @@ TEST_F(TraceRunTest, WithTheRightModeThePlayersRunnerRidesUpTheRampJumpsOffItAnd
     int inSection = 0;
     for (const json& line : samples) {
         EXPECT_NE(line["ragdoll"], "IsActivated") << line.dump();
-        if (line["section"] != "skateboard") {
-            continue;
+        if (line["section"] == "skateboard") {
+            ++inSection;
+            EXPECT_EQ(line["mode"], "Skateboard") << line.dump();
+            if (z(line) < lipZ) {
+                highestOnRamp = std::max(highestOnRamp, y(line));
+            }
         }
-        ++inSection;
-        EXPECT_EQ(line["mode"], "Skateboard") << line.dump();
-        if (z(line) < lipZ) {
-            highestOnRamp = std::max(highestOnRamp, y(line));
-        } else if (y(line) > 1.0) {
-            inTheAirPastTheLip = true;
-        } else if (inTheAirPastTheLip && std::abs(y(line)) < 0.3) {
-            landed = true;
+        // Past the lip: first in the air, then back down on the track.
+        if (z(line) > lipZ && z(line) < ramp.range.end + 10) {
+            if (y(line) > 1.0) {
+                inTheAirPastTheLip = true;
+            } else if (inTheAirPastTheLip && std::abs(y(line)) < 0.3) {
+                landed = true;
+            }
         }
     }
     EXPECT_GT(inSection, 5);
@@ -168,9 +171,8 @@ TEST_F(TraceRunTest, WithTheRightModeThePlayersRunnerRidesUpTheRampJumpsOffItAnd
     EXPECT_TRUE(inTheAirPastTheLip);
     EXPECT_TRUE(landed);
     ASSERT_EQ(trace.player("finish").size(), 1u);
-    // Samples after the finish show it (the restart's new scene may add a few of its own).
-    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
-                            [](const json& line) { return line["finished"].get<bool>(); }));
+    EXPECT_TRUE(
+        std::any_of(samples.begin(), samples.end(), [](const json& l) { return l["finished"] == true; }));
 }
 
 TEST_F(TraceRunTest, WithAWrongModeThePlayersRunnerIsThrownAndGetsUpOnItsBoardAtItsTargetAndFinishes) {
@@ -209,5 +211,7 @@ TEST_F(TraceRunTest, WithAWrongModeThePlayersRunnerIsThrownAndGetsUpOnItsBoardAt
     }
     EXPECT_TRUE(skatedAfter);
     ASSERT_EQ(trace.player("finish").size(), 1u);
-    EXPECT_TRUE(trace.player().back()["finished"].get<bool>());
+    const std::vector<json> samples = trace.player();
+    EXPECT_TRUE(
+        std::any_of(samples.begin(), samples.end(), [](const json& l) { return l["finished"] == true; }));
 }

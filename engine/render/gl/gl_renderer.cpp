@@ -59,20 +59,35 @@ GlRenderer::GlRenderer(RendererSettings settings) : settings_(std::move(settings
 GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::render(Engine& engine, PixelSize drawable, PixelSize window, GLuint framebuffer) {
+    renderInto(engine, drawable, {0, 0, drawable.width, drawable.height}, window, framebuffer);
+}
+
+void GlRenderer::renderInto(Engine& engine, PixelSize drawable, PixelRect viewport, PixelSize units,
+                            GLuint framebuffer) {
     stats_ = {};
-    if (!ready() || drawable.width <= 0 || drawable.height <= 0) {
+    if (!ready() || viewport.width <= 0 || viewport.height <= 0) {
         return;
     }
     target_ = framebuffer;
+    viewport_ = viewport;
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
-    glViewport(0, 0, drawable.width, drawable.height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (viewport.x != 0 || viewport.y != 0 || viewport.width != drawable.width ||
+        viewport.height != drawable.height) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    // The viewport does not bound a clear; the scissor does.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
 
     Camera* camera = Camera::main(engine);
     ViewState view;
     if (camera != nullptr) {
-        const float aspect = static_cast<float>(drawable.width) / static_cast<float>(drawable.height);
+        const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
         view.eye = camera->transform().position();
         view.rotation = camera->transform().rotation();
         view.view = viewMatrix(view.eye, view.rotation);
@@ -94,12 +109,14 @@ void GlRenderer::render(Engine& engine, PixelSize drawable, PixelSize window, GL
         } else if (camera->clear == CameraClear::DepthOnly) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
+        glDisable(GL_SCISSOR_TEST);
         drawScene(engine, view);
     } else {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
     }
-    drawUi(engine, camera != nullptr ? &view : nullptr, drawable, window);
+    drawUi(engine, camera != nullptr ? &view : nullptr, {viewport.width, viewport.height}, units);
 
     if (++framesSinceSweep_ >= kSweepInterval) {
         framesSinceSweep_ = 0;

@@ -4,6 +4,7 @@
 //   engine::gl::GlRenderer renderer;          // needs the window's GL context to be current
 //   if (!renderer.ready()) { ...renderer.error()... }
 //   renderer.render(engine, window.drawableSize(), window.windowSize());
+//   renderer.renderInto(engine, window.drawableSize(), viewport, area.size);   // with bars beside
 //   auto shot = engine::gl::readFramebuffer(size.width, size.height);   // before the swap
 //
 // Per frame: the camera clears to its background colour; every visible MeshRenderer is drawn
@@ -15,6 +16,7 @@
 // and shown through their UI image.
 
 #include "engine/core/math.h"
+#include "engine/render/gl/draw_area.h"
 #include "engine/render/gl/font_atlas.h"
 #include "engine/render/gl/gpu_cache.h"
 #include "engine/render/gl/shader.h"
@@ -77,6 +79,11 @@ class GlRenderer {
     // in the units pointer positions and the UI use (smaller on HiDPI). `framebuffer` 0 is the
     // window; benchmarks and tools may pass a framebuffer object of their own.
     void render(Engine& engine, PixelSize drawable, PixelSize window, GLuint framebuffer = 0);
+    // Draws one frame into `viewport`, a part of the framebuffer of `drawable` pixels; `units` is
+    // the viewport's size in window units, which the UI is laid out for. The rest of the
+    // framebuffer is cleared to black.
+    void renderInto(Engine& engine, PixelSize drawable, PixelRect viewport, PixelSize units,
+                    GLuint framebuffer = 0);
 
     const RenderStats& stats() const { return stats_; }
 
@@ -153,7 +160,8 @@ class GlRenderer {
     std::unordered_map<const void*, ModelTarget> modelTargets_;
     RenderStats stats_;
     int framesSinceSweep_ = 0;
-    GLuint target_ = 0; // the framebuffer of the frame being drawn
+    GLuint target_ = 0;    // the framebuffer of the frame being drawn
+    PixelRect viewport_{}; // the part of it the frame is drawn into
 };
 
 } // namespace engine::gl

@@ -139,7 +139,7 @@ void GlRenderer::drawUi(Engine& engine, const ViewState* view, PixelSize drawabl
         modelTextures[item.image] = renderModelView(engine, *modelView, width, height);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
-    glViewport(0, 0, drawable.width, drawable.height);
+    glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -1,7 +1,7 @@
 #pragma once
 // What the window reports to the program: pointer presses of the mouse and of each touch, key
-// presses, resizes and the wish to quit. Platform-neutral, so the program and its tests can make
-// them by hand.
+// presses, resizes, the window being hidden (minimised) and shown again, and the wish to quit.
+// Platform-neutral, so the program and its tests can make them by hand.
 //
 // Pointer positions are window pixels with (0, 0) at the top-left corner and y down, as windows
 // report them and as the UI event system takes them.
@@ -12,7 +12,18 @@
 
 namespace engine::gl {
 
-enum class InputKind { Quit, Resized, PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text };
+enum class InputKind {
+    Quit,
+    Resized,
+    Hidden,
+    Shown,
+    PointerDown,
+    PointerUp,
+    PointerMove,
+    KeyDown,
+    KeyUp,
+    Text
+};
 
 inline constexpr int kMousePointer = -1;
 

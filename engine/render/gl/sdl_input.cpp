@@ -62,6 +62,17 @@ std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& event, 
             out.kind = InputKind::Quit;
             return out;
         }
+        if (event.window.event == SDL_WINDOWEVENT_HIDDEN || event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+            const bool hide = event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                              event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+            if (hide == hidden_) {
+                return std::nullopt;
+            }
+            hidden_ = hide;
+            out.kind = hide ? InputKind::Hidden : InputKind::Shown;
+            return out;
+        }
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             out.kind = InputKind::Resized;
             out.width = event.window.data1;

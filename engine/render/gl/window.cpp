@@ -117,6 +117,14 @@ std::vector<InputEvent> Window::pollEvents() {
     return events;
 }
 
+void Window::waitForEvents(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
+bool Window::hidden() const {
+    return input_->hidden();
+}
+
 void Window::swap() {
     SDL_GL_SwapWindow(sdlWindow(window_));
 }

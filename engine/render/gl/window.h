@@ -49,6 +49,10 @@ class Window {
 
     // Everything that happened since the last call.
     std::vector<InputEvent> pollEvents();
+    // Waits until an event arrives or `milliseconds` pass (a hidden window need not be drawn).
+    void waitForEvents(int milliseconds);
+    // Whether the window is hidden or minimised, as its events have told so far.
+    bool hidden() const;
     void swap();
 
     // Seconds of a monotonic clock.

@@ -56,11 +56,14 @@ TEST(AutopilotRaces, RightFinishesRacesWhoseLinesMatchTheStoreAndTheEvents) {
 
     int levelCount = 0; // what the store should hold after each race
     int lastStatus = 0;
+    int gold = 0;
     std::vector<std::pair<std::string, int>> expectedEvents;
     for (const std::string& text : lines) {
         const Line line = parse(text);
         EXPECT_EQ(line.level, levelCount + 1) << text;
-        EXPECT_EQ(line.gold, 0) << text; // nothing credits coins yet
+        // Each won race's results screen credits three stars of 2 × 10 coins.
+        gold += line.won ? 60 : 0;
+        EXPECT_EQ(line.gold, gold) << text;
         // Level 1 is about 290 units long; at the tuning speeds a race lasts 15 to 60 s.
         EXPECT_GT(line.seconds, 15) << text;
         EXPECT_LT(line.seconds, 60) << text;
@@ -74,7 +77,7 @@ TEST(AutopilotRaces, RightFinishesRacesWhoseLinesMatchTheStoreAndTheEvents) {
     EXPECT_EQ(engine::prefs().getInt("LevelCount"), levelCount);
     EXPECT_EQ(engine::prefs().getInt("ReplayCount"), 0);
     EXPECT_EQ(engine::prefs().getInt("LastLevelStatus"), lastStatus);
-    EXPECT_EQ(engine::prefs().getInt("Gold"), 0);
+    EXPECT_EQ(engine::prefs().getInt("Gold"), gold);
 
     std::vector<std::pair<std::string, int>> levelEvents;
     int started = 0;
@@ -91,7 +94,7 @@ TEST(AutopilotRaces, RightFinishesRacesWhoseLinesMatchTheStoreAndTheEvents) {
     EXPECT_EQ(levelEvents, expectedEvents);
 
     EXPECT_EQ(run.reporter->reportedRaces(), 2);
-    EXPECT_EQ(countPresses(*run.pilot, Control::Retry), 2);
+    EXPECT_EQ(countPresses(*run.pilot, Control::Retry) + countPresses(*run.pilot, Control::Continue), 2);
 }
 
 // The right autopilot enters every section in its mode. With the default look-ahead the tutorial
@@ -152,7 +155,7 @@ TEST(AutopilotRaces, IdleOnlyAnswersTutorials) {
     ASSERT_TRUE(run.untilReported(1));
     EXPECT_EQ(countPresses(*run.pilot, Control::ModeButton), 0);
     EXPECT_EQ(countPresses(*run.pilot, Control::Suggested), 2);
-    EXPECT_EQ(countPresses(*run.pilot, Control::Retry), 1);
+    EXPECT_EQ(countPresses(*run.pilot, Control::Retry) + countPresses(*run.pilot, Control::Continue), 1);
     EXPECT_GE(countPresses(*run.pilot, Control::Start), 1);
     for (const Autopilot::Press& press : run.pilot->presses()) {
         if (press.control == Control::Suggested) {
@@ -165,24 +168,27 @@ TEST(AutopilotRaces, IdleOnlyAnswersTutorials) {
     }
 }
 
-// After the result the autopilot waits two seconds of game time, then restarts: the next race's
+// After a win the autopilot presses the results screen's continue button as soon as it shows
+// (1.25 s to the screen, 4.25 s after its last star at 1.1 s), never earlier: the next race's
 // scene is a new one, waiting for the start tap again.
-TEST(AutopilotRaces, RestartsTwoGameSecondsAfterTheResult) {
+TEST(AutopilotRaces, AfterAWinItPressesContinueOnceTheResultsScreenShowsIt) {
     LevelSceneRun run(AutopilotMode::Right);
     ASSERT_TRUE(run.untilReported(1));
     ASSERT_EQ(run.resultTimes().size(), 1u);
-    const auto retry = std::find_if(run.pilot->presses().begin(), run.pilot->presses().end(),
-                                    [](const Autopilot::Press& p) { return p.control == Control::Retry; });
-    ASSERT_NE(retry, run.pilot->presses().end());
-    EXPECT_GE(retry->gameTime - run.resultTimes()[0], 2.0 - 1e-9);
-    EXPECT_LT(retry->gameTime - run.resultTimes()[0], 2.0 + 2 * LevelSceneRun::kFrame);
-    // Only one retry press: the reload follows it at once. A win shows no retry control yet,
-    // so the restart is asked by name.
-    EXPECT_EQ(countPresses(*run.pilot, Control::Retry), 1);
-    EXPECT_EQ(retry->route, modedash::PressRoute::None);
-    GameHandler* next = GameHandler::Instance();
-    ASSERT_NE(next, nullptr);
-    EXPECT_FALSE(next->LevelCompleted || next->GameOver);
+    ASSERT_TRUE(parse(run.lines().at(0)).won);
+    const auto next = std::find_if(run.pilot->presses().begin(), run.pilot->presses().end(),
+                                   [](const Autopilot::Press& p) { return p.control == Control::Continue; });
+    ASSERT_NE(next, run.pilot->presses().end());
+    const double after = next->gameTime - run.resultTimes()[0];
+    EXPECT_GE(after, 1.25 + 1.1 + 4.25 - 1e-9);
+    EXPECT_LT(after, 1.25 + 1.1 + 4.25 + 8 * LevelSceneRun::kFrame);
+    EXPECT_EQ(countPresses(*run.pilot, Control::Continue), 1);
+    EXPECT_EQ(countPresses(*run.pilot, Control::Retry), 0);
+    EXPECT_NE(next->route, modedash::PressRoute::None);
+    GameHandler* handler = GameHandler::Instance();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_FALSE(handler->LevelCompleted || handler->GameOver);
+    EXPECT_EQ(handler->LevelNo, 2);
 }
 
 // Presses go through the event system: by the bound key, or else by a tap at the button's centre,
@@ -206,18 +212,19 @@ TEST(AutopilotPresses, KeyOrTapReachOnlyShownButtons) {
     engine::Button& swimming = *panel->HandleButton.at(1).tryGet();
     PlayerController& player = *handler->Player.tryGet();
 
-    EXPECT_EQ(modedash::pressButton(run.engine, skateboard), modedash::PressRoute::Key);
+    // Level 1 hides the skateboard button: it has no key, and a tap where it would be does nothing.
+    EXPECT_EQ(modedash::pressButton(run.engine, skateboard), modedash::PressRoute::Pointer);
     run.frame();
-    EXPECT_EQ(player.CurrentMode, Mode::Normal); // level 1 hides the skateboard button
+    EXPECT_EQ(player.CurrentMode, Mode::Normal);
 
-    engine::EventSystem::current(run.engine)->unbindKey("2");
+    engine::EventSystem::current(run.engine)->unbindKey("1"); // swimming's, the leftmost shown
     EXPECT_EQ(modedash::pressButton(run.engine, swimming), modedash::PressRoute::Pointer);
     run.frame();
     EXPECT_EQ(player.CurrentMode, Mode::Swimming);
 }
 
-// Computer runners that outrun the player's runner: the loss banner shows, and the autopilot
-// restarts through its retry control; the store keeps the level.
+// Computer runners that outrun the player's runner: the loss banner shows, and two game seconds
+// later the autopilot restarts through its retry control; the store keeps the level.
 TEST(AutopilotRaces, ALostRaceRestartsThroughTheRetryControl) {
     LevelSceneRun run(AutopilotMode::Right);
     run.frame();
@@ -239,6 +246,9 @@ TEST(AutopilotRaces, ALostRaceRestartsThroughTheRetryControl) {
                                     [](const Autopilot::Press& p) { return p.control == Control::Retry; });
     ASSERT_NE(retry, run.pilot->presses().end());
     EXPECT_NE(retry->route, modedash::PressRoute::None);
+    ASSERT_EQ(run.resultTimes().size(), 1u);
+    EXPECT_GE(retry->gameTime - run.resultTimes()[0], 2.0 - 1e-9);
+    EXPECT_LT(retry->gameTime - run.resultTimes()[0], 2.0 + 2 * LevelSceneRun::kFrame);
     bool failed = false;
     for (const RecordedEvents::Sent& sent : run.events->sent) {
         failed = failed || (sent.name == "level_fail" && sent.level == 1);

@@ -235,7 +235,7 @@ TEST(CourseLayout, CoursesWithoutRoomForTheirPartsGiveAnErrorNamingTheLevelAndSe
         {levelOf({{SectionKind::Water, 20, 20}, {SectionKind::Wall, 6, 0}}), "section 1 (wall): runBefore 0"},
         {levelOf({{SectionKind::Water, 5, 20}}), "section 0 (water): length 5 is shorter than the 10"},
         {levelOf({{SectionKind::SkateboardRamp, 40, 20}}),
-         "section 0 (skateboard): length 40 is shorter than the 43"},
+         "section 0 (skateboard): length 40 is shorter than the 45"},
         {levelOf({{SectionKind::Hurdle, 4, 20}}), "section 0 (hurdle): length 4 is shorter"},
         {levelOf({{SectionKind::Wall, 2, 20}}), "section 0 (wall): length 2 is shorter"},
         {levelOf({{SectionKind::BarbedWire, 5, 20}}), "section 0 (wire): length 5 is shorter"},

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace hudtest {
 namespace {
 
@@ -170,18 +172,87 @@ TEST_F(HudTest, HiddenOrUnpressableModeButtonsIgnoreTapsAndKeys) {
     bindAll();
     hud.MainPanel->setActive(false);
     hud.ControlPanel->setActive(true);
-    hud.HandleButton[1]->sceneObject().setActive(true); // only swimming is offered
+    hud.HandleButton[1]->sceneObject().setActive(true); // only swimming is offered: it takes key 1
     engine.frame(1.0f / 60);
-    press("1");
+    press("2");
     press("3");
+    tap(hud.HandleButton[0]->sceneObject());
     EXPECT_THAT(recorder->calls, IsEmpty());
     hud.HandleButton[1]->setInteractable(false); // the current mode's button
-    press("2");
+    press("1");
     tap(hud.HandleButton[1]->sceneObject());
     EXPECT_THAT(recorder->calls, IsEmpty());
     hud.HandleButton[1]->setInteractable(true);
-    press("2");
+    press("1");
     EXPECT_THAT(recorder->calls, ElementsAre("SetPlayer(2)"));
+}
+
+TEST_F(HudTest, NumberKeysPressTheShownModeButtonsFromLeftToRightAndEachShowsItsKey) {
+    struct Case {
+        std::vector<int> offered; // modes, as a level lists them
+        std::vector<int> byKey;   // the mode that keys 1, 2, ... press
+    };
+    const Case cases[] = {{{2, 3}, {2, 3}}, {{1, 4, 5}, {1, 4, 5}}, {{5, 1}, {1, 5}}, {{3}, {3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.offered));
+        bindAll();
+        hud.MainPanel->setActive(false);
+        hud.ControlPanel->setActive(true);
+        for (size_t i = 0; i < hud.HandleButton.size(); ++i) {
+            const int mode = static_cast<int>(i) + 1;
+            hud.HandleButton[i]->sceneObject().setActive(
+                std::find(c.offered.begin(), c.offered.end(), mode) != c.offered.end());
+        }
+        engine.frame(1.0f / 60);
+        for (size_t key = 1; key <= content::kModeButtonCount; ++key) {
+            recorder->calls.clear();
+            press(std::to_string(key));
+            if (key <= c.byKey.size()) {
+                const int mode = c.byKey[key - 1];
+                EXPECT_THAT(recorder->calls, ElementsAre("SetPlayer(" + std::to_string(mode) + ")")) << key;
+                EXPECT_EQ(hud.modeKeyCaps[static_cast<size_t>(mode - 1)]->text(), std::to_string(key));
+                EXPECT_TRUE(hud.modeKeyCaps[static_cast<size_t>(mode - 1)]->isActiveAndEnabled());
+            } else {
+                EXPECT_THAT(recorder->calls, IsEmpty()) << key;
+            }
+        }
+    }
+}
+
+TEST_F(HudTest, AfterAWinTheKeysWaitForTheResultsScreensContinueButton) {
+    bindAll();
+    // Before the start the start keys start; R has no banner to act on.
+    press("Space");
+    press("R");
+    EXPECT_THAT(recorder->calls, ElementsAre("OnStart"));
+    // In the race the start keys do nothing.
+    hud.MainPanel->setActive(false);
+    hud.ControlPanel->setActive(true);
+    engine.frame(1.0f / 60);
+    recorder->calls.clear();
+    press("Space");
+    press("R");
+    EXPECT_THAT(recorder->calls, IsEmpty());
+    // A win shows the confetti and no banner: nothing goes on until the continue button shows.
+    hud.ControlPanel->setActive(false);
+    hud.ConfettiFire->setActive(true);
+    hud.results.panel->setActive(true);
+    engine.frame(1.0f / 60);
+    for (const char* key : {"Space", "Return", "Enter", "R"}) {
+        press(key);
+    }
+    EXPECT_THAT(recorder->calls, IsEmpty());
+    hud.results.continueButton->sceneObject().setActive(true);
+    engine.frame(1.0f / 60);
+    for (const char* key : {"Space", "Return", "Enter", "R"}) {
+        recorder->calls.clear();
+        press(key);
+        if (std::string(key) == "R") {
+            EXPECT_THAT(recorder->calls, IsEmpty()) << key;
+        } else {
+            EXPECT_THAT(recorder->calls, ElementsAre("Restart")) << key;
+        }
+    }
 }
 
 TEST_F(HudTest, StartControlAnswersTapsAndItsKeys) {

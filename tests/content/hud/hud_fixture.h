@@ -18,7 +18,8 @@ namespace hudtest {
 inline constexpr float kWindowWidth = 540;
 inline constexpr float kWindowHeight = 960;
 
-// Stands in for the level flow controller, the player's runner and the audio manager at once.
+// Stands in for the level flow controller, the player's runner, the audio manager and the results
+// screen at once.
 class Recorder : public engine::ComponentOf<Recorder> {
   public:
     std::vector<std::string> calls;
@@ -28,6 +29,7 @@ class Recorder : public engine::ComponentOf<Recorder> {
     void SetPlayer(int mode) { calls.push_back("SetPlayer(" + std::to_string(mode) + ")"); }
     void MuteToggle() { calls.push_back("MuteToggle"); }
     void VibrateToggle() { calls.push_back("VibrateToggle"); }
+    void LoosIt() { calls.push_back("LoosIt"); }
 
     const engine::MethodTable& methods() const override {
         static const engine::MethodTable table = engine::MethodTable::of<Recorder>()
@@ -35,7 +37,8 @@ class Recorder : public engine::ComponentOf<Recorder> {
                                                      .add("Restart", &Recorder::Restart)
                                                      .add("SetPlayer", &Recorder::SetPlayer)
                                                      .add("MuteToggle", &Recorder::MuteToggle)
-                                                     .add("VibrateToggle", &Recorder::VibrateToggle);
+                                                     .add("VibrateToggle", &Recorder::VibrateToggle)
+                                                     .add("LoosIt", &Recorder::LoosIt);
         return table;
     }
 };
@@ -51,7 +54,7 @@ class HudTest : public ::testing::Test {
         recorder = &engine.createObject("Targets").addComponent<Recorder>();
     }
 
-    void bindAll() { ASSERT_TRUE(content::bindHud(hud, {recorder, recorder, recorder})); }
+    void bindAll() { ASSERT_TRUE(content::bindHud(hud, {recorder, recorder, recorder, recorder})); }
 
     // The element's rectangle in window pixels, (0, 0) at the bottom-left.
     static engine::Rectangle screenRect(const engine::SceneObject& object) {

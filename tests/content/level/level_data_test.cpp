@@ -68,8 +68,9 @@ TEST(BrokenLevels, ErrorNamesTheFileAndTheField) {
     };
     const Case cases[] = {
         {"{not json", "levels.json: not valid JSON"},
-        {R"({"levels":[]})", "levels.json: levels: must be a non-empty list"},
+        {R"({"levels":[]})", "levels.json: levels: must be a list of 1 to 100 entries (has 0)"},
         {R"({"levels":[{"Name":"L"}]})", "levels.json: levels[0].AvailableMode: is missing"},
+        {R"([1, 2])", "levels.json: (top level): must be an object"},
         {R"({"levels":[{"Name":"L","AvailableMode":["Flying"]}]})",
          "levels[0].AvailableMode[0]: must be one of"},
         {R"({"levels":[{"Name":"L","AvailableMode":["Normal"]}]})",
@@ -84,11 +85,11 @@ TEST(BrokenLevels, ErrorNamesTheFileAndTheField) {
          "levels[0].course.sections[0]: a wall section needs its mode in AvailableMode"},
         {R"({"levels":[{"Name":"L","AvailableMode":["Swimming"],"DefaultMode":"Normal","RenderColor":"#112233",
             "FogColor":"#112233","course":{"sections":[{"kind":"water","length":"long","runBefore":1}],"runToFinish":1}}]})",
-         "levels[0].course.sections[0].length: must be a number"},
+         "levels[0].course.sections[0].length: must be a number from 1 to 200"},
         {R"({"levels":[{"Name":"L","AvailableMode":["Swimming"],"DefaultMode":"Normal","RenderColor":"#112233",
             "FogColor":"#112233","course":{"sections":[{"kind":"water","length":5,"runBefore":1}],"runToFinish":1,
             "tutorialBefore":[3]}}]})",
-         "levels[0].course.tutorialBefore: every entry must be the index"},
+         "levels[0].course.tutorialBefore[0]: must be a whole number from 0 to 0 (is 3)"},
     };
     for (const Case& c : cases) {
         auto result = content::parseLevels(c.text, "levels.json");
@@ -103,11 +104,11 @@ TEST(BrokenTuning, ErrorNamesTheFileAndTheField) {
         std::string expected;
     };
     const Case cases[] = {
-        {R"({"ClassValues":[]})", "tuning.json: ClassValues: must list one entry per mode"},
+        {R"({"ClassValues":[]})", "tuning.json: ClassValues: must be a list of 6 entries (has 0)"},
         {R"({"ClassValues":[{"Name":"a","Speed":1},{"Name":"b","Speed":1},{"Name":"c","Speed":1},
-            {"Name":"d","Speed":1},{"Name":"e","Speed":-1},{"Name":"f","Speed":1}]})",
-         "tuning.json: ClassValues[4].Speed: must be at least"},
-        {R"([1,2])", "tuning.json: "},
+            {"Name":"d","Speed":1},{"Name":"e","Speed":1},{"Name":"f","Speed":1}]})",
+         "tuning.json: ClassValues[0].Name: must be \"Normal\""},
+        {R"([1,2])", "tuning.json: (top level): must be an object"},
     };
     for (const Case& c : cases) {
         auto result = content::parseTuning(c.text, "tuning.json");
@@ -117,4 +118,110 @@ TEST(BrokenTuning, ErrorNamesTheFileAndTheField) {
     auto missing = content::loadTuning("/nonexistent/tuning.json");
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error.find("/nonexistent/tuning.json: cannot be read"), std::string::npos);
+}
+
+namespace {
+
+// One level whose course has `sections` (a JSON list) and `runToFinish`.
+std::string levelWith(const std::string& sections, const std::string& runToFinish = "10",
+                      const std::string& extra = "") {
+    return R"({"Name":"L","AvailableMode":["Swimming","HurdleJump"],"DefaultMode":"Normal",
+        "RenderColor":"#112233","FogColor":"#445566","course":{"sections":)" +
+           sections + R"(,"runToFinish":)" + runToFinish + extra + "}}";
+}
+
+std::string tableOf(const std::string& level, int copies = 1) {
+    std::string text = R"({"levels":[)";
+    for (int i = 0; i < copies; ++i) {
+        text += (i == 0 ? "" : ",") + level;
+    }
+    return text + "]}";
+}
+
+std::string sectionsOf(const std::string& section, int copies) {
+    std::string text = "[";
+    for (int i = 0; i < copies; ++i) {
+        text += (i == 0 ? "" : ",") + section;
+    }
+    return text + "]";
+}
+
+std::string tuningWith(const std::string& normalSpeed) {
+    return R"({"ClassValues":[{"Name":"Normal","Speed":)" + normalSpeed +
+           R"(},{"Name":"Skateboard","Speed":16},{"Name":"Swimming","Speed":10},
+        {"Name":"WallClimbing","Speed":5},{"Name":"Crawling","Speed":7},{"Name":"HurdleJump","Speed":11}]})";
+}
+
+} // namespace
+
+// Numbers that would overflow, fill memory while the course is built, or make a race without
+// end: each is refused with the file and the field named. The ends of every range still load.
+TEST(BrokenLevels, NumbersOutsideTheirRangeAreRefused) {
+    const std::string huge(78, '9');
+    auto water = [](const std::string& length, const std::string& runBefore = "10") {
+        return R"({"kind":"water","length":)" + length + R"(,"runBefore":)" + runBefore + "}";
+    };
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {tableOf(levelWith(R"([{"kind":"hurdle","length":3e10,"runBefore":10}])")),
+         "levels.json: levels[0].course.sections[0].length: must be a number from 1 to 200 (is 3e+10)"},
+        {tableOf(levelWith("[" + water("1e7") + "]")), "levels[0].course.sections[0].length: must be"},
+        {tableOf(levelWith("[" + water("1e308") + "]")), "levels[0].course.sections[0].length: must be"},
+        {tableOf(levelWith("[" + water(huge) + "]")),
+         "sections[0].length: must be a number from 1 to 200 (is 1e+78)"},
+        {tableOf(levelWith("[" + water("0") + "]")), "sections[0].length: must be"},
+        {tableOf(levelWith("[" + water("20", "1e308") + "]")),
+         "sections[0].runBefore: must be a number from 0 to 200"},
+        {tableOf(levelWith("[" + water("20", "-1") + "]")), "sections[0].runBefore: must be"},
+        {tableOf(levelWith("[" + water("20") + "]", "1e39")), "levels[0].course.runToFinish: must be"},
+        {tableOf(levelWith("[" + water("20") + "]", "10", R"(,"tutorialBefore":[4294967296])")),
+         "levels[0].course.tutorialBefore[0]: must be a whole number from 0 to 0 (is 4294967296)"},
+        {tableOf(levelWith("[" + water("20") + "]", "10", R"(,"tutorialBefore":[-1])")),
+         "tutorialBefore[0]: must be"},
+        {tableOf(levelWith("[" + water("20") + "]", "10", R"(,"tutorialBefore":[0.5])")),
+         "tutorialBefore[0]: must be a whole number from 0 to 0 (is 0.5)"},
+        {tableOf(levelWith("[" + water("20") + "]", "10", R"(,"tutorialBefore":[0,0])")),
+         "tutorialBefore: must be a list of 0 to 1 entry (has 2)"},
+        {tableOf(levelWith(sectionsOf(water("20"), 17))),
+         "levels[0].course.sections: must be a list of 1 to 16"},
+        {tableOf(levelWith("[" + water("20") + "]"), 101),
+         "levels: must be a list of 1 to 100 entries (has 101)"},
+        {R"({"levels":[{"Name":"L","AvailableMode":["Swimming","Swimming"]}]})",
+         "levels[0].AvailableMode[1]: Swimming is offered twice"},
+        {tableOf(levelWith("[" + water("1e400") + "]")), "levels.json: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        auto result = content::parseLevels(c.text, "levels.json");
+        EXPECT_FALSE(result) << c.expected;
+        EXPECT_NE(result.error.find(c.expected), std::string::npos) << "got: " << result.error;
+    }
+
+    const std::string widest =
+        tableOf(levelWith(sectionsOf(R"({"kind":"hurdle","length":200,"runBefore":200})", 16), "200",
+                          R"(,"tutorialBefore":[0,15])"),
+                100);
+    const auto loaded = content::parseLevels(widest, "levels.json");
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.value->size(), 100u);
+    EXPECT_EQ(loaded.value->back().sections.size(), 16u);
+    EXPECT_EQ(loaded.value->back().tutorialBefore, (std::vector<int>{0, 15}));
+}
+
+TEST(BrokenTuning, SpeedsOutsideTheirRangeAreRefused) {
+    const std::string refused[] = {"0", "-1", "0.5", "51", "1e308", std::string(78, '9'), "\"fast\"", "true"};
+    for (const std::string& speed : refused) {
+        auto result = content::parseTuning(tuningWith(speed), "tuning.json");
+        EXPECT_FALSE(result) << speed;
+        EXPECT_NE(result.error.find("tuning.json: ClassValues[0].Speed: must be a number from 1 to 50"),
+                  std::string::npos)
+            << "got: " << result.error;
+    }
+    for (const char* speed : {"1", "50", "9.5"}) {
+        auto result = content::parseTuning(tuningWith(speed), "tuning.json");
+        ASSERT_TRUE(result) << result.error;
+        EXPECT_EQ(result.value->front().Speed, std::stof(speed));
+    }
 }

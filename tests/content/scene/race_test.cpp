@@ -57,14 +57,17 @@ TEST(LevelRace, TutorialStopsTimeUntilTheSuggestedButtonIsPressed) {
     EXPECT_TRUE(scene.panel().TutorialText->activeSelf());
 
     // Time stands: the racers stay where they are, and an unsuggested button cannot be pressed.
+    // Level 1 shows the swimming and the climbing button, which take the keys 1 and 2.
+    ASSERT_EQ(scene.keyOf(Mode::Swimming), "1");
+    ASSERT_EQ(scene.keyOf(Mode::WallClimbing), "2");
     const float z = scene.player().transform().position().z;
     scene.frames(30);
-    scene.press("3");
+    scene.press("2");
     EXPECT_EQ(scene.engine.time().timeScale, 0);
     EXPECT_EQ(scene.player().CurrentMode, Mode::Normal);
     EXPECT_NEAR(scene.player().transform().position().z, z, 1e-3);
 
-    scene.press("2");
+    scene.press("1");
     EXPECT_EQ(scene.engine.time().timeScale, 1);
     EXPECT_EQ(scene.player().CurrentMode, Mode::Swimming);
     EXPECT_FALSE(scene.panel().TutorialText->activeSelf());
@@ -89,7 +92,7 @@ bool playToTheFinish(LevelScene& scene) {
         if (suggested == 0) {
             return false;
         }
-        scene.press(std::to_string(suggested));
+        scene.press(scene.keyOf(static_cast<Mode>(suggested)));
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "engine/services/platform_services.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/label.h"
 
 #include <stdexcept>
 #include <variant>
@@ -72,6 +73,14 @@ std::vector<int> LevelScene::shownButtons() const {
         }
     }
     return shown;
+}
+
+std::string LevelScene::keyOf(Mode mode) const {
+    const engine::Button* button = panel().HandleButton.at(static_cast<size_t>(mode) - 1).tryGet();
+    engine::SceneObject* cap = button != nullptr ? button->sceneObject().findChild("KeyCap") : nullptr;
+    engine::SceneObject* key = cap != nullptr ? cap->findChild("Key") : nullptr;
+    const engine::Label* label = key != nullptr ? key->getComponent<engine::Label>() : nullptr;
+    return label != nullptr ? label->text() : std::string();
 }
 
 int LevelScene::suggestedMode() const {

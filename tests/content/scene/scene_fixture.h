@@ -69,6 +69,8 @@ class LevelScene {
     std::vector<int> shownButtons() const;
     // The mode whose button a tutorial suggests now, or 0.
     int suggestedMode() const;
+    // The key that the button of a mode shows on its key cap ("" for none).
+    std::string keyOf(Mode mode) const;
     // Event names with their "level" parameter (-1 without one), in the order sent.
     std::vector<std::pair<std::string, int>> events() const;
 
@@ -76,5 +78,5 @@ class LevelScene {
 
     engine::Engine engine;
     RecordingAppEvents* recorder = nullptr;
-    content::Loaded<content::RegisteredScene> registered;
+    content::SceneRegistration registered;
 };

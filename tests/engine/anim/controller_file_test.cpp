@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -51,20 +52,20 @@ TEST(ControllerFile, BadFilesNameTheFileAndTheField) {
     };
     const Case cases[] = {
         {"{", "[", "bad.json: not valid JSON"},
-        {R"("entry": "S",)", "", "bad.json: (top level): missing \"entry\""},
+        {R"("entry": "S",)", "", "bad.json: entry: is missing"},
         {R"("entry": "S")", R"("entry": "Nowhere")", "bad.json: entry: no state \"Nowhere\""},
-        {R"("length": 1)", R"("length": -1)", "bad.json: clips[0].length: must be above 0"},
+        {R"("length": 1)", R"("length": -1)", "bad.json: clips[0].length: must be a number from 0.05 to 60"},
         {R"([1, [0, 90, 0]])", R"([0.5, [0, 90]])",
          "bad.json: clips[0].channels[0].rotation[1][1]: must be a list of three numbers"},
         {R"([1, [0, 90, 0]])", R"([2, [0, 90, 0]])",
-         "clips[0].channels[0].rotation[1][0]: key time must lie between"},
+         "clips[0].channels[0].rotation[1][0]: must be a number from 0 to 1 (is 2)"},
         {R"({"time": 0.5,)", R"({"time": "late",)", "clips[0].events[0].time: must be a number"},
         {R"("type": "trigger")", R"("type": "int")",
          "parameters[1].type: must be \"bool\", \"float\" or \"trigger\""},
         {R"("blend": "Run")", R"("blend": "Ok")", "states[1].blend: no float parameter \"Ok\""},
         {R"({"name": "S", "clip": "A"})", R"({"name": "S", "clip": "B"})", "states[0].clip: no clip \"B\""},
         {R"("parameter": "Run", "above": 0.5)", R"("parameter": "Ok")",
-         "transitions[0].conditions[0]: missing \"is\""},
+         "transitions[0].conditions[0].is: is missing"},
         {R"("parameter": "Run", "above": 0.5)", R"("parameter": "Fly", "is": true)",
          "conditions[0].parameter: no parameter \"Fly\""},
         {R"("parameter": "Run", "above": 0.5)", R"("parameter": "Jump", "is": true)",
@@ -78,6 +79,62 @@ TEST(ControllerFile, BadFilesNameTheFileAndTheField) {
         EXPECT_NE(loaded.error.find(c.expected), std::string::npos) << "got: " << loaded.error;
         EXPECT_EQ(loaded.error.rfind("bad.json: ", 0), 0u) << loaded.error;
     }
+}
+
+// Numbers that would overflow a float, stop playback, or make a frame loop without end: each is
+// refused with the field named, and a number at the very end of its range still loads.
+TEST(ControllerFile, NumbersOutsideTheirRangeAreRefused) {
+    const std::string huge(78, '9');
+    struct Case {
+        std::string from, to, expected;
+    };
+    const Case cases[] = {
+        {R"("name": "S", "clip": "A")", R"("name": "S", "clip": "A", "speed": 1e39)",
+         "states[0].speed: must be a number from 0.05 to 20 (is 1e+39)"},
+        {R"("name": "S", "clip": "A")", R"("name": "S", "clip": "A", "speed": 0)",
+         "states[0].speed: must be"},
+        {R"("name": "S", "clip": "A")", R"("name": "S", "clip": "A", "speed": )" + huge,
+         "states[0].speed: must be a number from 0.05 to 20 (is 1e+78)"},
+        {R"("length": 1)", R"("length": 1e-30)", "clips[0].length: must be a number from 0.05 to 60"},
+        {R"("length": 1)", R"("length": 1e308)", "clips[0].length: must be"},
+        {R"("above": 0.5)", R"("above": 1e39)", "transitions[0].conditions[0].above: must be"},
+        {R"("threshold": 0)", R"("threshold": -1e39)", "states[1].motions[0].threshold: must be"},
+        {R"({"name": "Run", "type": "float"})", R"({"name": "Run", "type": "float", "default": 1e39})",
+         "parameters[0].default: must be"},
+        {R"("operation": "Step")", R"("operation": "Step", "argument": 1e39)", "events[0].argument: must be"},
+        {R"([0, [0, 0, 0]])", R"([0, [0, 1e39, 0]])",
+         "rotation[0][1][1]: must be a number from -36000 to 36000"},
+        {R"("to": "T")", R"("to": "T", "fade": 1e39)", "transitions[0].fade: must be a number from 0 to 10"},
+        {R"("to": "T")", R"("to": "T", "exitTime": -1)", "transitions[0].exitTime: must be"},
+        {R"([[0, [0, 0, 0]], [1, [0, 90, 0]]])", "[]",
+         "rotation: must be a list of 1 to 4096 entries (has 0)"},
+    };
+    for (const Case& c : cases) {
+        ControllerLoad loaded = parseControllerText(withChange(c.from, c.to), "bad.json");
+        EXPECT_FALSE(loaded) << c.expected;
+        EXPECT_NE(loaded.error.find("bad.json: "), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.error.find(c.expected), std::string::npos) << "got: " << loaded.error;
+    }
+
+    const Case atTheEnds[] = {
+        {R"("name": "S", "clip": "A")", R"("name": "S", "clip": "A", "speed": 20)", ""},
+        {R"("name": "S", "clip": "A")", R"("name": "S", "clip": "A", "speed": 0.05)", ""},
+        {R"("length": 1)", R"("length": 60)", ""},
+        {R"("to": "T")", R"("to": "T", "fade": 10, "exitTime": 100)", ""},
+    };
+    for (const Case& c : atTheEnds) {
+        ControllerLoad loaded = parseControllerText(withChange(c.from, c.to), "edge.json");
+        EXPECT_TRUE(loaded) << loaded.error;
+    }
+}
+
+TEST(ControllerFile, SamplingAtATimeThatIsNotANumberHoldsTheFirstKey) {
+    ControllerLoad loaded = parseControllerText(withChange("", ""), "ok.json");
+    ASSERT_TRUE(loaded) << loaded.error;
+    const AnimationClip& clip = loaded.data->clips[0];
+    const Quat first = clip.channels[0].rotations.front().value;
+    EXPECT_EQ(clip.sampleRotation(clip.channels[0], std::nanf("")), first);
+    EXPECT_EQ(clip.sampleRotation(clip.channels[0], -1.0f), first);
 }
 
 TEST(ControllerFile, MissingFileAndABadLoadKeepTheControllerAsItWas) {

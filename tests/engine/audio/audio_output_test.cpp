@@ -3,6 +3,7 @@
 #include "engine/audio/openal_output.h"
 #include "engine/core/log.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -98,6 +99,27 @@ TEST(AudioOutputs, RecordingKeepsEverySampleOverFramesOfUnevenLength) {
         recording.render(1.0 / 60, {});
     }
     EXPECT_EQ(recording.mixed().size(), 5000u); // 5 s at 1000 per second
+}
+
+// Without a sound device the only word on standard error is the program's own line. The device
+// asked for here never exists, so the sound libraries complain as they do on a machine without
+// a sound card. The library reads its settings once per process: the case runs in a new one.
+TEST(AudioOutputsDeathTest, WithoutASoundDeviceStandardErrorHoldsOneLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string config = testing::TempDir() + "/modedash-no-sound-device.conf";
+            if (FILE* file = std::fopen(config.c_str(), "w")) {
+                std::fputs("[general]\ndrivers = alsa\n[alsa]\ndevice = modedash_no_such_device\n", file);
+                std::fclose(file);
+            }
+            setenv("ALSOFT_CONF", config.c_str(), 1);
+            unsetenv("ALSOFT_DRIVERS");
+            unsetenv("ALSOFT_LOGLEVEL");
+            const auto output = engine::openAudioOutput(false);
+            std::exit(output->name() == "silent" ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "^\\[warning\\] No sound device[^\n]*\n$");
 }
 
 // OpenAL Soft's "null" backend needs no sound card; it is chosen before the library's first use.

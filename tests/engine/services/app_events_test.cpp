@@ -223,6 +223,19 @@ TEST_F(AppEventsTest, TheProgramHidingTheGameReachesTheHideShowCallback) {
     EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 }
 
+TEST_F(AppEventsTest, WithoutAnEventsFileTheHideShowCallbackIsStillHeard) {
+    engine::DesktopAppEvents service(engine.time(), {});
+    std::vector<bool> heard;
+    service.initialise([] {}, [&](bool shown) { heard.push_back(shown); });
+    engine::LogCapture log;
+    engine.frame(0.016f);
+    service.update();
+    ASSERT_FALSE(service.isInitialised());
+    service.setGameShown(false);
+    service.setGameShown(true);
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+}
+
 TEST_F(AppEventsTest, ACallbackThatThrowsIsLoggedAndTheFrameGoesOn) {
     events().initialise([] { throw std::runtime_error("handle of a destroyed object"); },
                         [](bool) { throw std::runtime_error("gone"); });

@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -134,6 +135,14 @@ TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStarts) {
     EXPECT_EQ(damagedCopies(folder).size(), 1u) << "the fresh store is not taken for damaged";
 }
 
+std::string fromHex(std::string_view hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    }
+    return bytes;
+}
+
 std::string randomBytes(size_t count) {
     std::mt19937 generator(12345);
     std::string bytes(count, '\0');
@@ -157,6 +166,36 @@ INSTANTIATE_TEST_SUITE_P(
                        const std::string noise = randomBytes(bytes.size() - 100);
                        bytes.replace(100, noise.size(), noise);
                        writeBytes(file, bytes);
+                   }},
+        DamageCase{"UnknownSchemaFormat",
+                   [](const fs::path& file) {
+                       runSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+                       std::string bytes = readBytes(file);
+                       // The header's schema format number (offset 44, big-endian) beyond the known 1-4.
+                       bytes.replace(44, 4, std::string("\x00\xba\xff\xff", 4));
+                       writeBytes(file, bytes);
+                   }},
+        DamageCase{"WriteVersionSqliteOnlyReads",
+                   [](const fs::path& file) {
+                       runSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+                       std::string bytes = readBytes(file);
+                       bytes[18] = '\x7e'; // the file format write version: SQLite writes 1 and 2 only
+                       writeBytes(file, bytes);
+                   }},
+        // Found by fuzzing: a schema record whose sizes make SQLite report that it ran out of memory.
+        DamageCase{"SchemaThatCannotBeRead",
+                   [](const fs::path& file) {
+                       writeBytes(file, fromHex("53514c69746520666f726d61742033000200010100402020007800000001"
+                                                "000000ff0000000000000000000200000004"
+                                                "000000000000000000000001000000000000000000000000000000000000"
+                                                "000000000000000000000000000000000003"
+                                                "002e63010d01f80002017400010000ffffffffffffffffffffffffffffff"
+                                                "ff00ffffffff52494d00000000000000d300"
+                                                "000000000200020045415445205441424c45207072656673286b65792054"
+                                                "4558542050ffffffffffffffffffffffffff"
+                                                "ffffffffffffffff00000015ffffffffffffffffffffff52494d00000000"
+                                                "000000d3000000000002ffffffffffffffff"
+                                                "ffffffff00000015ffffffffffffffffffffff52494d"));
                    }},
         DamageCase{"WrongColumnType",
                    [](const fs::path& file) {

@@ -143,4 +143,25 @@ TEST(SdlInputTest, KeysWindowAndQuit) {
     EXPECT_EQ(out[4].kind, InputKind::Quit);
 }
 
+TEST(SdlInputTest, HidingAndShowingTheWindowAreReportedOncePerChange) {
+    const auto window = [](Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        return event;
+    };
+    SdlInputTranslator input;
+    const auto out = feed(input, {window(SDL_WINDOWEVENT_SHOWN), window(SDL_WINDOWEVENT_RESTORED),
+                                  window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_HIDDEN),
+                                  window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_SHOWN),
+                                  window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_SHOWN)});
+    std::vector<InputKind> kinds;
+    for (const InputEvent& event : out) {
+        kinds.push_back(event.kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<InputKind>{InputKind::Hidden, InputKind::Shown, InputKind::Hidden,
+                                             InputKind::Shown}));
+    EXPECT_FALSE(input.hidden());
+}
+
 } // namespace

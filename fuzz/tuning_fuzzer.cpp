@@ -1,0 +1,28 @@
+// The tuning reader: any text gives one finite, positive speed per mode or an error naming the
+// field.
+#include "content/level/level_data.h"
+#include "fuzz/fuzz_checks.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzcheck::quietLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const auto tuning = content::parseTuning(text, "tuning.json");
+    if (!tuning) {
+        fuzzcheck::checkErrorNamesAField(tuning.error, "tuning.json");
+        return 0;
+    }
+    fuzzcheck::check(tuning.value->size() == 6, "one entry per mode");
+    for (const content::ModeTuning& mode : *tuning.value) {
+        fuzzcheck::check(std::isfinite(mode.Speed) && mode.Speed > 0, "a finite speed above 0", mode.Name);
+    }
+    return 0;
+}
