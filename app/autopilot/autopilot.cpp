@@ -135,9 +135,6 @@ void Autopilot::pressAtTutorial() {
 }
 
 void Autopilot::drive(GameHandler& handler) {
-    if (mode == AutopilotMode::Idle) {
-        return;
-    }
     const PlayerController* player = playerRunner(handler);
     if (player == nullptr || player->IsLevelCompleted) {
         return;
@@ -150,13 +147,17 @@ void Autopilot::drive(GameHandler& handler) {
         return;
     }
     const Mode right = content::modeFor(ahead->span.kind);
-    if (mode == AutopilotMode::Right) {
+    // Once a computer runner is home the race is lost; from then on every autopilot plays right,
+    // because a runner held at a wall's foot would otherwise never reach the finish, where the
+    // loss shows.
+    if (mode == AutopilotMode::Right || handler.GameOver) {
         if (player->CurrentMode != right) {
             pressControl(Control::ModeButton, modeButton(right), right, ahead->span.index);
         }
         return;
     }
-    if (ahead->wrongPressed) {
+    // A section that a tutorial zone introduces is played as the tutorial showed it.
+    if (mode == AutopilotMode::Idle || ahead->span.tutored || ahead->wrongPressed) {
         return;
     }
     // Wrong: the first offered button that is neither the section's mode nor the current one.

@@ -11,7 +11,11 @@
 //   in every mode;
 // - while racing, when the player's runner is within `lookAhead` units of a section of the active
 //   course (or inside it), Right presses the button of the section's mode until the runner is in
-//   it, Wrong presses one offered button of another mode once per section, Idle presses nothing;
+//   it, Wrong presses one offered button of another mode once per section (except where a
+//   tutorial zone has just shown the section's mode), Idle presses nothing;
+// - once a computer runner is home (the race is lost) Wrong and Idle play on as Right does: a
+//   runner in another mode stands at a wall's foot for ever, and the loss shows only when the
+//   player's runner reaches the finish;
 // - after a loss it waits `resultsWait` game seconds and presses the banner's retry control;
 //   after a win it presses the results screen's continue button once that shows (both are the
 //   shown button bound to Restart).

@@ -1,9 +1,11 @@
-// Level 1 as the program plays it headless: fixed 1/60 s frames, the level scene on an empty
-// in-memory store, the autopilot pressing the right modes.
+// Levels 1 and 10 as the program plays them headless: fixed 1/60 s frames, the level scene on an
+// empty in-memory store, the autopilot pressing the right modes. Level 1 has water and a wall;
+// level 10 has all five kinds of section (seven sections), with four computer runners thrown at
+// its hurdles and skateboard ramp, so the two side by side show what the sections cost.
 //
-// BM_RaceLevelOne reports game_seconds_per_second: simulated game seconds of one whole race
-// (start tap to the player's runner crossing the finish) per wall-clock second, the scene's
-// set-up left out. BM_StartToFirstFrame times what the program does before its first picture:
+// BM_RaceLevelOne and BM_RaceLevelTen report game_seconds_per_second: simulated game seconds of
+// one whole race (start tap to the player's runner crossing the finish) per wall-clock second,
+// the scene's set-up left out. BM_StartToFirstFrame times what the program does before its first picture:
 // register the scene (read the data files, synthesize the sounds), load it and run one frame.
 
 #include "app/autopilot/autopilot.h"
@@ -16,15 +18,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 #include <sstream>
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-bool loadLevelScene(engine::Engine& engine) {
+bool loadLevelScene(engine::Engine& engine, std::optional<int> level = std::nullopt) {
     content::SceneOptions options;
     options.assetsFolder = content::assetsDirectory();
+    options.fixedLevel = level;
     auto registered = content::registerLevelScene(engine, options);
     if (!registered) {
         return false;
@@ -33,13 +37,15 @@ bool loadLevelScene(engine::Engine& engine) {
     return true;
 }
 
-void BM_RaceLevelOne(benchmark::State& state) {
+// One whole race of the level (0-based) per iteration.
+void raceLevel(benchmark::State& state, int level) {
     engine::setLogToStderr(false);
     double gameSeconds = 0;
     for (auto _ : state) {
         engine::setPrefs(nullptr);
         engine::Engine engine;
-        if (!loadLevelScene(engine)) {
+        engine.random().seed(1);
+        if (!loadLevelScene(engine, level)) {
             state.SkipWithError("the level scene cannot be registered");
             break;
         }
@@ -70,7 +76,16 @@ void BM_RaceLevelOne(benchmark::State& state) {
         benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
     engine::setLogToStderr(true);
 }
+
+void BM_RaceLevelOne(benchmark::State& state) {
+    raceLevel(state, 0);
+}
 BENCHMARK(BM_RaceLevelOne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RaceLevelTen(benchmark::State& state) {
+    raceLevel(state, 9);
+}
+BENCHMARK(BM_RaceLevelTen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     engine::setLogToStderr(false);

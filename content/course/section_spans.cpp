@@ -11,7 +11,12 @@ namespace content {
 std::vector<SectionSpan> activeSectionSpans(const engine::Engine& engine) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     std::vector<SectionSpan> spans;
+    std::vector<int> tutored;
     for (const VolumeSlot* slot : engine.each<VolumeSlot>()) {
+        if (slot->role == VolumeRole::Tutorial) {
+            tutored.push_back(slot->section);
+            continue;
+        }
         const bool starts = slot->role == VolumeRole::Starting;
         const bool sectionRole =
             starts || slot->role == VolumeRole::Ending || slot->role == VolumeRole::Middle;
@@ -32,6 +37,9 @@ std::vector<SectionSpan> activeSectionSpans(const engine::Engine& engine) {
             found->startZ = std::min(found->startZ, std::min(nearZ, farZ));
         }
         found->endZ = std::max(found->endZ, std::max(nearZ, farZ));
+    }
+    for (SectionSpan& span : spans) {
+        span.tutored = std::find(tutored.begin(), tutored.end(), span.index) != tutored.end();
     }
     std::sort(spans.begin(), spans.end(),
               [](const SectionSpan& a, const SectionSpan& b) { return a.startZ < b.startZ; });

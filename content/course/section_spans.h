@@ -23,6 +23,7 @@ struct SectionSpan {
     SectionKind kind = SectionKind::Water;
     float startZ = 0;
     float endZ = 0;
+    bool tutored = false; // a tutorial zone before it shows the section's mode
     bool contains(float z) const { return z >= startZ && z <= endZ; }
 };
 

@@ -151,7 +151,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
         return;
     }
     for (size_t i = 0; i < courses.value->size(); ++i) {
-        fitCourseVolumes(engine, *(*courses.value)[i], data.layouts[i]);
+        fitCourseVolumes(*(*courses.value)[i]);
     }
 
     engine::SceneObject& cameraObject = buildCamera(engine);
@@ -173,10 +173,10 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     follow.Target = player.sceneObject().transform();
     follow.Player = player;
     // The camera keeps out of the course's geometry, but not out of the runners, their thrown
-    // limbs, the hurdles or the invisible running surfaces.
+    // limbs or the hurdles.
     follow.obstacleLayers =
         engine::kAllLayers & ~(engine::layerBit(kRacerLayer) | engine::layerBit(ActiveRD::kRagdollLayer) |
-                               engine::layerBit(kRunSurfaceLayer) | engine::layerBit(kHurdleLayer));
+                               engine::layerBit(kHurdleLayer));
     auto& shake = cameraObject.addComponent<engine::CameraShake>();
     player._ViewShaker = shake;
     for (PlayerController* racer : racers) {

@@ -12,9 +12,9 @@
 // error naming the file and the field. Each load of the
 // scene (also a Restart) then builds everything anew from that data and the key-value store.
 //
-// Racers ride the skateboard sections' ramps. Until the water, wall and wire sections get their
-// actions the racers run through them (scene_volumes.cpp says how); hurdles are on a layer the
-// racers do not touch, as they clear them by animation.
+// Racers ride the skateboard ramps, wade down into the water basins and climb the walls; the
+// barbed wire hangs above a crawler's back and is not solid. Hurdles are on a layer the racers'
+// bodies do not touch, as they clear them by animation.
 
 #include "content/level/level_data.h"
 
@@ -32,11 +32,9 @@ inline constexpr int kLevelSceneIndex = 0;
 inline constexpr const char* kLevelSceneName = "Level";
 
 // Physics layers of the level scene.
-inline constexpr int kRacerLayer = 8;       // the racers' bodies, and their models' bones while animated
-inline constexpr int kSectionLayer = 9;     // solid pieces of the sections racers pass through for now
-inline constexpr int kRunSurfaceLayer = 11; // the surface racers run on over water basins, for now
+inline constexpr int kRacerLayer = 8; // the racers' bodies, and their models' bones while animated
 
-// Names of the objects the level scene adds (the run surfaces sit under their course root).
+// Names of the objects the level scene adds.
 namespace scene_names {
 inline constexpr const char* kCourses = "Courses";
 inline constexpr const char* kCamera = "Main Camera";
@@ -47,7 +45,6 @@ inline constexpr const char* kAudio = "AudioManager";
 inline constexpr const char* kAnalytics = "EventAnalytics";
 inline constexpr const char* kAttribution = "AttributionAnalytics";
 inline constexpr const char* kGarbage = "GarbageCollector";
-inline constexpr const char* kRunSurface = "Run Surface";
 } // namespace scene_names
 
 struct SceneOptions {

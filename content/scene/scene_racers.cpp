@@ -89,6 +89,27 @@ void setUpTrail(engine::ParticleSystem& trail, engine::Color color) {
     trail.overLifetime.endAlphaMultiplier = 0;
 }
 
+// A splash of water at a swim stroke: shown by the stroke, it bursts once and hides itself when
+// its drops are gone, so the next stroke shows it again.
+void setUpSplash(engine::ParticleSystem& splash) {
+    splash.main.loop = false;
+    splash.main.playOnAwake = true;
+    splash.main.duration = 0.3f;
+    splash.main.startLifetime = {0.35f, 0.6f};
+    splash.main.startSpeed = {2, 4};
+    splash.main.startSize = {0.12f, 0.25f};
+    splash.main.startColor = engine::Color::hex(0xE6F6FF);
+    splash.main.gravityModifier = 1;
+    splash.main.simulationSpace = engine::SimulationSpace::World;
+    splash.main.maxParticles = 40;
+    splash.main.stopAction = engine::StopAction::Disable;
+    splash.emission.rateOverTime = 0;
+    splash.emission.bursts = {{.time = 0, .count = 16}};
+    splash.shape.angle = 30;
+    splash.shape.radius = 0.35f;
+    splash.overLifetime.endAlphaMultiplier = 0;
+}
+
 } // namespace
 
 const std::array<RacerLook, 5>& racerLooks() {
@@ -144,6 +165,14 @@ PlayerController& buildRacer(engine::Engine& engine, int id, engine::Vec3 positi
     auto& mud = addParticles(engine, racer, "MudParticle", {0, 0.1f, 0.3f});
     setUpTrail(mud, engine::Color::hex(0x8B5E3C));
     controller.MudParticle = mud;
+
+    auto& splash = addParticles(engine, racer, "SplashParticle", {0, 0.2f, 0.6f});
+    setUpSplash(splash);
+    splash.sceneObject().setActive(false);
+    const auto swimming = static_cast<size_t>(Mode::Swimming);
+    if (values.ClassValues.size() > swimming) {
+        values.ClassValues[swimming].Particle = splash.sceneObject();
+    }
 
     // The recovery point of a skate fall; the skateboard section moves it to its own target.
     engine::SceneObject& target = engine.createObject(std::string(look.objectName) + " Target Area");

@@ -1,10 +1,6 @@
 #pragma once
 // What the level scene adds to the courses the course builder made: the finish volume and the
-// tutorial zones get their game component; and, until the water, wall and wire sections act on
-// the racers, those sections' solid pieces move to kSectionLayer and each water basin gets a
-// running surface, so that racers run through them (see racersPassThrough).
-
-#include "content/course/course_layout.h"
+// tutorial zones get their game component.
 
 namespace engine {
 class Engine;
@@ -13,9 +9,10 @@ class SceneObject;
 
 namespace content {
 
-void fitCourseVolumes(engine::Engine& engine, engine::SceneObject& course, const CourseLayout& layout);
+void fitCourseVolumes(engine::SceneObject& course);
 
-// Racers touch neither the pieces on kSectionLayer nor the hurdles.
+// Racers' bodies touch every section piece except the hurdles, which they clear by animation
+// (a thrown runner's limbs do hit them); thrown limbs keep away from racers and each other.
 void setSceneLayerCollisions(engine::Engine& engine);
 
 } // namespace content

@@ -5,7 +5,6 @@
 #include "engine/physics/collider.h"
 #include "game/racer/player_controller.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -48,16 +47,5 @@ void ObstacleVolume::route(ObstacleKind kind, engine::Collider& other, const eng
 
 void ObstacleVolume::callRacer(PlayerController& racer, const char* operation,
                                const engine::Value& argument) {
-    // Temporary: the racer's water, wall, wire and hurdle actions arrive with their sections;
-    // until then a volume of those kinds reports each missing operation once and does nothing.
-    if (racer.methods().find(operation) == nullptr) {
-        if (std::find(missingReported_.begin(), missingReported_.end(), operation) ==
-            missingReported_.end()) {
-            missingReported_.emplace_back(operation);
-            engine::logWarning("{} on \"{}\": {} has no operation \"{}\"", typeName(), name(),
-                               racer.typeName(), operation);
-        }
-        return;
-    }
     engine::callByName(racer, operation, argument);
 }

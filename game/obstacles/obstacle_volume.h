@@ -54,8 +54,4 @@ class ObstacleVolume : public engine::Component {
     void route(ObstacleKind kind, engine::Collider& other, const engine::Value& argument = {});
     // Calls one operation of the racer by name.
     void callRacer(PlayerController& racer, const char* operation, const engine::Value& argument = {});
-
-  private:
-    // Operations the racer did not have, each reported once by this volume.
-    std::vector<std::string> missingReported_;
 };

@@ -5,6 +5,8 @@
 #include "engine/physics/collider.h"
 #include "game/racer/player_controller.h"
 
+#include <algorithm>
+
 void SkateBoard::SetTrigger(engine::Collider& other) {
     if (SetProcess != Process::Starting) {
         route(ObstacleKind::SkateBoard, other);
@@ -58,7 +60,30 @@ void climbing::SetTrigger(engine::Collider& other) {
 }
 
 void climbing::onTriggerEnter(engine::Collider& other) {
+    PlayerController* racer = racerOn(other);
+    if (SetProcess == Process::Starting && racer != nullptr && racer->PlayerType == SelectPlayer::Player &&
+        racer->ClimbClear) {
+        passedBy_.emplace_back(racer);
+    }
     SetTrigger(other);
+}
+
+void climbing::onTriggerStay(engine::Collider& other) {
+    PlayerController* racer = racerOn(other);
+    if (racer == nullptr || racer->ClimbClear) {
+        return;
+    }
+    const auto waiting = std::find(passedBy_.begin(), passedBy_.end(), racer);
+    if (waiting != passedBy_.end()) {
+        passedBy_.erase(waiting);
+        SetTrigger(other);
+    }
+}
+
+void climbing::onTriggerExit(engine::Collider& other) {
+    if (PlayerController* racer = racerOn(other)) {
+        std::erase_if(passedBy_, [&](const engine::Ref<PlayerController>& r) { return r == racer || !r; });
+    }
 }
 
 void Crawling::SetTrigger(engine::Collider& other) {

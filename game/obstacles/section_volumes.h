@@ -34,12 +34,20 @@ class Swimming : public engine::ComponentOf<Swimming, ObstacleVolume> {
     void onTriggerStay(engine::Collider& other) override;
 };
 
-// A wall has no staying reaction, and its Middle role calls nothing.
+// A wall's Middle role calls nothing. Its start zone passes by a player's runner that has topped
+// a wall and kept its mode since (ClimbClear); that runner would then stand at this wall's foot
+// for good, since a start zone is not entered again. So the start zone watches the runners it
+// passed by and starts their climb once a mode change has cleared ClimbClear.
 class climbing : public engine::ComponentOf<climbing, ObstacleVolume> {
   public:
     void SetTrigger(engine::Collider& other);
 
     void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerStay(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
+
+  private:
+    std::vector<engine::Ref<PlayerController>> passedBy_;
 };
 
 class Crawling : public engine::ComponentOf<Crawling, ObstacleVolume> {

@@ -7,6 +7,8 @@
 #include "game/audio/audio_manager.h"
 #include "game/level/game_handler.h"
 #include "game/level/level_handler.h"
+#include "game/obstacles/hurdles.h"
+#include "game/shared/vector3_extentions.h"
 
 #include <algorithm>
 
@@ -59,6 +61,15 @@ void PlayerController::GetValue() {
         return;
     }
     ForwardSpeed = Values->ClassValues[static_cast<size_t>(mode)].Speed;
+}
+
+float PlayerController::TuningSpeed(Mode record) const {
+    const auto index = static_cast<int>(record);
+    if (!Values || index < 0 || index >= static_cast<int>(Values->ClassValues.size())) {
+        engine::logError("PlayerController on \"{}\": no tuning for mode {}", name(), index);
+        return 0;
+    }
+    return Values->ClassValues[static_cast<size_t>(index)].Speed;
 }
 
 bool PlayerController::RagdollHasControl() const {
@@ -132,6 +143,41 @@ void PlayerController::SetPlayer(int i) {
         }
         if (_ViewShaker) {
             _ViewShaker->shakeOnce(5, 5, 0.1f, 1);
+        }
+    }
+}
+
+void PlayerController::PlayerSound(SoundCall call, const std::string& sound) {
+    if (!IsPlayer()) {
+        return;
+    }
+    AudioManager* audio = AudioManager::Instance();
+    if (audio == nullptr) {
+        engine::logError("PlayerController on \"{}\": no AudioManager in the scene", name());
+        return;
+    }
+    switch (call) {
+    case SoundCall::Play:
+        audio->Play(sound);
+        break;
+    case SoundCall::Pause:
+        audio->Pause(sound);
+        break;
+    case SoundCall::UnPause:
+        audio->UnPause(sound);
+        break;
+    case SoundCall::Stop:
+        audio->Stop(sound);
+        break;
+    }
+}
+
+void PlayerController::ShowObjectOf(const engine::Ref<engine::ParticleSystem>& particles, bool show) {
+    if (engine::ParticleSystem* system = particles.tryGet()) {
+        if (show) {
+            Vector3Extentions::SetEnable(system->sceneObject());
+        } else {
+            Vector3Extentions::SetDisable(system->sceneObject());
         }
     }
 }
@@ -238,6 +284,22 @@ const engine::MethodTable& PlayerController::methods() const {
             .add("Fall", &PlayerController::Fall)
             .add("ResetRagdoll", &PlayerController::ResetRagdoll)
             .add("SettleCharacter", &PlayerController::SettleCharacter)
+            .add("StartSwimming", &PlayerController::StartSwimming)
+            .add("CheckSwimming", &PlayerController::CheckSwimming)
+            .add("StopSwimming", &PlayerController::StopSwimming)
+            .add("SwimParticle", &PlayerController::SwimParticle)
+            .add("StartClimbing", &PlayerController::StartClimbing)
+            .add("StopClimbing", &PlayerController::StopClimbing)
+            .add("ResetClimb", &PlayerController::ResetClimb)
+            .add("StartCrawling", &PlayerController::StartCrawling)
+            .add("CheckCrawling", &PlayerController::CheckCrawling)
+            .add("StopCrawling", &PlayerController::StopCrawling)
+            .add("StartHurdle", &PlayerController::StartHurdle)
+            .add("HurdleJump", &PlayerController::HurdleJump)
+            .add("HurdleFall", &PlayerController::HurdleFall)
+            .add("ResetHurdle", &PlayerController::ResetHurdle)
+            .add("StopHurdle", &PlayerController::StopHurdle)
+            .add("OnStartAI", &PlayerController::OnStartAIWith)
             .add("RandomBehaviourAI", &PlayerController::RandomBehaviourAI);
     return table;
 }

@@ -34,6 +34,7 @@
 #include <vector>
 
 class GameHandler;
+class Hurdles;
 
 class PlayerController : public engine::ComponentOf<PlayerController> {
   public:
@@ -143,6 +144,43 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     // Back on the skateboard at the recovery point; mode changes are refused for a second.
     void ResetRagdoll();
     void SettleCharacter();
+
+    // --- Water, wall and barbed wire (swim_actions.cpp, climb_actions.cpp, crawl_actions.cpp) ---
+    // Water: the start volume starts the swim (or the struggle, in another mode), the middle
+    // volume re-checks the mode at every physics step, the end volume drops to 5 and then, a
+    // second later, to the Normal speed.
+    void StartSwimming();
+    void CheckSwimming();
+    void StopSwimming();
+    // A swim stroke's splash (an animation event of the swimming model).
+    void SwimParticle();
+    // Wall: the foot's volume stops the racer; in WallClimbing mode the climbing model's events
+    // lift it. The volume at the top hands over to the climb-over's root motion, whose end
+    // (ResetClimb, an animation event) puts the racer on top.
+    void StartClimbing();
+    void StopClimbing();
+    void ResetClimb();
+    // Barbed wire: crawl at full speed in Crawling mode, creep in any other.
+    void StartCrawling();
+    void CheckCrawling();
+    void StopCrawling();
+
+    // --- Hurdles (hurdle_actions.cpp) --------------------------------------------------------------
+    // The start volume of CurrentHurdle: a jump in HurdleJump mode; in another mode the racer is
+    // thrown at 0.2 s and the hurdle topples at 0.25 s.
+    void StartHurdle(engine::Ref<Hurdles> CurrentHurdle);
+    // The jump's take-off (an animation event of the hurdle model).
+    void HurdleJump();
+    // Deferred calls of a hit: the throw, and the get-up 2 s later in HurdleJump mode.
+    void HurdleFall();
+    void ResetHurdle();
+    // The end volume, for every racer whatever its mode: models put back straight, speed 15.
+    void StopHurdle();
+
+    // --- Computer runners (computer_runner.cpp) ----------------------------------------------------
+    // After the delayed mode change: a runner that has already left the section enters the
+    // section's state again where it is.
+    void OnStartAI(Mode SelectMode);
     // A computer runner's one random mode change of the level.
     void RandomBehaviourAI();
 
@@ -154,9 +192,18 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     // The timed speed change: after WaitTime seconds of real time, ForwardSpeed <- SpeedValue.
     // Several may be pending; each applies when its own wait ends. Started by the section actions.
     engine::Routine SetSpeed(float SpeedValue, float WaitTime);
+    // After 0.5 s of game time: body velocity <- zero (the climb-over's start).
+    engine::Routine StopVelocity();
+    // A computer runner's delayed mode change: 2 or 3 whole seconds of game time, then the
+    // request (refused ones are not retried), then OnStartAI.
+    engine::Routine ChangePlayer(Mode SelectMode);
+    // After 0.25 s of game time the hurdle topples, whatever the racer does meanwhile.
+    engine::Routine FallHurdle(engine::Ref<Hurdles> Current);
 
   private:
     bool RagdollHasControl() const;
+    // The speed of tuning record `record` (a Mode value), or 0 with an error when there is none.
+    float TuningSpeed(Mode record) const;
     bool IsPlayer() const { return PlayerType == SelectPlayer::Player; }
     // The sound desk, for the player's runner only (computer runners make no sound).
     enum class SoundCall { Play, Pause, UnPause, Stop };
@@ -164,4 +211,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     // By-name forms of the operations whose arguments travel differently.
     void StartSkatingAt(const engine::Ref<engine::SceneObject>& Target);
     void DownForceWith(const engine::ValueList& arguments);
+    void OnStartAIWith(int SelectMode) { OnStartAI(static_cast<Mode>(SelectMode)); }
+    // Shows the object of a particle system, or hides it.
+    static void ShowObjectOf(const engine::Ref<engine::ParticleSystem>& particles, bool show);
 };

@@ -9,9 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/audio/audio_manager.h"
 #include "game/racer/player_controller.h"
-#include "game/shared/vector3_extentions.h"
 
 #include <optional>
 
@@ -33,49 +31,15 @@ constexpr float kSettleDelay = 1;
 constexpr float kSlowSpeedFirst = 0.1f;
 constexpr float kSlowSpeedRepeat = 0.025f;
 constexpr float kLandingPush = 1500;
-constexpr float kRandomChangeMin = 1;
+constexpr float kRandomChangeMin =
+    1; // seconds from a computer runner's skate start to its random mode change
 constexpr float kRandomChangeMax = 2;
 
 constexpr float kJumpLift = 2.5f; // velocity change along world up
 constexpr float kJumpPitch = 6;   // degrees about the racer's x axis
 constexpr float kThrowForce = 25;
 
-void showObjectOf(const engine::Ref<engine::ParticleSystem>& particles, bool show) {
-    if (engine::ParticleSystem* system = particles.tryGet()) {
-        if (show) {
-            Vector3Extentions::SetEnable(system->sceneObject());
-        } else {
-            Vector3Extentions::SetDisable(system->sceneObject());
-        }
-    }
-}
-
 } // namespace
-
-void PlayerController::PlayerSound(SoundCall call, const std::string& sound) {
-    if (!IsPlayer()) {
-        return;
-    }
-    AudioManager* audio = AudioManager::Instance();
-    if (audio == nullptr) {
-        engine::logError("PlayerController on \"{}\": no AudioManager in the scene", name());
-        return;
-    }
-    switch (call) {
-    case SoundCall::Play:
-        audio->Play(sound);
-        break;
-    case SoundCall::Pause:
-        audio->Pause(sound);
-        break;
-    case SoundCall::UnPause:
-        audio->UnPause(sound);
-        break;
-    case SoundCall::Stop:
-        audio->Stop(sound);
-        break;
-    }
-}
 
 void PlayerController::StartSkating(engine::Transform& Target) {
     if (engine::Transform* area = TargetArea.tryGet()) {
@@ -133,7 +97,7 @@ void PlayerController::CheckSkating() {
         return;
     }
     ForwardSpeed = IsPlayer() ? kPlayerRampSpeed : kComputerRampSpeed;
-    showObjectOf(SkidParticle, IsSkating);
+    ShowObjectOf(SkidParticle, IsSkating);
 }
 
 void PlayerController::StopSkating() {
@@ -141,7 +105,7 @@ void PlayerController::StopSkating() {
         return;
     }
     PlayerSound(SoundCall::Stop, "SkateBoard");
-    showObjectOf(SkidParticle, false);
+    ShowObjectOf(SkidParticle, false);
     IsSkating = false;
     IsStopSkating = true;
     transform().setRotation(engine::Quat::identity());
@@ -199,7 +163,7 @@ void PlayerController::Fall() {
     }
     PlayerSound(SoundCall::Pause, "Theme");
     PlayerSound(SoundCall::Play, "Fall");
-    showObjectOf(SkidParticle, false);
+    ShowObjectOf(SkidParticle, false);
     rd->RagdollIn(transform().forward(), kThrowForce);
     callLater("ResetRagdoll", kRecoveryDelay);
 }
@@ -233,9 +197,4 @@ void PlayerController::ResetRagdoll() {
 
 void PlayerController::SettleCharacter() {
     ResetCharacter = false;
-}
-
-void PlayerController::RandomBehaviourAI() {
-    SetPlayer(engine().random().range(0, static_cast<int>(Animators.size())));
-    DontFallAgain = true;
 }

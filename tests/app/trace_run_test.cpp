@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kSkateLevel = 3; // displayed number; its section 0 is the ramp
+constexpr int kSkateLevel = 4; // displayed number; its section 0 is the ramp, with no tutorial zone
 
 struct Trace {
     std::vector<json> lines;

@@ -119,19 +119,31 @@ TEST(AutopilotRaces, RightEntersEverySectionInItsMode) {
     }
 }
 
-TEST(AutopilotRaces, WrongEntersEverySectionInAnotherOfferedMode) {
+// Level 2 has no tutorial zones: Wrong enters each of its sections in another offered mode, is
+// held at the first wall, and plays right only once a computer runner is home.
+TEST(AutopilotRaces, WrongEntersEverySectionInAnotherOfferedModeUntilTheRaceIsLost) {
+    LevelSceneRun run(AutopilotMode::Wrong, 4, 1);
+    ASSERT_TRUE(run.untilReported(1));
+    ASSERT_EQ(run.entries().size(), 4u);
+    const auto& first = run.entries().front();
+    EXPECT_NE(first.mode, content::modeFor(first.kind));
+    EXPECT_TRUE(first.mode == Mode::Swimming || first.mode == Mode::WallClimbing);
+    EXPECT_EQ(countPresses(*run.pilot, Control::Suggested), 0);
+    EXPECT_NE(run.lines().at(0).find("result=lost"), std::string::npos) << run.lines().at(0);
+}
+
+// On level 1 both sections have a tutorial zone, which shows the right button: Wrong answers it
+// and enters the section as shown.
+TEST(AutopilotRaces, WrongPlaysASectionThatATutorialIntroducesAsTheTutorialShowed) {
     LevelSceneRun run(AutopilotMode::Wrong);
     ASSERT_TRUE(run.untilReported(1));
     ASSERT_EQ(run.entries().size(), 2u);
     for (const auto& entry : run.entries()) {
-        EXPECT_NE(entry.mode, content::modeFor(entry.kind)) << "section " << entry.section;
-        // Level 1 offers swimming and climbing only.
-        EXPECT_TRUE(entry.mode == Mode::Swimming || entry.mode == Mode::WallClimbing);
+        EXPECT_EQ(entry.mode, content::modeFor(entry.kind)) << "section " << entry.section;
     }
-    // The first tutorial still stops the game in Normal mode and is answered.
-    EXPECT_GE(countPresses(*run.pilot, Control::Suggested), 1);
-    EXPECT_EQ(countPresses(*run.pilot, Control::ModeButton), 2);
-    parse(run.lines().at(0));
+    EXPECT_EQ(countPresses(*run.pilot, Control::Suggested), 2);
+    EXPECT_EQ(countPresses(*run.pilot, Control::ModeButton), 0);
+    EXPECT_NE(run.lines().at(0).find("result=won"), std::string::npos) << run.lines().at(0);
 }
 
 // Idle presses only what the race demands: start, the tutorials' buttons and retry.

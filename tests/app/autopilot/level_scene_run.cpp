@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-LevelSceneRun::LevelSceneRun(modedash::AutopilotMode mode, float lookAhead) {
+LevelSceneRun::LevelSceneRun(modedash::AutopilotMode mode, float lookAhead, std::optional<int> level) {
     engine::setPrefs(nullptr);
     auto recorded = std::make_unique<testsupport::RecordingAppEvents>(
         testsupport::RecordingAppEvents::Completion::NextUpdate);
@@ -19,6 +19,7 @@ LevelSceneRun::LevelSceneRun(modedash::AutopilotMode mode, float lookAhead) {
     engine.system<engine::PlatformServices>().setAppEvents(std::move(recorded));
     content::SceneOptions options;
     options.assetsFolder = content::assetsDirectory();
+    options.fixedLevel = level;
     auto registered = content::registerLevelScene(engine, options);
     if (!registered) {
         throw std::runtime_error(registered.error);

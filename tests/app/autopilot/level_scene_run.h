@@ -14,13 +14,15 @@
 #include "game/racer/modes.h"
 #include "tests/support/recording_app_events.h"
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 class LevelSceneRun {
   public:
-    explicit LevelSceneRun(modedash::AutopilotMode mode, float lookAhead = 4);
+    // `level`: play only this 0-based level (else the stored one, the first on an empty store).
+    explicit LevelSceneRun(modedash::AutopilotMode mode, float lookAhead = 4, std::optional<int> level = {});
 
     static constexpr float kFrame = 1.0f / 60;
 

@@ -183,32 +183,28 @@ TEST(LevelScene, VolumesAndLayersLetRacersRideSkateRampsAndRunThroughTheOtherSec
     EXPECT_EQ(tutorials, static_cast<int>(shippedLevels()[6].tutorialBefore.size()));
 
     auto& world = scene.engine.system<engine::PhysicsWorld>();
-    EXPECT_FALSE(world.layersCollide(content::kRacerLayer, content::kSectionLayer));
-    EXPECT_TRUE(world.layersCollide(content::kRacerLayer, content::kRunSurfaceLayer));
-    EXPECT_TRUE(world.layersCollide(content::kRacerLayer, 0)); // ground, skate ramps and trigger volumes
+    EXPECT_TRUE(world.layersCollide(content::kRacerLayer, 0)); // ground, section pieces and trigger volumes
+    EXPECT_FALSE(world.layersCollide(content::kRacerLayer, content::kHurdleLayer));
+    // Every solid piece of every section is on the default layer, so the racers' bodies meet it:
+    // nothing lets them run through a basin or a wall.
     const auto& sections = shippedLevels()[6].sections;
     for (size_t i = 0; i < sections.size(); ++i) {
         const content::SectionKind kind = sections[i].kind;
         engine::SceneObject* part = course.findChild(content::sectionObjectName(static_cast<int>(i), kind));
         ASSERT_NE(part, nullptr);
-        const bool ridden = kind == content::SectionKind::SkateboardRamp;
+        int solid = 0;
         for (auto* collider : part->getComponentsInChildren<engine::Collider>(true)) {
             const int layer = collider->sceneObject().layer();
             if (collider->isTrigger() || layer == content::kHurdleLayer) {
                 continue;
             }
-            EXPECT_EQ(layer, ridden ? 0 : content::kSectionLayer) << part->name() << "/" << collider->name();
+            ++solid;
+            EXPECT_EQ(layer, 0) << part->name() << "/" << collider->name();
+        }
+        if (kind != content::SectionKind::BarbedWire && kind != content::SectionKind::Hurdle) {
+            EXPECT_GT(solid, 0) << part->name();
         }
     }
-    int basins = 0;
-    for (const auto& section : sections) {
-        basins += section.kind == content::SectionKind::Water;
-    }
-    int found = 0;
-    for (engine::SceneObject* part : course.children()) {
-        found += part->name() == content::scene_names::kRunSurface;
-    }
-    EXPECT_EQ(found, basins);
 }
 
 TEST(LevelScene, SoundDeskHasEveryNamedSoundAndThreeThemes) {

@@ -189,14 +189,19 @@ TEST(LevelRace, RestartRebuildsTheSceneAndKeepsTheAnalytics) {
 
 namespace {
 
-// As playToTheFinish, calling `check` at every frame.
+bool heldAtAWall(const PlayerController& racer) {
+    return racer.IsClimbing && racer.CurrentMode != Mode::WallClimbing;
+}
+
+// As playToTheFinish, calling `check` at every frame, and climbing where a wall holds the runner.
 template <typename Check> bool playToTheFinishChecking(LevelScene& scene, Check check) {
     scene.press("Space");
     for (int step = 0; step < 400; ++step) {
         const bool stopped = scene.runUntil(
             [&] {
                 check();
-                return scene.player().IsLevelCompleted || scene.engine.time().timeScale == 0;
+                return scene.player().IsLevelCompleted || scene.engine.time().timeScale == 0 ||
+                       heldAtAWall(scene.player());
             },
             60);
         if (!stopped) {
@@ -204,6 +209,10 @@ template <typename Check> bool playToTheFinishChecking(LevelScene& scene, Check 
         }
         if (scene.player().IsLevelCompleted) {
             return true;
+        }
+        if (heldAtAWall(scene.player())) {
+            scene.press("3"); // climb: nothing else gets a runner over a wall
+            continue;
         }
         const int suggested = scene.suggestedMode();
         if (suggested == 0) {
@@ -216,14 +225,13 @@ template <typename Check> bool playToTheFinishChecking(LevelScene& scene, Check 
 
 } // namespace
 
-// Level 3 has a skateboard ramp, water and a wall (which racers still pass through): at no frame
+// Level 3 has a skateboard ramp, water and a wall: at no frame
 // is the camera inside any of the course's geometry, and at the wall it has had to come in.
 TEST(LevelRace, TheCameraNeverEntersTheCoursesGeometry) {
     LevelScene scene(2);
     scene.frames(2);
     auto* follow = scene.engine.first<CameraFollow>();
     ASSERT_NE(follow, nullptr);
-    EXPECT_NE(follow->obstacleLayers & engine::layerBit(content::kSectionLayer), 0u);
     EXPECT_NE(follow->obstacleLayers & engine::layerBit(0), 0u);
     const float near = scene.engine.first<engine::Camera>()->nearPlane;
     int pulledIn = 0;

@@ -76,8 +76,11 @@ void RaceScene::run(float seconds) {
 
 engine::SceneObject& RaceScene::racer(engine::Engine& e, const std::string& name, SelectPlayer type, int id,
                                       float z) {
-    static const auto modelData = controllerWith({"IsSketing", "IsDancing", "IsCrying", "IsOnStair"},
-                                                 {"IsRunning"}, {"StartSkating", "StopSkating"});
+    static const auto modelData = controllerWith(
+        {"IsSketing", "IsDancing", "IsCrying", "IsOnStair", "IsSwimming", "IsNotSwimming", "StartClimbing",
+         "IsCrawling", "Mirror"},
+        {"IsRunning", "IsCanSwim"},
+        {"StartSkating", "StopSkating", "StartSwimming", "IsClimbing", "StartCrawling", "StartHurdle"});
     engine::SceneObject& object = e.createObject(name);
     object.transform().setPosition({2.0f * static_cast<float>(id), 0, z});
     auto& tuning = object.addComponent<Propertise>();

@@ -79,6 +79,7 @@ class RaceScene {
 // Every sound the level flow and the racer ask for.
 inline const std::vector<std::string>& levelSounds() {
     static const std::vector<std::string> names = {"Theme", "LevelComplete", "LevelFail", "Confetti",
-                                                   "Blast", "SkateBoard",    "Fall"};
+                                                   "Blast", "SkateBoard",    "Fall",      "WaterSplash",
+                                                   "Mud",   "HurdleJump",    "AnimalHit"};
     return names;
 }

@@ -237,6 +237,37 @@ TEST(ObstacleVolumes, OnlyTheRacersOwnBodyCountsAndEachRacerIsRoutedOnItsOwn) {
     EXPECT_GE(second.count("CheckSwimming"), 3);
 }
 
+// A runner that has topped a wall and kept climbing mode is passed by at the next wall's foot; it
+// must not stand there for good once its player changes mode.
+TEST(ObstacleVolumes, AWallStartPassingByARunnerThatToppedAWallStartsItsClimbOnceItsModeChanges) {
+    VolumeScene scene;
+    scene.volume<climbing>(Process::Starting);
+    RecordingRacer& player = scene.racer(0);
+    player.PlayerType = SelectPlayer::Player;
+    player.ClimbClear = true;
+    RecordingRacer& computer = scene.racer(1);
+    computer.PlayerType = SelectPlayer::AI;
+    computer.ClimbClear = true; // only the player's runner is passed by
+    scene.moveTo(player.sceneObject(), 0);
+    scene.moveTo(computer.sceneObject(), 0);
+    scene.steps(5);
+    EXPECT_EQ(player.count("StartClimbing"), 1);
+    EXPECT_EQ(computer.count("StartClimbing"), 1);
+
+    player.ClimbClear = false; // what an accepted mode change does
+    computer.ClimbClear = false;
+    scene.steps(5);
+    EXPECT_EQ(player.count("StartClimbing"), 2) << "the start zone calls again, once";
+    EXPECT_EQ(computer.count("StartClimbing"), 1);
+
+    // A runner that came without ClimbClear gets no second call from staying.
+    RecordingRacer& fresh = scene.racer(2);
+    fresh.PlayerType = SelectPlayer::Player;
+    scene.moveTo(fresh.sceneObject(), 0);
+    scene.steps(5);
+    EXPECT_EQ(fresh.count("StartClimbing"), 1);
+}
+
 TEST(ObstacleVolumes, ASkateboardStartHandsEachRacerTheTargetOfItsIdAndSkipsAMissingOneWithAnError) {
     VolumeScene scene;
     auto& start = scene.volume<SkateBoard>(Process::Starting);
@@ -266,20 +297,6 @@ TEST(ObstacleVolumes, ASkateboardStartHandsEachRacerTheTargetOfItsIdAndSkipsAMis
             << racer->name();
     }
     EXPECT_EQ(log.count(engine::LogLevel::Error), 4);
-}
-
-TEST(ObstacleVolumes, AnOperationTheRacerDoesNotHaveYetIsReportedOncePerVolume) {
-    VolumeScene scene;
-    scene.volume<Swimming>(Process::Middle);
-    engine::SceneObject& racer = scene.body("Racer", 0);
-    racer.addComponent<PlayerController>();
-    engine::LogCapture log;
-    scene.steps(20);
-    int reports = 0;
-    for (const auto& line : log.lines()) {
-        reports += line.text.find("has no operation \"CheckSwimming\"") != std::string::npos;
-    }
-    EXPECT_EQ(reports, 1);
 }
 
 TEST(ObstacleVolumes, TheResetZonePutsAnyRacerBackOnItsBoardAtItsTarget) {
