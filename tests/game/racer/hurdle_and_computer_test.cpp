@@ -100,7 +100,7 @@ TEST(HurdleSection, ACleanJumpIsMirroredAboutHalfTheTimeTakesOffAt25AndLeavesAt1
         player.StartHurdle(engine::Ref<Hurdles>(&hurdle));
         mirrored += player.Animators[0]->getBool("Mirror");
     }
-    EXPECT_NEAR(mirrored, kJumps / 2, kJumps / 10);
+    EXPECT_NEAR(mirrored, kJumps * 0.5, kJumps * 0.1);
     EXPECT_TRUE(scene.playing("HurdleJump"));
     EXPECT_FLOAT_EQ(player.ForwardSpeed, 15.0f);
     EXPECT_TRUE(player.Animators[3]->isTriggerSet("StartHurdle"));
