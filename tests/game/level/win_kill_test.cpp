@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/store/file_store.h"
 #include "engine/store/key_value_store.h"
+#include "tests/support/killed_run.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -58,50 +59,6 @@ Progress stored(const fs::path& folder) {
             prefs->getInt("LastLevelStatus", -1)};
 }
 
-// Runs the win in a process of its own that is killed at its n-th disk sync; its wait status.
-int winKilledAtSync(const fs::path& folder, int n) {
-    std::vector<std::string> settings = {"LD_PRELOAD=" KILL_AT_SYNC_LIBRARY,
-                                         "KILL_AT_SYNC=" + std::to_string(n)};
-    // The sanitizer build's runtime wants to come first among the preloaded libraries.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    settings.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
-                       "verify_asan_link_order=0");
-    std::vector<char*> environment;
-    environment.reserve(settings.size());
-    for (std::string& setting : settings) {
-        environment.push_back(setting.data());
-    }
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("KILL_AT_SYNC=") &&
-            !text.starts_with("ASAN_OPTIONS=")) {
-            environment.push_back(*entry);
-        }
-    }
-    environment.push_back(nullptr);
-    const std::string program = WIN_ON_LAST_LEVEL;
-    std::string folderArgument = folder.string();
-    char* arguments[] = {const_cast<char*>(program.c_str()), folderArgument.data(), nullptr};
-    const std::string output = (folder / "win-output.txt").string();
-
-    const pid_t child = fork();
-    if (child == 0) {
-        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, STDOUT_FILENO);
-            dup2(fd, STDERR_FILENO);
-        }
-        execve(program.c_str(), arguments, environment.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) {
-        ADD_FAILURE() << "cannot run " << program;
-        return -1;
-    }
-    return status;
-}
-
 TEST(WinKilledAtEachSync, LeavesTheProgressOfBeforeOrAfterTheWin) {
     const Progress before{9, 2, 0}; // about to win the last of ten levels in the third round
     const Progress after{0, 3, 1};
@@ -110,10 +67,11 @@ TEST(WinKilledAtEachSync, LeavesTheProgressOfBeforeOrAfterTheWin) {
         ASSERT_LE(n, 100) << "the win does not finish even with no kill left";
         TempFolder folder;
         store(folder.path(), before);
-        const int status = winKilledAtSync(folder.path(), n);
+        const int status =
+            testsupport::runKilledAtSync(WIN_ON_LAST_LEVEL, KILL_AT_SYNC_LIBRARY, folder.path(), n);
         const Progress left = stored(folder.path());
         if (WIFEXITED(status)) {
-            ASSERT_EQ(WEXITSTATUS(status), 0) << testsupport::readFile(folder / "win-output.txt");
+            ASSERT_EQ(WEXITSTATUS(status), 0) << testsupport::readFile(folder / "run-output.txt");
             EXPECT_EQ(left, after) << "the win ran to its end";
             break;
         }
