@@ -209,6 +209,8 @@ class WorldImpl {
     void rebuildBody(BodyEntry& body);
     // Takes built bodies into the library world or out of it, as what can touch them changes.
     void settleMembership();
+    // The body's library pose (and its interpolation pose) <- its transform, noted as synced.
+    void placeAtTransform(BodyEntry& body);
     void enterWorld(BodyEntry& body);
     void leaveWorld(BodyEntry& body);
     void trackOutsideBodies(float fixedStep);

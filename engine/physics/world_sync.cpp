@@ -543,13 +543,7 @@ void WorldImpl::rebuildBody(BodyEntry& body) {
     rigid.setAngularFactor(lockFactor(settings));
     rigid.setGravity(settings.useGravity && !body.kinematic ? toBt(gravity_) : btVector3(0, 0, 0));
 
-    const Transform& transform = component.transform();
-    body.syncedPosition = transform.position();
-    body.syncedRotation = transform.rotation();
-    body.stamp = chainStamp(transform);
-    const btTransform pose = toBt(body.syncedPosition, body.syncedRotation);
-    rigid.setWorldTransform(pose);
-    rigid.setInterpolationWorldTransform(pose);
+    placeAtTransform(body);
     rigid.clearForces();
     const btVector3 linear = body.kinematic ? btVector3(0, 0, 0) : toBt(component.velocity_);
     const btVector3 angular =
@@ -600,16 +594,20 @@ void WorldImpl::settleMembership() {
     }
 }
 
-void WorldImpl::enterWorld(BodyEntry& body) {
-    RigidBody& component = *body.component;
-    btRigidBody& rigid = *body.body;
-    const Transform& transform = component.transform();
+void WorldImpl::placeAtTransform(BodyEntry& body) {
+    const Transform& transform = body.component->transform();
     body.syncedPosition = transform.position();
     body.syncedRotation = transform.rotation();
     body.stamp = chainStamp(transform);
     const btTransform pose = toBt(body.syncedPosition, body.syncedRotation);
-    rigid.setWorldTransform(pose);
-    rigid.setInterpolationWorldTransform(pose);
+    body.body->setWorldTransform(pose);
+    body.body->setInterpolationWorldTransform(pose);
+}
+
+void WorldImpl::enterWorld(BodyEntry& body) {
+    RigidBody& component = *body.component;
+    btRigidBody& rigid = *body.body;
+    placeAtTransform(body);
     world_->addRigidBody(&rigid);
     const bool neverSleeps = body.kinematic || !component.settings_.canSleep;
     rigid.forceActivationState(neverSleeps ? DISABLE_DEACTIVATION : ACTIVE_TAG);

@@ -7,7 +7,8 @@
 #include "game/rig/character_handle.h"
 #include "tests/game/level/race_scene.h"
 
-inline void giveRagdolls(RaceScene& scene, PlayerController& racer) {
+// On every model a ragdoll with its handle (hips one unit up), so that the shown one is the racer's.
+inline void giveModelRagdolls(RaceScene& scene, PlayerController& racer) {
     engine::Engine& e = scene.engine;
     for (size_t m = 0; m < racer.Characters.size(); ++m) {
         engine::SceneObject& model = *racer.Characters[m];
@@ -19,6 +20,11 @@ inline void giveRagdolls(RaceScene& scene, PlayerController& racer) {
         handle.ActiveRD.m_Animator = racer.Animators[m];
         handle.ActiveRD.HipsTransfrom = engine::Ref<engine::Transform>(&hips.transform());
     }
+}
+
+inline void giveRagdolls(RaceScene& scene, PlayerController& racer) {
+    giveModelRagdolls(scene, racer);
+    engine::Engine& e = scene.engine;
     engine::SceneObject& mud = e.createObject("Mud", &racer.sceneObject());
     auto& mudParticle = mud.addComponent<engine::ParticleSystem>();
     mudParticle.main.playOnAwake = false;

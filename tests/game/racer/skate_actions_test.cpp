@@ -8,6 +8,7 @@
 #include "game/rig/active_rd.h"
 #include "game/rig/character_handle.h"
 #include "tests/game/level/race_scene.h"
+#include "tests/game/racer/section_racer.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,7 @@ struct SkateSetup {
         engine::SceneObject& skid = e.createObject("Skid", &racer.sceneObject());
         racer.SkidParticle = skid.addComponent<engine::ParticleSystem>();
         skid.setActive(false);
-        for (size_t m = 0; m < racer.Characters.size(); ++m) {
-            engine::SceneObject& model = *racer.Characters[m];
-            engine::SceneObject& hips = e.createObject("Hips", &model);
-            hips.transform().setLocalPosition({0, 1, 0});
-            model.addComponent<ActiveRD>();
-            auto& handle = model.addComponent<CharacterHandle>();
-            handle.CharacterMode = static_cast<Mode>(m);
-            handle.ActiveRD.m_Animator = racer.Animators[m];
-            handle.ActiveRD.HipsTransfrom = engine::Ref<engine::Transform>(&hips.transform());
-        }
+        giveModelRagdolls(scene, racer);
         target = &e.createObject("Target");
         target->transform().setPosition(racer.transform().position() + Vec3{0, 0, -2});
         scene.frames(2); // the handles and ragdolls set themselves up
