@@ -115,18 +115,12 @@ OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::stri
             return OpenOutcome::Damaged;
         }
     }
-    {
-        Statement mode(db_, "PRAGMA journal_mode=DELETE");
-        const int rc = mode.prepared() ? mode.step() : mode.prepareResult();
-        if (rc != SQLITE_ROW) {
-            return failed(rc);
-        }
-    }
     if (!execute("PRAGMA synchronous=FULL")) {
         return failed(sqlite3_errcode(db_));
     }
 
-    // The table: made when absent, refused when it has another shape.
+    // The table: made when absent (below), refused when it has another shape.
+    bool missingTable = false;
     {
         Statement info(db_, "PRAGMA table_info(prefs)");
         if (!info.prepared()) {
@@ -151,31 +145,46 @@ OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::stri
         if (rc != SQLITE_DONE) {
             return failed(rc);
         }
-        if (columns == 0) {
-            if (!execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) {
-                return failed(sqlite3_errcode(db_));
-            }
-        } else if (columns != 2 || !keyOk || !valueOk) {
+        missingTable = columns == 0;
+        if (!missingTable && (columns != 2 || !keyOk || !valueOk)) {
             reason = "the table prefs has an unexpected shape";
             return OpenOutcome::Damaged;
         }
     }
 
     // A write that is rolled back proves now, not at the first real change, that the file and
-    // its folder (where the journal goes) can be written.
+    // its folder (where the journal goes) can be written. A missing table is made in the same
+    // transaction, so that a file found unusable here is moved aside as it was found.
     if (!execute("BEGIN IMMEDIATE")) {
         return failed(sqlite3_errcode(db_));
     }
-    const bool probed = execute("INSERT OR REPLACE INTO prefs(key, value) VALUES('', 0)");
+    const bool probed =
+        (!missingTable || execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")) &&
+        execute("SAVEPOINT probe") && execute("INSERT OR REPLACE INTO prefs(key, value) VALUES('', 0)");
     const int probeRc = sqlite3_extended_errcode(db_);
     const std::string probeMessage = sqlite3_errmsg(db_);
-    execute("ROLLBACK");
+    const bool kept = probed && execute("ROLLBACK TO probe") && execute("RELEASE probe") && execute("COMMIT");
+    if (!kept) {
+        execute("ROLLBACK");
+    }
     if (!probed) {
         reason = probeMessage;
         // A file whose header marks a format SQLite only reads refuses writes with the plain
         // read-only code; a folder or a lock that refuses them says so with an extended one.
         const bool fileRefusesWrites = probeRc == SQLITE_READONLY;
         return isDamage(probeRc) || fileRefusesWrites ? OpenOutcome::Damaged : OpenOutcome::Unusable;
+    }
+    if (!kept) {
+        return failed(sqlite3_errcode(db_));
+    }
+    // Only a file known to be usable leaves a write-ahead log for the plain journal, which
+    // rewrites its header.
+    {
+        Statement mode(db_, "PRAGMA journal_mode=DELETE");
+        const int rc = mode.prepared() ? mode.step() : mode.prepareResult();
+        if (rc != SQLITE_ROW) {
+            return failed(rc);
+        }
     }
 
     {

@@ -197,6 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                "000000d3000000000002ffffffffffffffff"
                                                "ffffffff00000015ffffffffffffffffffffff52494d"));
                    }},
+        // Found by fuzzing: a write-ahead-log file without the table that refuses the first write;
+        // making the table and leaving the log mode used to change it before it was moved aside.
+        DamageCase{"WalFileThatRefusesWrites",
+                   [](const fs::path& file) {
+                       fs::copy_file(fs::path(STORE_SEEDS) / "wal-file-that-refuses-writes", file);
+                   }},
         DamageCase{"WrongColumnType",
                    [](const fs::path& file) {
                        runSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT);");
