@@ -184,6 +184,11 @@ class WorldImpl {
 
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 gravity);
+    int solverIterations() const;
+    void setSolverIterations(int iterations);
+
+    void setMeasuringStepCost(bool on);
+    PhysicsWorld::StepCost stepCost() const { return stepCost_; }
 
     int bodyCount() const;
     int simulatedBodyCount() const;
@@ -259,6 +264,8 @@ class WorldImpl {
     std::uint32_t nextId_ = 1;
     bool structureChanged_ = true;
     bool jointsChanged_ = false;
+    bool measuringStepCost_ = false;
+    PhysicsWorld::StepCost stepCost_;
     bool membershipChanged_ = false;
     std::uint32_t matrix_[32];
 

@@ -8,6 +8,7 @@
 #include "engine/physics/world_impl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -697,11 +698,23 @@ void WorldImpl::writeBack() {
 }
 
 void WorldImpl::step(float fixedStep) {
+    using Clock = std::chrono::steady_clock;
+    // The clock is read only while the cost is measured.
+    const bool measuring = measuringStepCost_;
+    const auto now = [measuring] { return measuring ? Clock::now() : Clock::time_point{}; };
+    const Clock::time_point start = now();
     sync();
     trackOutsideBodies(fixedStep);
+    const Clock::time_point libraryStart = now();
     world_->stepSimulation(fixedStep, 0, fixedStep);
+    const Clock::time_point libraryEnd = now();
     writeBack();
     updateTriggers();
+    if (measuring && measuringStepCost_) {
+        ++stepCost_.steps;
+        stepCost_.seconds += std::chrono::duration<double>(now() - start).count();
+        stepCost_.librarySeconds += std::chrono::duration<double>(libraryEnd - libraryStart).count();
+    }
 }
 
 } // namespace engine::physics_detail
