@@ -173,6 +173,9 @@ void WorldImpl::setLayerCollision(int a, int b, bool collide) {
 }
 
 LayerMask WorldImpl::collideMaskOf(LayerMask layers) const {
+    if (layers == 0) {
+        return 0; // a body without a solid collider, as every animated bone is
+    }
     if (std::has_single_bit(layers)) {
         return matrix_[std::countr_zero(layers)]; // the common case: one layer
     }

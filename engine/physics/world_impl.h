@@ -40,11 +40,6 @@ inline btTransform toBt(Vec3 position, Quat rotation) {
     return btTransform(toBt(rotation), toBt(position));
 }
 
-// A fingerprint of a transform and its ancestors: it changes whenever any of their local values
-// change or the chain itself changes, so an unchanged stamp means an unchanged world placement
-// and nothing needs to be computed. Never 0, which marks "not seen yet".
-std::uint64_t chainStamp(const Transform& transform);
-
 // What a collision object's user pointer leads to.
 struct WorldEntry {
     WorldImpl* world = nullptr;
@@ -73,7 +68,7 @@ struct ColliderEntry : WorldEntry {
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
     SceneObject* parentSeen = nullptr;
-    std::uint64_t stamp = 0; // of the transform chain at the last sync (see chainStamp)
+    std::uint64_t stamp = 0; // the transform's world stamp at the last sync; 0: not seen yet
     Vec3 syncedPosition;
     Quat syncedRotation;
     btTransform childTransform; // relative to the owner body
