@@ -227,6 +227,7 @@ void Engine::awakenNow(Component& component) {
 }
 
 void Engine::registerComponent(Component& component) {
+    component.creationNumber_ = Component::takeCreationNumber();
     registry_.add(component);
     hookLists_.add(component);
     if (batchDepth_ > 0) {
@@ -259,6 +260,7 @@ void Engine::activate(Component& component) {
     }
     if (component.enabled_ && !component.enabledCalled_) {
         component.enabledCalled_ = true;
+        hookLists_.enabled(component);
         guarded(component, "onEnable", [&] { component.onEnable(); });
         if (!component.firstFrameDone_ && !component.awaitingFirstFrame_) {
             component.awaitingFirstFrame_ = true;
@@ -270,6 +272,7 @@ void Engine::activate(Component& component) {
 void Engine::deactivate(Component& component) {
     if (component.enabledCalled_) {
         component.enabledCalled_ = false;
+        hookLists_.disabled(component);
         guarded(component, "onDisable", [&] { component.onDisable(); });
     }
 }

@@ -116,6 +116,8 @@ class Engine {
     // Frames of `realDelta` until `gameSeconds` of game time have passed (or the quit is asked).
     void runFor(double gameSeconds, float realDelta);
     bool inFrame() const { return inFrame_; }
+    // How many components a per-frame walk goes through (for diagnostics and tests).
+    size_t frameHookMembers(FrameHookLists::Hook hook) const { return hookLists_.memberCount(hook); }
 
     // Runs onQuit on every live component, once, and marks the engine as quitting.
     void quit();
