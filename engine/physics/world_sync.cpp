@@ -536,6 +536,7 @@ void WorldImpl::rebuildBody(BodyEntry& body) {
 
     placeAtTransform(body);
     rigid.clearForces();
+    component.settleMotion();
     const btVector3 linear = body.kinematic ? btVector3(0, 0, 0) : toBt(component.velocity_);
     const btVector3 angular =
         body.kinematic ? btVector3(0, 0, 0) : toBt(component.angularVelocity_) * lockFactor(settings);
@@ -631,17 +632,18 @@ void WorldImpl::trackOutsideBodies(float fixedStep) {
         if (stamp == body.stamp) {
             component.velocity_ = Vec3::zero();
             component.angularVelocity_ = Vec3::zero();
+            component.motionPending_ = false;
             continue;
         }
         body.stamp = stamp;
         const Vec3 position = transform.position();
         const Quat rotation = transform.rotation();
-        btVector3 linear;
-        btVector3 angular;
-        btTransformUtil::calculateVelocity(toBt(body.stepPosition, body.stepRotation),
-                                           toBt(position, rotation), fixedStep, linear, angular);
-        component.velocity_ = fromBt(linear);
-        component.angularVelocity_ = fromBt(angular);
+        component.motionFromPosition_ = body.stepPosition;
+        component.motionFromRotation_ = body.stepRotation;
+        component.motionToPosition_ = position;
+        component.motionToRotation_ = rotation;
+        component.motionSeconds_ = fixedStep;
+        component.motionPending_ = true;
         body.stepPosition = position;
         body.stepRotation = rotation;
     }
@@ -666,6 +668,7 @@ void WorldImpl::writeBack() {
         }
         RigidBody& component = *body->component;
         const btRigidBody& rigid = *body->body;
+        component.motionPending_ = false; // the library's velocity stands from here on
         if (body->kinematic) {
             component.velocity_ = fromBt(rigid.getLinearVelocity());
             component.angularVelocity_ = fromBt(rigid.getAngularVelocity());
