@@ -1,0 +1,43 @@
+#pragma once
+// A lookup kept until the scene's shape changes (see Engine::structureVersion): the component of
+// a type on an object, the canvas above it. A read while the shape is unchanged is a comparison;
+// the first read after a change looks again.
+//
+//   mutable engine::StructureCached<UiRect> rect_;
+//   UiRect* rect() const {
+//       return rect_.get(engine().structureVersion(), [&] { return sceneObject().getComponent<UiRect>(); });
+//   }
+//
+// A destroyed target always changes the shape, so the pointer kept here never outlives it. A copy
+// starts empty: a cloned component must look up its own neighbours.
+
+#include <cstdint>
+
+namespace engine {
+
+template <typename T> class StructureCached {
+  public:
+    StructureCached() = default;
+    StructureCached(const StructureCached&) {}
+    StructureCached& operator=(const StructureCached&) {
+        forget();
+        return *this;
+    }
+
+    template <typename Find> T* get(std::uint64_t structureVersion, Find&& find) {
+        if (!known_ || seen_ != structureVersion) {
+            value_ = find();
+            seen_ = structureVersion;
+            known_ = true;
+        }
+        return value_;
+    }
+    void forget() { known_ = false; }
+
+  private:
+    T* value_ = nullptr;
+    std::uint64_t seen_ = 0;
+    bool known_ = false;
+};
+
+} // namespace engine
