@@ -1,17 +1,18 @@
 #pragma once
 // A lookup kept until the scene's shape changes (see Engine::structureVersion): the component of
-// a type on an object, the canvas above it. A read while the shape is unchanged is a comparison;
-// the first read after a change looks again.
+// a type on an object, the rectangles of an object's children. A read while the shape is
+// unchanged is a comparison; the first read after a change looks again.
 //
-//   mutable engine::StructureCached<UiRect> rect_;
+//   mutable engine::StructureCached<UiRect*> rect_;
 //   UiRect* rect() const {
 //       return rect_.get(engine().structureVersion(), [&] { return sceneObject().getComponent<UiRect>(); });
 //   }
 //
-// A destroyed target always changes the shape, so the pointer kept here never outlives it. A copy
-// starts empty: a cloned component must look up its own neighbours.
+// A destroyed component or object always changes the shape, so pointers kept here never outlive
+// their targets. A copy starts empty: a cloned component looks up its own neighbours.
 
 #include <cstdint>
+#include <utility>
 
 namespace engine {
 
@@ -24,18 +25,21 @@ template <typename T> class StructureCached {
         return *this;
     }
 
-    template <typename Find> T* get(std::uint64_t structureVersion, Find&& find) {
+    template <typename Find> const T& get(std::uint64_t structureVersion, Find&& find) {
         if (!known_ || seen_ != structureVersion) {
-            value_ = find();
+            value_ = std::forward<Find>(find)();
             seen_ = structureVersion;
             known_ = true;
         }
         return value_;
     }
-    void forget() { known_ = false; }
+    void forget() {
+        value_ = T{};
+        known_ = false;
+    }
 
   private:
-    T* value_ = nullptr;
+    T value_{};
     std::uint64_t seen_ = 0;
     bool known_ = false;
 };

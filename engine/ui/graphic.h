@@ -31,7 +31,7 @@ class Graphic : public Component {
   private:
     Color color_ = Color::white();
     bool catchesPointer_ = true;
-    mutable StructureCached<UiRect> rect_;
+    mutable StructureCached<UiRect*> rect_;
 };
 
 } // namespace engine
