@@ -111,6 +111,11 @@ class Engine {
     const Time& time() const { return time_; }
     void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
     void setFixedStep(float step) { time_.fixedStep = step < 0 ? 0 : step; }
+    // The step at time scale 1; the current step becomes it times the time scale.
+    void setNormalFixedStep(float step) {
+        time_.normalFixedStep = step < 0 ? 0 : step;
+        setFixedStep(time_.timeScale * time_.normalFixedStep);
+    }
 
     // One frame of `realDelta` seconds of real time.
     void frame(float realDelta);
