@@ -40,7 +40,11 @@ void Component::setEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
-    if (object_ == nullptr || object_->isTemplate()) {
+    if (object_ == nullptr) {
+        return;
+    }
+    engine().noteStructureChange();
+    if (object_->isTemplate()) {
         return;
     }
     if (enabled) {

@@ -44,6 +44,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& made = *object;
     objects_.push_back(std::move(object));
+    noteStructureChange();
     if (parent != nullptr && !parent->destroyed_) {
         made.template_ = parent->template_;
         made.parent_ = parent;
@@ -88,6 +89,7 @@ void Engine::destroy(SceneObject& object) {
 
 void Engine::destroyTree(SceneObject& object) {
     object.destroyed_ = true;
+    noteStructureChange();
     hasDestroyed_ = true;
     if (object.template_) {
         std::erase_if(templatesByFolder_, [&](const auto& entry) { return entry.second == &object; });
@@ -113,6 +115,7 @@ void Engine::destroy(Component& component) {
         }
     }
     component.destroyed_ = true;
+    noteStructureChange();
     component.endLife();
     hasDestroyed_ = true;
     scheduler_.cancelAllCalls(component);

@@ -21,6 +21,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,6 +67,12 @@ class Engine {
     template <typename T> T* first() const { return registry_.template first<T>(); }
 
     const std::vector<SceneObject*>& roots() const { return roots_; }
+
+    // Grows with every change of the scene's shape: an object made, destroyed or moved among its
+    // siblings or to another parent; a component added, destroyed, enabled or disabled. A lookup
+    // that depends only on these (the canvas above a UI element, the rectangle on an object) may
+    // be kept until it changes; see StructureCached.
+    std::uint64_t structureVersion() const { return structureVersion_; }
 
     // --- Templates ------------------------------------------------------------------------------
     // A template is a dormant object tree: never updated, never found, only copied.
@@ -157,6 +164,7 @@ class Engine {
     void deactivate(Component& component); // object became inactive or component disabled
     void destroyTree(SceneObject& object);
     void endBatch();
+    void noteStructureChange() { ++structureVersion_; }
 
     template <typename Call> void forEachSystem(Call&& call);
 
@@ -176,6 +184,7 @@ class Engine {
     std::vector<Component*> batchPending_;
     int batchDepth_ = 0;
     bool hasDestroyed_ = false;
+    std::uint64_t structureVersion_ = 0;
 
     Scheduler scheduler_{time_};
 
