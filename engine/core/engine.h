@@ -69,7 +69,8 @@ class Engine {
     const std::vector<SceneObject*>& roots() const { return roots_; }
 
     // Grows with every change of the scene's shape: an object made, destroyed or moved among its
-    // siblings or to another parent; a component added, destroyed, enabled or disabled. A lookup
+    // siblings or to another parent, or put on another layer; a component added, destroyed,
+    // enabled or disabled. A lookup
     // that depends only on these (the canvas above a UI element, the rectangle on an object) may
     // be kept until it changes; see StructureCached.
     std::uint64_t structureVersion() const { return structureVersion_; }

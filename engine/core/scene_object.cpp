@@ -57,7 +57,10 @@ void SceneObject::setLayer(int layer) {
         logError("Layer {} for \"{}\" is outside 0..31", layer, name_);
         return;
     }
-    layer_ = layer;
+    if (layer_ != layer) {
+        layer_ = layer;
+        engine_->noteStructureChange();
+    }
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {

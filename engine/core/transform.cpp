@@ -17,12 +17,17 @@ Vec3 divide(Vec3 value, Vec3 by) {
     return {safeDivide(value.x, by.x), safeDivide(value.y, by.y), safeDivide(value.z, by.z)};
 }
 
+std::atomic<std::uint64_t> lastWorldStamp{0};
+
 std::uint64_t nextWorldStamp() {
-    static std::atomic<std::uint64_t> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    return lastWorldStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 } // namespace
+
+std::uint64_t Transform::latestWorldStamp() {
+    return lastWorldStamp.load(std::memory_order_relaxed);
+}
 
 Transform::Transform(SceneObject& owner) : object_(&owner), worldStamp_(nextWorldStamp()) {}
 

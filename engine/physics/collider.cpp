@@ -16,15 +16,22 @@ Collider::~Collider() {
     }
 }
 
+void Collider::settingsChanged() {
+    ++settingsVersion_;
+    if (auto* entry = link_.get()) {
+        entry->world->noteEdit();
+    }
+}
+
 void Collider::setSettings(const ColliderSettings& settings) {
     settings_ = settings;
-    ++settingsVersion_;
+    settingsChanged();
 }
 
 void Collider::setTrigger(bool trigger) {
     if (settings_.isTrigger != trigger) {
         settings_.isTrigger = trigger;
-        ++settingsVersion_;
+        settingsChanged();
     }
 }
 

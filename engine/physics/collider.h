@@ -56,6 +56,8 @@ class Collider : public ComponentOf<Collider> {
   private:
     friend class physics_detail::WorldImpl;
 
+    void settingsChanged(); // a setting the world must apply at its next sync
+
     ColliderSettings settings_;
     unsigned settingsVersion_ = 0;
     physics_detail::WorldLink<physics_detail::ColliderEntry> link_;

@@ -24,7 +24,7 @@ void RigidBody::setSettings(const RigidBodySettings& settings) {
         logError("Rigid body mass must be above 0, not {}; keeping {}", settings.mass, previousMass);
         settings_.mass = previousMass;
     }
-    ++settingsVersion_;
+    settingsChanged();
 }
 
 void RigidBody::setMass(float mass) {
@@ -36,14 +36,14 @@ void RigidBody::setMass(float mass) {
 void RigidBody::setUseGravity(bool useGravity) {
     if (settings_.useGravity != useGravity) {
         settings_.useGravity = useGravity;
-        ++settingsVersion_;
+        settingsChanged();
     }
 }
 
 void RigidBody::setKinematic(bool kinematic) {
     if (settings_.isKinematic != kinematic) {
         settings_.isKinematic = kinematic;
-        ++settingsVersion_;
+        settingsChanged();
     }
 }
 
@@ -51,13 +51,13 @@ void RigidBody::setRotationLocks(bool x, bool y, bool z) {
     settings_.lockRotationX = x;
     settings_.lockRotationY = y;
     settings_.lockRotationZ = z;
-    ++settingsVersion_;
+    settingsChanged();
 }
 
 void RigidBody::setCanSleep(bool canSleep) {
     if (settings_.canSleep != canSleep) {
         settings_.canSleep = canSleep;
-        ++settingsVersion_;
+        settingsChanged();
     }
 }
 
@@ -72,22 +72,36 @@ void RigidBody::resolveMotion() const {
     motionPending_ = false;
 }
 
+void RigidBody::settingsChanged() {
+    ++settingsVersion_;
+    noteEdit();
+}
+
+void RigidBody::noteEdit() const {
+    if (auto* entry = link_.get()) {
+        entry->world->noteEdit();
+    }
+}
+
 void RigidBody::setVelocity(Vec3 velocity) {
     settleMotion();
     velocity_ = velocity;
     velocityChanged_ = true;
+    noteEdit();
 }
 
 void RigidBody::setAngularVelocity(Vec3 velocity) {
     settleMotion();
     angularVelocity_ = velocity;
     velocityChanged_ = true;
+    noteEdit();
 }
 
 void RigidBody::addVelocityChange(Vec3 change) {
     settleMotion();
     velocity_ += change;
     velocityChanged_ = true;
+    noteEdit();
 }
 
 bool RigidBody::isSimulated() const {

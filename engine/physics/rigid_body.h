@@ -91,6 +91,8 @@ class RigidBody : public ComponentOf<RigidBody> {
         }
     }
     void resolveMotion() const;
+    void settingsChanged(); // a setting the world must apply at its next sync
+    void noteEdit() const;
 
     mutable Vec3 velocity_;
     mutable Vec3 angularVelocity_;

@@ -161,6 +161,8 @@ class WorldImpl {
 
     // Brings the library world up to date with the scene: structure, settings, poses.
     void sync();
+    // A component's setting or velocity changed.
+    void noteEdit() { edited_ = true; }
     // One step: sync, step, write back, trigger calls.
     void step(float fixedStep);
 
@@ -259,6 +261,11 @@ class WorldImpl {
     std::uint32_t nextId_ = 1;
     bool structureChanged_ = true;
     bool jointsChanged_ = false;
+    // A setting, velocity, membership or the world's own rules changed since the last sync; with
+    // no such edit, no transform changed and the same scene shape, a sync has nothing to do.
+    bool edited_ = true;
+    std::uint64_t syncedWorldStamp_ = 0;
+    std::uint64_t syncedStructure_ = 0;
     bool measuringStepCost_ = false;
     PhysicsWorld::StepCost stepCost_;
     bool membershipChanged_ = false;

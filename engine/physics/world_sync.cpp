@@ -62,6 +62,7 @@ BodyEntry* WorldImpl::bodyEntryOn(const SceneObject& object) {
 // --- Membership ------------------------------------------------------------------------------------
 
 void WorldImpl::addBody(RigidBody& component) {
+    edited_ = true;
     if (component.link_.get() != nullptr) {
         return;
     }
@@ -83,6 +84,7 @@ void WorldImpl::addBody(RigidBody& component) {
 }
 
 void WorldImpl::removeBody(RigidBody& component) {
+    edited_ = true;
     BodyEntry* entry = component.link_.get();
     if (entry == nullptr) {
         return;
@@ -115,6 +117,7 @@ void WorldImpl::releaseBody(BodyEntry& body) {
 }
 
 void WorldImpl::addCollider(Collider& component) {
+    edited_ = true;
     if (component.link_.get() != nullptr) {
         return;
     }
@@ -129,6 +132,7 @@ void WorldImpl::addCollider(Collider& component) {
 }
 
 void WorldImpl::removeCollider(Collider& component, Leaving how) {
+    edited_ = true;
     ColliderEntry* entry = component.link_.get();
     if (entry == nullptr) {
         return;
@@ -174,6 +178,13 @@ void WorldImpl::dismantle(BodyEntry& body) {
 // --- Sync ------------------------------------------------------------------------------------------
 
 void WorldImpl::sync() {
+    // Queries come several to a frame with nothing moved between them.
+    if (!edited_ && !structureChanged_ && !membershipChanged_ && !jointsChanged_ &&
+        syncedWorldStamp_ == Transform::latestWorldStamp() &&
+        syncedStructure_ == engine_.structureVersion()) {
+        return;
+    }
+    edited_ = false;
     for (const auto& body : bodies_) {
         if (body->component->sceneObject().parent() != body->parentSeen) {
             structureChanged_ = true;
@@ -319,6 +330,8 @@ void WorldImpl::sync() {
     if (jointsChanged_) {
         buildJoints();
     }
+    syncedWorldStamp_ = Transform::latestWorldStamp();
+    syncedStructure_ = engine_.structureVersion();
 }
 
 void WorldImpl::resolveOwners() {

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace physicstest {
 namespace {
@@ -208,6 +209,49 @@ TEST_F(QueryTest, CollidersFollowTheirSettingsAndScale) {
     EXPECT_NEAR(distance(), 10 - 0.5f * 4, 1e-3f) << "a sphere takes the largest scale";
     wall.getComponent<Collider>()->setTrigger(true);
     EXPECT_FLOAT_EQ(distance(), -1.0f);
+}
+
+// Two queries with nothing done between them see the same world; anything done between them
+// shows at the second.
+TEST_F(QueryTest, EveryKindOfChangeBetweenTwoQueriesShowsAtTheSecond) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& wall, SceneObject& holder)> change;
+        float expected; // distance to the first hit along +z, -1 for none
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](SceneObject&, SceneObject&) {}, 9.5f},
+        {"its layer", [](SceneObject& wall, SceneObject&) { wall.setLayer(7); }, -1},
+        {"its parent moved",
+         [](SceneObject&, SceneObject& holder) {
+             holder.transform().setPosition({0, 0, 2});
+         },
+         6.5f},
+        {"reparented", [](SceneObject& wall, SceneObject&) { wall.setParent(nullptr, false); }, 4.5f},
+        {"disabled",
+         [](SceneObject& wall, SceneObject&) { wall.getComponent<Collider>()->setEnabled(false); }, -1},
+        {"hidden", [](SceneObject&, SceneObject& holder) { holder.setActive(false); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Engine fresh;
+        fresh.setFixedStep(kStep);
+        auto& queries = fresh.system<engine::PhysicsWorld>();
+        SceneObject& holder = fresh.createObject("holder");
+        holder.transform().setPosition({0, 0, 5});
+        SceneObject& wall = fresh.createObject("wall", &holder);
+        wall.transform().setLocalPosition({0, 0, 5});
+        wall.addComponent<Collider>(box({1, 1, 1}));
+        const LayerMask layers = engine::kAllLayers & ~layerBit(7);
+        const auto distance = [&] {
+            const auto hit = queries.raycast({.origin = {0, 0, 0}, .direction = {0, 0, 1}, .layers = layers});
+            return hit ? hit->distance : -1.0f;
+        };
+        fresh.runFrames(2, kStep);
+        ASSERT_NEAR(distance(), 9.5f, 1e-3f);
+        c.change(wall, holder);
+        EXPECT_NEAR(distance(), c.expected, 1e-3f);
+    }
 }
 
 TEST_F(QueryTest, BadQueriesAreErrorsWithoutResults) {
