@@ -1,8 +1,14 @@
 #include "engine/core/component_registry.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
+
+size_t ComponentRegistry::newTypeNumber() {
+    static std::atomic<size_t> count{0};
+    return count.fetch_add(1, std::memory_order_relaxed);
+}
 
 void ComponentRegistry::add(Component& component) {
     all_.push_back(&component);

@@ -112,15 +112,28 @@ class ComponentRegistry {
         std::vector<TypeList*> lists;
     };
 
+    // A type's list is found by a small number the type gets on its first question, so that the
+    // frequent questions ("the one GameHandler") cost an index, not a hash of the type's name.
     template <typename T> TypeList& listOf() const {
+        static const size_t id = newTypeNumber();
+        if (id < listsByNumber_.size() && listsByNumber_[id] != nullptr) {
+            return *listsByNumber_[id];
+        }
         static const Cast cast = [](Component& component) -> void* { return dynamic_cast<T*>(&component); };
-        return list(std::type_index(typeid(T)), cast);
+        TypeList& found = list(std::type_index(typeid(T)), cast);
+        if (listsByNumber_.size() <= id) {
+            listsByNumber_.resize(id + 1, nullptr);
+        }
+        listsByNumber_[id] = &found;
+        return found;
     }
     TypeList& list(std::type_index type, Cast cast) const;
+    static size_t newTypeNumber();
 
     std::vector<Component*> all_;
     mutable std::vector<std::unique_ptr<TypeList>> lists_;
     mutable std::unordered_map<std::type_index, TypeList*> listByType_;
+    mutable std::vector<TypeList*> listsByNumber_;
     std::unordered_map<std::type_index, Membership> membership_;
 };
 
