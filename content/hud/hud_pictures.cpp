@@ -263,24 +263,8 @@ TextureHandle drawOrRead(const PictureRecipe& recipe) {
     return drawn;
 }
 
-// The program's pictures, each made on first use.
-const std::vector<NamedPicture>& pictures() {
-    static const std::vector<NamedPicture> made = [] {
-        std::vector<NamedPicture> all;
-        for (const PictureRecipe& recipe : pictureRecipes()) {
-            auto texture = Texture::madeOnFirstUse(recipe.width, recipe.height,
-                                                   [&recipe] { return drawOrRead(recipe); });
-            texture->wrap = engine::TextureWrap::Clamp;
-            texture->name = recipe.name;
-            all.push_back({recipe.name, texture});
-        }
-        return all;
-    }();
-    return made;
-}
-
 TextureHandle picture(std::string_view name) {
-    for (const NamedPicture& named : pictures()) {
+    for (const NamedPicture& named : allPictures()) {
         if (named.name == name) {
             return named.texture;
         }
@@ -296,11 +280,24 @@ std::string pictureCacheKey(std::string_view name, int width, int height) {
            " rgba8 drawing " + kPictureDrawingVersion;
 }
 
-std::vector<NamedPicture> allPictures() {
-    return pictures();
+std::vector<NamedPicture> picturesOnFirstUse() {
+    std::vector<NamedPicture> all;
+    for (const PictureRecipe& recipe : pictureRecipes()) {
+        auto texture =
+            Texture::madeOnFirstUse(recipe.width, recipe.height, [&recipe] { return drawOrRead(recipe); });
+        texture->wrap = engine::TextureWrap::Clamp;
+        texture->name = recipe.name;
+        all.push_back({recipe.name, texture});
+    }
+    return all;
 }
 
-std::vector<NamedPicture> drawAllPicturesAfresh() {
+const std::vector<NamedPicture>& allPictures() {
+    static const std::vector<NamedPicture> made = picturesOnFirstUse();
+    return made;
+}
+
+std::vector<NamedPicture> drawPicturesNow() {
     std::vector<NamedPicture> all;
     for (const PictureRecipe& recipe : pictureRecipes()) {
         all.push_back({recipe.name, recipe.draw(recipe.width, recipe.height)});

@@ -54,16 +54,17 @@ struct ResultsPictures {
 
 const ResultsPictures& resultsPictures();
 
-// Every picture of both sets with its name (the name of its cache entry is "picture-<name>").
+// Every picture of both sets with its name (its cache entry is "picture-<name>").
 struct NamedPicture {
     std::string name;
     engine::TextureHandle texture;
 };
-std::vector<NamedPicture> allPictures();
-
-// The same pictures drawn now, bypassing the first-use and cache path: the reference the others
-// must match, in the order of allPictures().
-std::vector<NamedPicture> drawAllPicturesAfresh();
+// The program's pictures, those that hudPictures() and resultsPictures() hand out.
+const std::vector<NamedPicture>& allPictures();
+// A new set of the same pictures, made on first use through the cache folder.
+std::vector<NamedPicture> picturesOnFirstUse();
+// The same pictures drawn now, without the cache: the reference the others must match.
+std::vector<NamedPicture> drawPicturesNow();
 
 // The key of a picture's cache entry.
 std::string pictureCacheKey(std::string_view name, int width, int height);
