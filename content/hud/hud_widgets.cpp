@@ -1,5 +1,6 @@
 #include "content/hud/hud_widgets.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/event_system.h"
@@ -9,8 +10,22 @@
 
 namespace content {
 
+namespace {
+
+bool sameBits(engine::Vec3 a, engine::Vec3 b) {
+    return !(a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y || a.z < b.z || a.z > b.z);
+}
+
+bool sameBits(engine::Quat a, engine::Quat b) {
+    return !(a.w < b.w || a.w > b.w || a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y || a.z < b.z ||
+             a.z > b.z);
+}
+
+} // namespace
+
 void TextShadow::follow() {
-    engine::Label* shadow = getComponent<engine::Label>();
+    const std::uint64_t structure = engine().structureVersion();
+    engine::Label* shadow = shadow_.get(structure, [this] { return getComponent<engine::Label>(); });
     const engine::Label* source = Source.tryGet();
     if (shadow == nullptr) {
         return;
@@ -23,13 +38,16 @@ void TextShadow::follow() {
     if (shadow->text() != source->text()) {
         shadow->setText(source->text());
     }
-    shadow->setFontSize(source->fontSize());
+    if (shadow->fontSize() < source->fontSize() || shadow->fontSize() > source->fontSize()) {
+        shadow->setFontSize(source->fontSize());
+    }
     shadow->setAlignment(source->horizontalAlignment(), source->verticalAlignment());
     engine::Color color = ShadowColor;
     color.a *= source->color().a;
     shadow->setColor(color);
 
-    engine::UiRect* own = getComponent<engine::UiRect>();
+    // The rectangle's setters do nothing when handed the values it has.
+    engine::UiRect* own = rect_.get(structure, [this] { return getComponent<engine::UiRect>(); });
     const engine::UiRect* theirs = source->rect();
     if (own != nullptr && theirs != nullptr) {
         own->setAnchors(theirs->anchorMin(), theirs->anchorMax());
@@ -39,28 +57,40 @@ void TextShadow::follow() {
     }
     const engine::Transform& from = source->transform();
     engine::Transform& to = transform();
-    to.setLocalScale(from.localScale());
-    to.setLocalRotation(from.localRotation());
+    if (!sameBits(to.localScale(), from.localScale())) {
+        to.setLocalScale(from.localScale());
+    }
+    if (!sameBits(to.localRotation(), from.localRotation().normalized())) {
+        to.setLocalRotation(from.localRotation());
+    }
 }
 
 void ButtonRow::arrange() {
-    std::vector<engine::UiRect*> shown;
+    const std::vector<Child>& children = children_.get(engine().structureVersion(), [this] {
+        std::vector<Child> found;
+        for (engine::SceneObject* child : sceneObject().children()) {
+            if (engine::UiRect* rect = child->getComponent<engine::UiRect>()) {
+                found.push_back({child, rect});
+            }
+        }
+        return found;
+    });
+    shown_.clear();
     float width = 0;
-    for (engine::SceneObject* child : sceneObject().children()) {
-        engine::UiRect* rect = child->getComponent<engine::UiRect>();
-        if (rect == nullptr || !child->activeSelf()) {
+    for (const Child& child : children) {
+        if (!child.object->activeSelf()) {
             continue;
         }
-        width += rect->size().x;
-        shown.push_back(rect);
+        width += child.rect->size().x;
+        shown_.push_back(child.rect);
     }
-    if (shown.empty()) {
+    if (shown_.empty()) {
         return;
     }
-    width += Spacing * static_cast<float>(shown.size() - 1);
+    width += Spacing * static_cast<float>(shown_.size() - 1);
     // Children are anchored at the row's centre; each one's pivot sits at its own centre.
     float left = -width / 2;
-    for (engine::UiRect* rect : shown) {
+    for (engine::UiRect* rect : shown_) {
         const float own = rect->size().x;
         const engine::Vec2 wanted{left + own / 2, rect->anchoredPosition().y};
         if (!(rect->anchoredPosition() == wanted)) {
@@ -71,7 +101,8 @@ void ButtonRow::arrange() {
 }
 
 void PairKey::rebind() {
-    auto* events = getComponent<engine::EventSystem>();
+    auto* events =
+        events_.get(engine().structureVersion(), [this] { return getComponent<engine::EventSystem>(); });
     if (events == nullptr) {
         engine::logError("PairKey for \"{}\" needs an event system on \"{}\"", Key, name());
         setEnabled(false);
@@ -99,7 +130,8 @@ void PairKey::rebind() {
 }
 
 void ModeKeys::rebind() {
-    auto* events = getComponent<engine::EventSystem>();
+    auto* events =
+        events_.get(engine().structureVersion(), [this] { return getComponent<engine::EventSystem>(); });
     if (events == nullptr) {
         engine::logError("ModeKeys needs an event system on \"{}\"", name());
         setEnabled(false);

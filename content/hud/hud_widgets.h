@@ -13,6 +13,8 @@
 // `Spacing` canvas units between them, so a level that offers two modes shows two buttons in
 // the middle rather than two in a row of five gaps.
 //
+// Both run every late frame and cost only comparisons while what they follow stays the same.
+//
 // PairKey, on the event system's object, keeps a key bound to whichever button of a pair is
 // shown on screen: the settings toggles swap their two buttons, and a key can press only one.
 //
@@ -23,12 +25,19 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/structure_cached.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 
 #include <array>
 #include <string>
 #include <vector>
+
+namespace engine {
+class EventSystem;
+class SceneObject;
+class UiRect;
+} // namespace engine
 
 namespace content {
 
@@ -43,6 +52,10 @@ class TextShadow : public engine::ComponentOf<TextShadow> {
 
     void onFirstFrame() override { follow(); }
     void onLateFrame() override { follow(); }
+
+  private:
+    engine::StructureCached<engine::Label*> shadow_;
+    engine::StructureCached<engine::UiRect*> rect_;
 };
 
 class ButtonRow : public engine::ComponentOf<ButtonRow> {
@@ -54,6 +67,15 @@ class ButtonRow : public engine::ComponentOf<ButtonRow> {
 
     void onFirstFrame() override { arrange(); }
     void onLateFrame() override { arrange(); }
+
+  private:
+    struct Child {
+        engine::SceneObject* object;
+        engine::UiRect* rect;
+    };
+    // The children that have a rectangle, in sibling order.
+    engine::StructureCached<std::vector<Child>> children_;
+    std::vector<engine::UiRect*> shown_; // kept to spare an allocation a frame
 };
 
 class PairKey : public engine::ComponentOf<PairKey> {
@@ -69,6 +91,9 @@ class PairKey : public engine::ComponentOf<PairKey> {
     void onFirstFrame() override { rebind(); }
     // Late, so a toggle pressed in this frame's input hands the key to its partner at once.
     void onLateFrame() override { rebind(); }
+
+  private:
+    engine::StructureCached<engine::EventSystem*> events_;
 };
 
 class ModeKeys : public engine::ComponentOf<ModeKeys> {
@@ -81,6 +106,9 @@ class ModeKeys : public engine::ComponentOf<ModeKeys> {
     void onFirstFrame() override { rebind(); }
     // Late, after the level has shown its buttons in this frame.
     void onLateFrame() override { rebind(); }
+
+  private:
+    engine::StructureCached<engine::EventSystem*> events_;
 };
 
 } // namespace content

@@ -12,7 +12,7 @@
 namespace content {
 
 void LabelMirror::follow() {
-    auto* own = getComponent<engine::Label>();
+    auto* own = own_.get(engine().structureVersion(), [this] { return getComponent<engine::Label>(); });
     const engine::Label* source = Source.tryGet();
     if (own == nullptr || source == nullptr) {
         return;
@@ -27,7 +27,8 @@ void LabelMirror::follow() {
 }
 
 void ShownButtonKey::rebind() {
-    auto* events = getComponent<engine::EventSystem>();
+    auto* events =
+        events_.get(engine().structureVersion(), [this] { return getComponent<engine::EventSystem>(); });
     if (events == nullptr) {
         return;
     }
@@ -83,6 +84,8 @@ UiSparkles::Bit* UiSparkles::freeBit() {
     object.setActive(false);
     bits_.push_back({});
     bits_.back().object = object;
+    bits_.back().rect = rect;
+    bits_.back().image = image;
     return &bits_.back();
 }
 
@@ -138,14 +141,18 @@ void UiSparkles::onFrame() {
         bit.velocity.y += Gravity * dt;
         bit.position = bit.position + bit.velocity * dt;
         const float life = bit.age / bit.lifetime;
-        auto* rect = object->getComponent<engine::UiRect>();
+        engine::UiRect* rect = bit.rect.tryGet();
+        engine::Image* image = bit.image.tryGet();
+        if (rect == nullptr || image == nullptr) {
+            continue;
+        }
         rect->setAnchoredPosition(bit.position);
         const float size = bit.size * (1.0f - 0.5f * life);
         rect->setSize({size, size});
         object->transform().rotate({0, 0, bit.spin * dt});
         engine::Color color = bit.color;
         color.a *= 1.0f - life * life;
-        object->getComponent<engine::Image>()->setColor(color);
+        image->setColor(color);
     }
 }
 

@@ -19,12 +19,19 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/structure_cached.h"
 #include "engine/core/texture.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
 
 #include <string>
 #include <vector>
+
+namespace engine {
+class EventSystem;
+} // namespace engine
 
 namespace content {
 
@@ -35,6 +42,9 @@ class LabelMirror : public engine::ComponentOf<LabelMirror> {
     void follow();
     void onFirstFrame() override { follow(); }
     void onLateFrame() override { follow(); }
+
+  private:
+    engine::StructureCached<engine::Label*> own_;
 };
 
 class ShownButtonKey : public engine::ComponentOf<ShownButtonKey> {
@@ -47,6 +57,9 @@ class ShownButtonKey : public engine::ComponentOf<ShownButtonKey> {
     void onFirstFrame() override { rebind(); }
     // Late, so a button shown or hidden in this frame has the keys from the next input on.
     void onLateFrame() override { rebind(); }
+
+  private:
+    engine::StructureCached<engine::EventSystem*> events_;
 };
 
 class UiSparkles : public engine::ComponentOf<UiSparkles> {
@@ -71,6 +84,8 @@ class UiSparkles : public engine::ComponentOf<UiSparkles> {
   private:
     struct Bit {
         engine::Ref<engine::SceneObject> object;
+        engine::Ref<engine::UiRect> rect;
+        engine::Ref<engine::Image> image;
         engine::Vec2 position;
         engine::Vec2 velocity;
         float spin = 0;

@@ -27,6 +27,10 @@ constexpr NumberRange kSectionLength{1, 200}; // world units; each kind also has
 constexpr NumberRange kRunBefore{0, 200};     // world units
 constexpr NumberRange kRunToFinish{0, 200};   // world units
 constexpr NumberRange kModeSpeed{1, 50};      // world units per second
+// Above 0.04 s the fastest runner (25 units a second) could step over a 1-unit zone; below
+// 1/240 s a race only costs more.
+constexpr NumberRange kFixedStep{1.0f / 240, 0.04f}; // game seconds
+constexpr IntegerRange kSolverIterations{1, 100};
 
 const std::map<std::string, Mode>& modeNames() {
     static const std::map<std::string, Mode> names = {
@@ -220,12 +224,12 @@ Loaded<std::vector<LevelData>> loadLevels(const std::string& path) {
     return loadWith<std::vector<LevelData>>(path, parseLevels);
 }
 
-Loaded<std::vector<ModeTuning>> parseTuning(const std::string& text, const std::string& fileName) {
-    return parseWith<std::vector<ModeTuning>>(text, fileName, [](const DataField& top) {
+Loaded<Tuning> parseTuning(const std::string& text, const std::string& fileName) {
+    return parseWith<Tuning>(text, fileName, [](const DataField& top) {
+        Tuning parsed;
         const DataField modes = top.member("ClassValues");
         // One entry per mode, Normal to HurdleJump, in that order.
         const size_t count = modes.list({kTunedModeCount, kTunedModeCount});
-        std::vector<ModeTuning> parsed;
         for (size_t i = 0; i < count; ++i) {
             const DataField entry = modes.at(i);
             const DataField name = entry.member("Name");
@@ -233,14 +237,20 @@ Loaded<std::vector<ModeTuning>> parseTuning(const std::string& text, const std::
                 name.fail(std::string("must be \"") + kTunedModes[i] +
                           "\": the entries follow the modes in order");
             }
-            parsed.push_back({name.text(), entry.member("Speed").number(kModeSpeed)});
+            parsed.modes.push_back({name.text(), entry.member("Speed").number(kModeSpeed)});
+        }
+        if (top.has("Physics")) {
+            const DataField physics = top.member("Physics");
+            parsed.physics.fixedStep = physics.member("FixedStep").number(kFixedStep);
+            parsed.physics.solverIterations =
+                static_cast<int>(physics.member("SolverIterations").integer(kSolverIterations));
         }
         return parsed;
     });
 }
 
-Loaded<std::vector<ModeTuning>> loadTuning(const std::string& path) {
-    return loadWith<std::vector<ModeTuning>>(path, parseTuning);
+Loaded<Tuning> loadTuning(const std::string& path) {
+    return loadWith<Tuning>(path, parseTuning);
 }
 
 } // namespace content

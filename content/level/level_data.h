@@ -38,6 +38,17 @@ struct ModeTuning {
     float Speed = 0;
 };
 
+// How the physics of a race is stepped. A file without a "Physics" entry keeps these values.
+struct PhysicsTuning {
+    float fixedStep = 0.02f;   // game seconds per physics step at normal game speed
+    int solverIterations = 20; // constraint-solver passes per step
+};
+
+struct Tuning {
+    std::vector<ModeTuning> modes; // one entry per mode, Normal first, in Mode order
+    PhysicsTuning physics;
+};
+
 template <typename T> struct Loaded {
     std::optional<T> value;
     std::string error; // "<file>: <field>: <what is wrong>" when value is empty
@@ -47,8 +58,7 @@ template <typename T> struct Loaded {
 Loaded<std::vector<LevelData>> loadLevels(const std::string& path);
 Loaded<std::vector<LevelData>> parseLevels(const std::string& text, const std::string& fileName);
 
-// One entry per mode, Normal first, in Mode order.
-Loaded<std::vector<ModeTuning>> loadTuning(const std::string& path);
-Loaded<std::vector<ModeTuning>> parseTuning(const std::string& text, const std::string& fileName);
+Loaded<Tuning> loadTuning(const std::string& path);
+Loaded<Tuning> parseTuning(const std::string& text, const std::string& fileName);
 
 } // namespace content

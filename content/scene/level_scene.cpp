@@ -42,7 +42,7 @@ namespace {
 struct SceneData {
     std::vector<LevelData> levels;
     std::vector<CourseLayout> layouts;
-    std::vector<ModeTuning> tuning;
+    Tuning tuning;
     std::shared_ptr<const SoundBank> sounds; // the program's bank: made once, its clips on first use
     SceneOptions options;
 };
@@ -138,6 +138,8 @@ GameHandler& buildLevelFlow(engine::Engine& engine, int level, const HudParts& h
 
 void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     setSceneLayerCollisions(engine);
+    engine.setNormalFixedStep(data.tuning.physics.fixedStep);
+    engine.system<engine::PhysicsWorld>().setSolverIterations(data.tuning.physics.solverIterations);
 
     // The analytics first: a copy in a reloaded scene removes itself before anything reports.
     engine.createObject(scene_names::kAnalytics).addComponent<EventAnalytics>();
@@ -164,7 +166,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     racers.reserve(kRacerCount);
     for (int id = 0; id < kRacerCount; ++id) {
         racers.push_back(
-            &buildRacer(engine, id, played.startPositions[static_cast<size_t>(id)], data.tuning, animation));
+            &buildRacer(engine, id, played.startPositions[static_cast<size_t>(id)], data.tuning.modes, animation));
     }
     PlayerController& player = *racers.front();
 

@@ -4,9 +4,23 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
+#include <atomic>
 #include <exception>
 
 namespace engine {
+namespace {
+
+std::atomic<std::uint64_t> lastCreationNumber{0};
+
+} // namespace
+
+std::uint64_t Component::nextCreationNumber() {
+    return lastCreationNumber.load(std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t Component::takeCreationNumber() {
+    return lastCreationNumber.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Transform& Component::transform() const {
     return object_->transform();
@@ -26,7 +40,11 @@ void Component::setEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
-    if (object_ == nullptr || object_->isTemplate()) {
+    if (object_ == nullptr) {
+        return;
+    }
+    engine().noteStructureChange();
+    if (object_->isTemplate()) {
         return;
     }
     if (enabled) {

@@ -16,6 +16,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/value.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ class Component : public Lifetime {
 
     // The class name, e.g. "PlayerController" or "ORLAMO::CoinAnimator".
     std::string typeName() const;
+
+    // Grows with every component the engines register, so it orders components by creation;
+    // 0 until registered.
+    std::uint64_t creationNumber() const { return creationNumber_; }
 
     // Engine hooks, in the order of a frame.
     virtual void onCreate() {}
@@ -95,7 +100,12 @@ class Component : public Lifetime {
     static constexpr unsigned char kLateFrameHook = 2;
     static constexpr unsigned char kPhysicsStepHook = 4;
 
+    // The number the next registered component gets, and the taking of it.
+    static std::uint64_t nextCreationNumber();
+    static std::uint64_t takeCreationNumber();
+
     SceneObject* object_ = nullptr;
+    std::uint64_t creationNumber_ = 0;
     bool enabled_ = true;
     bool created_ = false;       // onCreate has run
     bool enabledCalled_ = false; // onEnable has run without a matching onDisable

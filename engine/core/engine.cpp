@@ -44,6 +44,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& made = *object;
     objects_.push_back(std::move(object));
+    noteStructureChange();
     if (parent != nullptr && !parent->destroyed_) {
         made.template_ = parent->template_;
         made.parent_ = parent;
@@ -88,6 +89,7 @@ void Engine::destroy(SceneObject& object) {
 
 void Engine::destroyTree(SceneObject& object) {
     object.destroyed_ = true;
+    noteStructureChange();
     hasDestroyed_ = true;
     if (object.template_) {
         std::erase_if(templatesByFolder_, [&](const auto& entry) { return entry.second == &object; });
@@ -113,6 +115,7 @@ void Engine::destroy(Component& component) {
         }
     }
     component.destroyed_ = true;
+    noteStructureChange();
     component.endLife();
     hasDestroyed_ = true;
     scheduler_.cancelAllCalls(component);
@@ -227,6 +230,7 @@ void Engine::awakenNow(Component& component) {
 }
 
 void Engine::registerComponent(Component& component) {
+    component.creationNumber_ = Component::takeCreationNumber();
     registry_.add(component);
     hookLists_.add(component);
     if (batchDepth_ > 0) {
@@ -259,6 +263,7 @@ void Engine::activate(Component& component) {
     }
     if (component.enabled_ && !component.enabledCalled_) {
         component.enabledCalled_ = true;
+        hookLists_.enabled(component);
         guarded(component, "onEnable", [&] { component.onEnable(); });
         if (!component.firstFrameDone_ && !component.awaitingFirstFrame_) {
             component.awaitingFirstFrame_ = true;
@@ -270,6 +275,7 @@ void Engine::activate(Component& component) {
 void Engine::deactivate(Component& component) {
     if (component.enabledCalled_) {
         component.enabledCalled_ = false;
+        hookLists_.disabled(component);
         guarded(component, "onDisable", [&] { component.onDisable(); });
     }
 }

@@ -21,6 +21,7 @@
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +68,12 @@ class Engine {
 
     const std::vector<SceneObject*>& roots() const { return roots_; }
 
+    // Grows with every change of the scene's shape: an object made, destroyed or moved among its
+    // siblings or to another parent; a component added, destroyed, enabled or disabled. A lookup
+    // that depends only on these (the canvas above a UI element, the rectangle on an object) may
+    // be kept until it changes; see StructureCached.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+
     // --- Templates ------------------------------------------------------------------------------
     // A template is a dormant object tree: never updated, never found, only copied.
     SceneObject& createTemplate(std::string folder, std::string name);
@@ -104,6 +111,11 @@ class Engine {
     const Time& time() const { return time_; }
     void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
     void setFixedStep(float step) { time_.fixedStep = step < 0 ? 0 : step; }
+    // The step at time scale 1; the current step becomes it times the time scale.
+    void setNormalFixedStep(float step) {
+        time_.normalFixedStep = step < 0 ? 0 : step;
+        setFixedStep(time_.timeScale * time_.normalFixedStep);
+    }
 
     // One frame of `realDelta` seconds of real time.
     void frame(float realDelta);
@@ -111,6 +123,8 @@ class Engine {
     // Frames of `realDelta` until `gameSeconds` of game time have passed (or the quit is asked).
     void runFor(double gameSeconds, float realDelta);
     bool inFrame() const { return inFrame_; }
+    // How many components a per-frame walk goes through (for diagnostics and tests).
+    size_t frameHookMembers(FrameHookLists::Hook hook) const { return hookLists_.memberCount(hook); }
 
     // Runs onQuit on every live component, once, and marks the engine as quitting.
     void quit();
@@ -150,6 +164,7 @@ class Engine {
     void deactivate(Component& component); // object became inactive or component disabled
     void destroyTree(SceneObject& object);
     void endBatch();
+    void noteStructureChange() { ++structureVersion_; }
 
     template <typename Call> void forEachSystem(Call&& call);
 
@@ -169,6 +184,7 @@ class Engine {
     std::vector<Component*> batchPending_;
     int batchDepth_ = 0;
     bool hasDestroyed_ = false;
+    std::uint64_t structureVersion_ = 0;
 
     Scheduler scheduler_{time_};
 

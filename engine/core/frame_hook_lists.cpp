@@ -1,6 +1,15 @@
 #include "engine/core/frame_hook_lists.h"
 
+#include <algorithm>
+
 namespace engine {
+namespace {
+
+bool madeEarlier(const Component* member, std::uint64_t number) {
+    return member->creationNumber() < number;
+}
+
+} // namespace
 
 unsigned char FrameHookLists::bitOf(Hook hook) {
     switch (hook) {
@@ -15,14 +24,76 @@ unsigned char FrameHookLists::bitOf(Hook hook) {
     return Component::kPhysicsStepHook;
 }
 
-void FrameHookLists::add(Component& component) {
+std::uint64_t FrameHookLists::nextNumberAtWalk() {
+    return Component::nextCreationNumber();
+}
+
+unsigned char FrameHookLists::emptyHooksOf(const Component& component) const {
     const auto known = emptyByClass_.find(std::type_index(typeid(component)));
-    const unsigned char empty = known != emptyByClass_.end() ? known->second : 0;
+    return known != emptyByClass_.end() ? known->second : 0;
+}
+
+void FrameHookLists::add(Component& component) {
+    if (component.enabledCalled_) {
+        enabled(component);
+    }
+}
+
+void FrameHookLists::enabled(Component& component) {
+    const unsigned char empty = emptyHooksOf(component);
     for (int hook = 0; hook < HookCount; ++hook) {
         if ((empty & bitOf(static_cast<Hook>(hook))) == 0) {
-            lists_[hook].push_back(&component);
+            insert(static_cast<Hook>(hook), component);
         }
     }
+}
+
+void FrameHookLists::disabled(Component& component) {
+    for (int hook = 0; hook < HookCount; ++hook) {
+        remove(static_cast<Hook>(hook), component);
+    }
+}
+
+void FrameHookLists::insert(Hook hook, Component& component) {
+    std::vector<Component*>& members = lists_[hook];
+    // Usually the newest component: its place is at the end.
+    const auto place =
+        members.empty() || madeEarlier(members.back(), component.creationNumber())
+            ? members.end()
+            : std::lower_bound(members.begin(), members.end(), component.creationNumber(), madeEarlier);
+    if (place != members.end() && *place == &component) {
+        return; // a member already
+    }
+    const auto index = static_cast<size_t>(place - members.begin());
+    members.insert(place, &component);
+    Walk& walk = walks_[hook];
+    if (walk.running && index <= walk.cursor) {
+        ++walk.cursor; // the walk has passed its place: it stays on the member it was calling
+    }
+}
+
+void FrameHookLists::remove(Hook hook, const Component& component) {
+    std::vector<Component*>& members = lists_[hook];
+    const auto place =
+        std::lower_bound(members.begin(), members.end(), component.creationNumber(), madeEarlier);
+    if (place == members.end() || *place != &component) {
+        return;
+    }
+    const auto index = static_cast<size_t>(place - members.begin());
+    members.erase(place);
+    Walk& walk = walks_[hook];
+    if (walk.running && index <= walk.cursor) {
+        // The next member moved into the removed one's place or the one being called moved one
+        // back: step back so that the walk's advance reaches the next member.
+        --walk.cursor;
+    }
+}
+
+void FrameHookLists::dropEmptyClasses(Hook hook) {
+    const unsigned char bit = bitOf(hook);
+    std::erase_if(lists_[hook], [&](const Component* c) {
+        return (c->emptyHooks_ & bit) != 0 || (emptyHooksOf(*c) & bit) != 0;
+    });
 }
 
 void FrameHookLists::removeDestroyed() {

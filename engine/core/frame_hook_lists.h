@@ -1,14 +1,18 @@
 #pragma once
 // The components that the frame's per-frame walks (onFrame, onLateFrame, onPhysicsStep) call,
-// one list per hook, in creation order. Most components override few hooks, so a class that
-// leaves a hook empty leaves its list: the first call of the empty default tells, and from then
-// on no component of that class joins that list.
+// one list per hook, in creation order. A list holds only the components that are enabled on
+// active objects: they join when their onEnable is due and leave when their onDisable is, so a
+// scene with thousands of dormant components walks only the few that run. Most components
+// override few hooks, so a class that leaves a hook empty leaves that hook's list: the first
+// call of the empty default tells, and from then on no component of that class joins it.
 //
-// A walk calls the components that were in its list when it began and are active and enabled;
-// one made during the walk waits for the next walk, one destroyed during it is skipped.
+// A walk calls the components that are in its list as it reaches them, except those made
+// after the walk began: one enabled during the walk is called if the walk has not passed its
+// place yet, one disabled or destroyed before its turn is not.
 
 #include "engine/core/component.h"
 
+#include <cstdint>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -19,20 +23,29 @@ class FrameHookLists {
   public:
     enum Hook { Frame, LateFrame, PhysicsStep, HookCount };
 
+    // A component registered with the engine (it carries its creation number). It joins the
+    // lists at once if it is enabled already, as a component made outside the engine's own
+    // activation is.
     void add(Component& component);
+    // Its onEnable or onDisable is due: it joins or leaves the lists of the hooks it has.
+    void enabled(Component& component);
+    void disabled(Component& component);
     // Drops destroyed components; the engine calls it before their memory goes.
     void removeDestroyed();
 
-    // Calls `call(component)` for each active and enabled member of the hook's list. `call` decides
-    // whether the hook runs (it may hold a component back) and runs it.
+    // Calls `call(component)` for each member of the hook's list. `call` decides whether the
+    // hook runs (it may hold a component back) and runs it.
     template <typename Call> void walk(Hook hook, Call&& call) {
         std::vector<Component*>& members = lists_[hook];
         const unsigned char bit = bitOf(hook);
         bool someLeft = false;
-        const size_t count = members.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* component = members[i];
-            if (!component->enabledCalled_ || component->destroyed_) {
+        const std::uint64_t madeBefore = nextNumberAtWalk();
+        Walk& walk = walks_[hook];
+        walk.running = true;
+        for (walk.cursor = 0; walk.cursor < members.size(); ++walk.cursor) {
+            Component* component = members[walk.cursor];
+            if (component->creationNumber_ >= madeBefore || !component->enabledCalled_ ||
+                component->destroyed_) {
                 continue;
             }
             call(*component);
@@ -41,17 +54,30 @@ class FrameHookLists {
                 someLeft = true;
             }
         }
+        walk.running = false;
         if (someLeft) {
-            std::erase_if(members, [bit](const Component* c) { return (c->emptyHooks_ & bit) != 0; });
+            dropEmptyClasses(static_cast<Hook>(hook));
         }
     }
 
     size_t memberCount(Hook hook) const { return lists_[hook].size(); }
 
   private:
+    struct Walk {
+        bool running = false;
+        size_t cursor = 0; // the member being called
+    };
+
     static unsigned char bitOf(Hook hook);
+    unsigned char emptyHooksOf(const Component& component) const;
+    void insert(Hook hook, Component& component);
+    void remove(Hook hook, const Component& component);
+    // Removes every member whose class is known to leave the hook empty.
+    void dropEmptyClasses(Hook hook);
+    static std::uint64_t nextNumberAtWalk();
 
     std::vector<Component*> lists_[HookCount];
+    Walk walks_[HookCount];
     std::unordered_map<std::type_index, unsigned char> emptyByClass_;
 };
 

@@ -82,6 +82,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
     std::erase(oldSiblings, this);
     parent_ = parent;
+    engine_->noteStructureChange();
     transform_.markDirty();
     auto& newSiblings =
         parent_ != nullptr ? parent_->children_ : (template_ ? engine_->templateRoots_ : engine_->roots_);
@@ -135,6 +136,7 @@ void SceneObject::setSiblingIndex(int index) {
         return;
     }
     siblings.erase(found);
+    engine_->noteStructureChange();
     const auto at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(siblings.size())));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
@@ -145,6 +147,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.object_ = this;
     components_.push_back(std::move(component));
+    engine_->noteStructureChange();
     if (!template_ && !destroyed_) {
         engine_->registerComponent(added);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -16,7 +17,14 @@ Vec3 divide(Vec3 value, Vec3 by) {
     return {safeDivide(value.x, by.x), safeDivide(value.y, by.y), safeDivide(value.z, by.z)};
 }
 
+std::uint64_t nextWorldStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
+
+Transform::Transform(SceneObject& owner) : object_(&owner), worldStamp_(nextWorldStamp()) {}
 
 const std::shared_ptr<LifeToken>& Transform::lifeToken() const {
     return object_->lifeToken();
@@ -45,6 +53,7 @@ void Transform::markDirty() {
         return;
     }
     worldDirty_ = true;
+    worldStamp_ = nextWorldStamp();
     for (SceneObject* child : object_->children()) {
         child->transform().markDirty();
     }

@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -19,7 +20,7 @@ class SceneObject;
 
 class Transform {
   public:
-    explicit Transform(SceneObject& owner) : object_(&owner) {}
+    explicit Transform(SceneObject& owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -71,6 +72,13 @@ class Transform {
 
     // Grows by one with every change of this transform's own local values.
     unsigned long long version() const { return version_; }
+    // Changes whenever the world placement may have changed since it was last read: a change of
+    // this transform's local values, of an ancestor's, or of its parent. No two transforms ever
+    // share a value. Reading it brings the cached world values up to date.
+    std::uint64_t worldStamp() const {
+        refreshWorld();
+        return worldStamp_;
+    }
 
   private:
     friend class Engine;
@@ -91,6 +99,9 @@ class Transform {
     mutable Quat worldRotation_;
     mutable Vec3 worldScale_ = Vec3::one();
     mutable bool worldDirty_ = true;
+    // Renewed each time the transform turns stale. A read refreshes it, so a change after a read
+    // always finds it fresh and renews the stamp.
+    std::uint64_t worldStamp_;
 };
 
 } // namespace engine

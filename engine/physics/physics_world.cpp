@@ -102,7 +102,7 @@ WorldImpl::WorldImpl(Engine& engine) : engine_(engine) {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
     world_->setGravity(toBt(gravity_));
-    world_->getSolverInfo().m_numIterations = 20;
+    world_->getSolverInfo().m_numIterations = PhysicsWorld::kDefaultSolverIterations;
     pairFilter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     for (std::uint32_t& row : matrix_) {
@@ -135,6 +135,21 @@ WorldImpl::~WorldImpl() {
     colliders_.clear();
 }
 
+int WorldImpl::solverIterations() const {
+    return world_->getSolverInfo().m_numIterations;
+}
+
+void WorldImpl::setSolverIterations(int iterations) {
+    world_->getSolverInfo().m_numIterations = std::max(iterations, 1);
+}
+
+void WorldImpl::setMeasuringStepCost(bool on) {
+    if (on) {
+        stepCost_ = {};
+    }
+    measuringStepCost_ = on;
+}
+
 void WorldImpl::setGravity(Vec3 gravity) {
     gravity_ = gravity;
     world_->setGravity(toBt(gravity));
@@ -158,6 +173,9 @@ void WorldImpl::setLayerCollision(int a, int b, bool collide) {
 }
 
 LayerMask WorldImpl::collideMaskOf(LayerMask layers) const {
+    if (layers == 0) {
+        return 0; // a body without a solid collider, as every animated bone is
+    }
     if (std::has_single_bit(layers)) {
         return matrix_[std::countr_zero(layers)]; // the common case: one layer
     }
@@ -227,6 +245,22 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const RayQuery& query) {
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const SphereQuery& query) {
     return impl_->overlapSphere(query);
+}
+
+int PhysicsWorld::solverIterations() const {
+    return impl_->solverIterations();
+}
+
+void PhysicsWorld::setSolverIterations(int iterations) {
+    impl_->setSolverIterations(iterations);
+}
+
+void PhysicsWorld::setMeasuringStepCost(bool on) {
+    impl_->setMeasuringStepCost(on);
+}
+
+PhysicsWorld::StepCost PhysicsWorld::stepCost() const {
+    return impl_->stepCost();
 }
 
 void PhysicsWorld::onPhysicsStep(float fixedStep) {

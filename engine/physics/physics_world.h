@@ -83,6 +83,12 @@ class PhysicsWorld : public EngineSystem {
     Vec3 gravity() const;
     void setGravity(Vec3 gravity);
 
+    // Passes of the constraint solver per step: more passes hold contacts and joint chains
+    // tighter and cost more. Values below 1 are raised to 1.
+    static constexpr int kDefaultSolverIterations = 20;
+    int solverIterations() const;
+    void setSolverIterations(int iterations);
+
     // The 32 x 32 collision matrix, symmetric, every pair colliding by default. Pairs that do
     // not collide neither touch nor trigger each other. Layers outside 0..31 log an error.
     void setLayerCollision(int layerA, int layerB, bool collide);
@@ -108,6 +114,17 @@ class PhysicsWorld : public EngineSystem {
     int simulatedBodyCount() const;
     int colliderCount() const;
     int jointCount() const;
+
+    // Wall-clock cost of the steps since measuring was turned on: the whole of onPhysicsStep and
+    // the library's own step within it. Off by default, since reading the clock costs a little;
+    // turning it on starts from zero, turning it off keeps the figures.
+    struct StepCost {
+        std::int64_t steps = 0;
+        double seconds = 0;
+        double librarySeconds = 0;
+    };
+    void setMeasuringStepCost(bool on);
+    StepCost stepCost() const;
 
     // The library side, for the physics layer's own files and benchmarks.
     physics_detail::WorldImpl& impl() { return *impl_; }

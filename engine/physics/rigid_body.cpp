@@ -61,17 +61,31 @@ void RigidBody::setCanSleep(bool canSleep) {
     }
 }
 
+void RigidBody::resolveMotion() const {
+    btVector3 linear;
+    btVector3 angular;
+    btTransformUtil::calculateVelocity(physics_detail::toBt(motionFromPosition_, motionFromRotation_),
+                                       physics_detail::toBt(motionToPosition_, motionToRotation_),
+                                       motionSeconds_, linear, angular);
+    velocity_ = physics_detail::fromBt(linear);
+    angularVelocity_ = physics_detail::fromBt(angular);
+    motionPending_ = false;
+}
+
 void RigidBody::setVelocity(Vec3 velocity) {
+    settleMotion();
     velocity_ = velocity;
     velocityChanged_ = true;
 }
 
 void RigidBody::setAngularVelocity(Vec3 velocity) {
+    settleMotion();
     angularVelocity_ = velocity;
     velocityChanged_ = true;
 }
 
 void RigidBody::addVelocityChange(Vec3 change) {
+    settleMotion();
     velocity_ += change;
     velocityChanged_ = true;
 }

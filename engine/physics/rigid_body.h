@@ -54,10 +54,16 @@ class RigidBody : public ComponentOf<RigidBody> {
     void setCanSleep(bool canSleep);
 
     // World-space velocity in units per second, as of the last step plus the changes made since.
-    Vec3 velocity() const { return velocity_; }
+    Vec3 velocity() const {
+        settleMotion();
+        return velocity_;
+    }
     void setVelocity(Vec3 velocity);
     // Radians per second about the world axes.
-    Vec3 angularVelocity() const { return angularVelocity_; }
+    Vec3 angularVelocity() const {
+        settleMotion();
+        return angularVelocity_;
+    }
     void setAngularVelocity(Vec3 velocity);
     // Changes the velocity at once, whatever the mass.
     void addVelocityChange(Vec3 change);
@@ -77,8 +83,23 @@ class RigidBody : public ComponentOf<RigidBody> {
     friend class physics_detail::WorldImpl;
 
     RigidBodySettings settings_;
-    Vec3 velocity_;
-    Vec3 angularVelocity_;
+    // Out of the library world a kinematic body's velocity is its motion over the last step. It
+    // is worked out only when asked for: most animated bones never are.
+    void settleMotion() const {
+        if (motionPending_) {
+            resolveMotion();
+        }
+    }
+    void resolveMotion() const;
+
+    mutable Vec3 velocity_;
+    mutable Vec3 angularVelocity_;
+    mutable bool motionPending_ = false; // velocity_ is still to be worked out from the motion below
+    Vec3 motionFromPosition_;
+    Quat motionFromRotation_;
+    Vec3 motionToPosition_;
+    Quat motionToRotation_;
+    float motionSeconds_ = 0;
     unsigned settingsVersion_ = 0;
     bool velocityChanged_ = false;
     physics_detail::WorldLink<physics_detail::BodyEntry> link_;

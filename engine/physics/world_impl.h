@@ -40,11 +40,6 @@ inline btTransform toBt(Vec3 position, Quat rotation) {
     return btTransform(toBt(rotation), toBt(position));
 }
 
-// A fingerprint of a transform and its ancestors: it changes whenever any of their local values
-// change or the chain itself changes, so an unchanged stamp means an unchanged world placement
-// and nothing needs to be computed. Never 0, which marks "not seen yet".
-std::uint64_t chainStamp(const Transform& transform);
-
 // What a collision object's user pointer leads to.
 struct WorldEntry {
     WorldImpl* world = nullptr;
@@ -73,7 +68,7 @@ struct ColliderEntry : WorldEntry {
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
     SceneObject* parentSeen = nullptr;
-    std::uint64_t stamp = 0; // of the transform chain at the last sync (see chainStamp)
+    std::uint64_t stamp = 0; // the transform's world stamp at the last sync; 0: not seen yet
     Vec3 syncedPosition;
     Quat syncedRotation;
     btTransform childTransform; // relative to the owner body
@@ -184,6 +179,11 @@ class WorldImpl {
 
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 gravity);
+    int solverIterations() const;
+    void setSolverIterations(int iterations);
+
+    void setMeasuringStepCost(bool on);
+    PhysicsWorld::StepCost stepCost() const { return stepCost_; }
 
     int bodyCount() const;
     int simulatedBodyCount() const;
@@ -259,6 +259,8 @@ class WorldImpl {
     std::uint32_t nextId_ = 1;
     bool structureChanged_ = true;
     bool jointsChanged_ = false;
+    bool measuringStepCost_ = false;
+    PhysicsWorld::StepCost stepCost_;
     bool membershipChanged_ = false;
     std::uint32_t matrix_[32];
 

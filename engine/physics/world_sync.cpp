@@ -8,6 +8,7 @@
 #include "engine/physics/world_impl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -46,16 +47,6 @@ template <typename Entry> void swapRemove(std::vector<std::unique_ptr<Entry>>& e
 }
 
 } // namespace
-
-std::uint64_t chainStamp(const Transform& transform) {
-    constexpr std::uint64_t kPrime = 1099511628211ull;
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const Transform* link = &transform; link != nullptr; link = link->parent()) {
-        hash = (hash ^ reinterpret_cast<std::uintptr_t>(link)) * kPrime;
-        hash = (hash ^ link->version()) * kPrime;
-    }
-    return hash | 1;
-}
 
 BodyEntry* WorldImpl::bodyEntryOn(const SceneObject& object) {
     for (const auto& component : object.components()) {
@@ -204,7 +195,7 @@ void WorldImpl::sync() {
         ColliderEntry& collider = *entry;
         const Collider& component = *collider.component;
         const Transform& transform = component.transform();
-        const std::uint64_t stamp = chainStamp(transform);
+        const std::uint64_t stamp = transform.worldStamp();
         const bool placed = stamp == collider.stamp; // nothing moved since the last sync
         collider.stamp = stamp;
         if (!collider.shape || collider.builtVersion != component.settingsVersion_) {
@@ -298,7 +289,7 @@ void WorldImpl::sync() {
             continue;
         }
         const Transform& transform = component.transform();
-        const std::uint64_t stamp = chainStamp(transform);
+        const std::uint64_t stamp = transform.worldStamp();
         const Vec3 position = stamp != body.stamp ? transform.position() : body.syncedPosition;
         const Quat rotation = stamp != body.stamp ? transform.rotation() : body.syncedRotation;
         body.stamp = stamp;
@@ -545,6 +536,7 @@ void WorldImpl::rebuildBody(BodyEntry& body) {
 
     placeAtTransform(body);
     rigid.clearForces();
+    component.settleMotion();
     const btVector3 linear = body.kinematic ? btVector3(0, 0, 0) : toBt(component.velocity_);
     const btVector3 angular =
         body.kinematic ? btVector3(0, 0, 0) : toBt(component.angularVelocity_) * lockFactor(settings);
@@ -598,7 +590,7 @@ void WorldImpl::placeAtTransform(BodyEntry& body) {
     const Transform& transform = body.component->transform();
     body.syncedPosition = transform.position();
     body.syncedRotation = transform.rotation();
-    body.stamp = chainStamp(transform);
+    body.stamp = transform.worldStamp();
     const btTransform pose = toBt(body.syncedPosition, body.syncedRotation);
     body.body->setWorldTransform(pose);
     body.body->setInterpolationWorldTransform(pose);
@@ -636,21 +628,22 @@ void WorldImpl::trackOutsideBodies(float fixedStep) {
         }
         RigidBody& component = *body.component;
         const Transform& transform = component.transform();
-        const std::uint64_t stamp = chainStamp(transform);
+        const std::uint64_t stamp = transform.worldStamp();
         if (stamp == body.stamp) {
             component.velocity_ = Vec3::zero();
             component.angularVelocity_ = Vec3::zero();
+            component.motionPending_ = false;
             continue;
         }
         body.stamp = stamp;
         const Vec3 position = transform.position();
         const Quat rotation = transform.rotation();
-        btVector3 linear;
-        btVector3 angular;
-        btTransformUtil::calculateVelocity(toBt(body.stepPosition, body.stepRotation),
-                                           toBt(position, rotation), fixedStep, linear, angular);
-        component.velocity_ = fromBt(linear);
-        component.angularVelocity_ = fromBt(angular);
+        component.motionFromPosition_ = body.stepPosition;
+        component.motionFromRotation_ = body.stepRotation;
+        component.motionToPosition_ = position;
+        component.motionToRotation_ = rotation;
+        component.motionSeconds_ = fixedStep;
+        component.motionPending_ = true;
         body.stepPosition = position;
         body.stepRotation = rotation;
     }
@@ -675,6 +668,7 @@ void WorldImpl::writeBack() {
         }
         RigidBody& component = *body->component;
         const btRigidBody& rigid = *body->body;
+        component.motionPending_ = false; // the library's velocity stands from here on
         if (body->kinematic) {
             component.velocity_ = fromBt(rigid.getLinearVelocity());
             component.angularVelocity_ = fromBt(rigid.getAngularVelocity());
@@ -690,18 +684,30 @@ void WorldImpl::writeBack() {
         transform.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
         body->syncedPosition = transform.position();
         body->syncedRotation = transform.rotation();
-        body->stamp = chainStamp(transform);
+        body->stamp = transform.worldStamp();
         component.velocity_ = fromBt(rigid.getLinearVelocity());
         component.angularVelocity_ = fromBt(rigid.getAngularVelocity());
     }
 }
 
 void WorldImpl::step(float fixedStep) {
+    using Clock = std::chrono::steady_clock;
+    // The clock is read only while the cost is measured.
+    const bool measuring = measuringStepCost_;
+    const auto now = [measuring] { return measuring ? Clock::now() : Clock::time_point{}; };
+    const Clock::time_point start = now();
     sync();
     trackOutsideBodies(fixedStep);
+    const Clock::time_point libraryStart = now();
     world_->stepSimulation(fixedStep, 0, fixedStep);
+    const Clock::time_point libraryEnd = now();
     writeBack();
     updateTriggers();
+    if (measuring && measuringStepCost_) {
+        ++stepCost_.steps;
+        stepCost_.seconds += std::chrono::duration<double>(now() - start).count();
+        stepCost_.librarySeconds += std::chrono::duration<double>(libraryEnd - libraryStart).count();
+    }
 }
 
 } // namespace engine::physics_detail

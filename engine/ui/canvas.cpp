@@ -12,8 +12,8 @@ namespace engine {
 namespace {
 
 bool hasEnabledCanvas(const SceneObject& object) {
-    for (const Canvas* canvas : object.getComponents<Canvas>()) {
-        if (canvas->enabled()) {
+    for (const auto& component : object.components()) {
+        if (component->isAlive() && component->enabled() && dynamic_cast<const Canvas*>(component.get())) {
             return true;
         }
     }
@@ -24,44 +24,94 @@ bool differs(Vec3 a, Vec3 b) {
     return a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y || a.z < b.z || a.z > b.z;
 }
 
+bool differs(Vec2 a, Vec2 b) {
+    return a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y;
+}
+
 } // namespace
 
-bool Canvas::isRootCanvas() const {
+UiSystem& Canvas::ui() const {
+    if (ui_ == nullptr) {
+        ui_ = &engine().system<UiSystem>();
+    }
+    return *ui_;
+}
+
+const Canvas::Links& Canvas::links() const {
+    const std::uint64_t structure = engine().structureVersion();
+    if (links_.known && links_.structure == structure) {
+        return links_;
+    }
+    links_.isRoot = true;
     for (const SceneObject* object = sceneObject().parent(); object != nullptr; object = object->parent()) {
         if (hasEnabledCanvas(*object)) {
-            return false;
+            links_.isRoot = false;
+            break;
         }
     }
-    return true;
+    links_.rect = sceneObject().getComponent<UiRect>();
+    links_.scaler = nullptr;
+    for (CanvasScaler* scaler : sceneObject().getComponents<CanvasScaler>()) {
+        if (scaler->enabled()) {
+            links_.scaler = scaler;
+            break;
+        }
+    }
+    links_.structure = structure;
+    links_.known = true;
+    return links_;
+}
+
+const Canvas::Measure& Canvas::measure() const {
+    const std::uint64_t structure = engine().structureVersion();
+    const std::uint64_t layoutVersion = ui().layoutVersion();
+    if (measure_.known && measure_.structure == structure && measure_.layoutVersion == layoutVersion) {
+        return measure_;
+    }
+    const Links& link = links();
+    const Vec2 screen = ui().screenSize();
+    measure_.scale = isWorldSpace() || link.scaler == nullptr ? 1 : link.scaler->scaleFactorFor(screen);
+    if (isWorldSpace() || !link.isRoot) {
+        measure_.size = link.rect != nullptr ? link.rect->size() : Vec2{0, 0};
+    } else {
+        measure_.size = screen / measure_.scale;
+    }
+    measure_.structure = structure;
+    measure_.layoutVersion = layoutVersion;
+    measure_.known = true;
+    return measure_;
+}
+
+bool Canvas::isRootCanvas() const {
+    return links().isRoot;
 }
 
 float Canvas::scaleFactor() const {
-    if (isWorldSpace()) {
-        return 1;
-    }
-    for (const CanvasScaler* scaler : sceneObject().getComponents<CanvasScaler>()) {
-        if (scaler->enabled()) {
-            return scaler->scaleFactorFor(engine().system<UiSystem>().screenSize());
-        }
-    }
-    return 1;
+    return measure().scale;
 }
 
 Vec2 Canvas::size() const {
-    if (isWorldSpace() || !isRootCanvas()) {
-        const UiRect* rect = sceneObject().getComponent<UiRect>();
-        return rect != nullptr ? rect->size() : Vec2{0, 0};
-    }
-    return engine().system<UiSystem>().screenSize() / scaleFactor();
+    return measure().size;
+}
+
+UiRect* Canvas::rect() const {
+    return links().rect;
 }
 
 void Canvas::applyPlacement() const {
     if (!isScreenSpace() || !isRootCanvas()) {
         return;
     }
-    const Vec2 screen = engine().system<UiSystem>().screenSize();
+    const Vec2 screen = ui().screenSize();
     const float scale = scaleFactor();
     Transform& placement = transform();
+    // A canvas without a parent has its world placement in its own transform: while that, the
+    // window and the scale are unchanged, it is still where the last call put it.
+    const bool parentless = sceneObject().parent() == nullptr;
+    if (parentless && placement_.known && placement.version() == placement_.transformVersion &&
+        !differs(screen, placement_.screen) && !(scale < placement_.scale || scale > placement_.scale)) {
+        return;
+    }
     const Vec3 centre{screen.x * 0.5f, screen.y * 0.5f, 0};
     if (differs(placement.position(), centre)) {
         placement.setPosition(centre);
@@ -72,14 +122,20 @@ void Canvas::applyPlacement() const {
     if (differs(placement.localScale(), Vec3{scale, scale, scale})) {
         placement.setLocalScale({scale, scale, scale});
     }
+    placement_.known = parentless;
+    placement_.screen = screen;
+    placement_.scale = scale;
+    placement_.transformVersion = placement.version();
 }
 
 void Canvas::setRenderMode(RenderMode mode) {
     renderMode_ = mode;
+    ui().noteLayoutChange();
     applyPlacement();
 }
 
 void CanvasScaler::placeCanvas() const {
+    engine().system<UiSystem>().noteLayoutChange(); // the canvas's scale and size may differ now
     for (const Canvas* canvas : sceneObject().getComponents<Canvas>()) {
         canvas->applyPlacement();
     }

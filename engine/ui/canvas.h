@@ -25,9 +25,13 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class CanvasScaler;
+class UiRect;
+class UiSystem;
 
 class Canvas : public ComponentOf<Canvas> {
   public:
@@ -53,6 +57,8 @@ class Canvas : public ComponentOf<Canvas> {
     // The canvas rectangle's size in canvas units (window size / scale factor for a screen-space
     // root canvas, the UiRect's size for a world-space or nested one).
     Vec2 size() const;
+    // The UiRect on the canvas's object, if any.
+    UiRect* rect() const;
 
     // Moves a screen-space root canvas to cover the current window; changes the transform only
     // when the placement differs. A change of the window size or of the scaler's settings does
@@ -63,9 +69,48 @@ class Canvas : public ComponentOf<Canvas> {
     void onEnable() override { applyPlacement(); }
 
   private:
+    UiSystem& ui() const;
+
     RenderMode renderMode_ = RenderMode::ScreenSpace;
     int sortOrder_ = 0;
     bool catchesPointer_ = true;
+
+    // Copies of a canvas work these out for themselves.
+    template <typename T> struct Fresh : T {
+        Fresh() = default;
+        Fresh(const Fresh&) : T() {}
+        Fresh& operator=(const Fresh&) = delete;
+    };
+    // The lookups on and above the canvas's object, found again after a change of the scene's shape.
+    struct Links {
+        bool known = false;
+        std::uint64_t structure = 0;
+        bool isRoot = true;
+        UiRect* rect = nullptr;
+        CanvasScaler* scaler = nullptr; // the first enabled one on the object
+    };
+    // The scale and size, worked out again after any change of the shape or the UI layout.
+    struct Measure {
+        bool known = false;
+        std::uint64_t structure = 0;
+        std::uint64_t layoutVersion = 0;
+        float scale = 1;
+        Vec2 size{0, 0};
+    };
+    // The window, scale and transform version of the last placement of a parentless canvas.
+    struct Placement {
+        bool known = false;
+        Vec2 screen{0, 0};
+        float scale = 1;
+        unsigned long long transformVersion = 0;
+    };
+    const Links& links() const;
+    const Measure& measure() const;
+
+    mutable UiSystem* ui_ = nullptr;
+    mutable Fresh<Links> links_;
+    mutable Fresh<Measure> measure_;
+    mutable Fresh<Placement> placement_;
 };
 
 class CanvasScaler : public ComponentOf<CanvasScaler> {

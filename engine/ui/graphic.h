@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/structure_cached.h"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ class Graphic : public Component {
   private:
     Color color_ = Color::white();
     bool catchesPointer_ = true;
+    mutable StructureCached<UiRect*> rect_;
 };
 
 } // namespace engine

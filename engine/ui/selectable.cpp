@@ -1,5 +1,6 @@
 #include "engine/ui/selectable.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
@@ -34,7 +35,8 @@ Graphic* Selectable::targetGraphic() const {
     if (Graphic* chosen = targetGraphic_.tryGet()) {
         return chosen;
     }
-    return sceneObject().getComponent<Graphic>();
+    return ownGraphic_.get(engine().structureVersion(),
+                           [this] { return sceneObject().getComponent<Graphic>(); });
 }
 
 Color Selectable::tint() const {

@@ -86,6 +86,7 @@ class Selectable : public Component {
     TintColors tintColors_;
     NavigationMode navigation_ = NavigationMode::Automatic;
     Ref<Graphic> targetGraphic_;
+    mutable StructureCached<Graphic*> ownGraphic_; // the graphic on this object, when none is chosen
     bool pressed_ = false;
 };
 

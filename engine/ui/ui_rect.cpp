@@ -1,7 +1,9 @@
 #include "engine/ui/ui_rect.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,32 +23,35 @@ Rectangle centered(Vec2 size) {
     return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
 }
 
+bool sameBits(const Rectangle& a, const Rectangle& b) {
+    return sameBits(a.min(), b.min()) && sameBits(a.size(), b.size());
+}
+
 // The enabled canvas on an object, if any.
 Canvas* canvasOn(const SceneObject& object) {
-    for (Canvas* canvas : object.getComponents<Canvas>()) {
-        if (canvas->enabled()) {
+    for (const auto& component : object.components()) {
+        if (!component->isAlive() || !component->enabled()) {
+            continue;
+        }
+        if (auto* canvas = dynamic_cast<Canvas*>(component.get())) {
             return canvas;
         }
     }
     return nullptr;
 }
 
-// A screen-space root canvas owns its object's placement and rectangle.
-Canvas* drivingCanvas(const SceneObject& object) {
-    Canvas* canvas = canvasOn(object);
-    return canvas != nullptr && canvas->isScreenSpace() && canvas->isRootCanvas() ? canvas : nullptr;
-}
-
-// Places every UI ancestor, top first, so that world positions read below are current.
-void placeAncestors(const SceneObject& object) {
+// Places every UI ancestor of an object, top first: the slow walk, for elements whose parent has
+// no UiRect of its own.
+void placeAncestorsOf(const SceneObject& object) {
     const SceneObject* parent = object.parent();
     if (parent == nullptr) {
         return;
     }
-    placeAncestors(*parent);
+    placeAncestorsOf(*parent);
     if (UiRect* rect = parent->getComponent<UiRect>()) {
         rect->refreshPlacement();
-    } else if (Canvas* canvas = drivingCanvas(*parent)) {
+    } else if (Canvas* canvas = canvasOn(*parent);
+               canvas != nullptr && canvas->isScreenSpace() && canvas->isRootCanvas()) {
         canvas->applyPlacement();
     }
 }
@@ -78,49 +83,124 @@ UiRect::UiRect(const UiRect& other)
     anchoredPosition_ = other.anchoredPosition_;
 }
 
-Rectangle UiRect::parentRect() const {
-    const SceneObject* parent = sceneObject().parent();
-    if (parent == nullptr) {
-        return {};
+UiSystem& UiRect::ui() const {
+    if (ui_ == nullptr) {
+        ui_ = &engine().system<UiSystem>();
     }
-    if (Canvas* canvas = drivingCanvas(*parent)) {
-        return centered(canvas->size());
-    }
-    if (const UiRect* rect = parent->getComponent<UiRect>()) {
-        return rect->localRect();
-    }
-    return {};
+    return *ui_;
 }
 
-Vec2 UiRect::anchorReference(const Rectangle& parent) const {
-    const Vec2 low = parent.min() + multiply(anchorMin_, parent.size());
-    const Vec2 high = parent.min() + multiply(anchorMax_, parent.size());
-    return {lerpUnclamped(low.x, high.x, pivot_.x), lerpUnclamped(low.y, high.y, pivot_.y)};
+const UiRect::Links& UiRect::links() const {
+    const std::uint64_t structure = engine().structureVersion();
+    if (links_.known && links_.structure == structure) {
+        return links_;
+    }
+    Links found;
+    const SceneObject& object = sceneObject();
+    const SceneObject* parent = object.parent();
+    found.own = canvasOn(object);
+    if (parent != nullptr) {
+        found.parentCanvas = canvasOn(*parent);
+        found.parentRect = parent->getComponent<UiRect>();
+    }
+    for (const SceneObject* at = &object; at != nullptr; at = at->parent()) {
+        Canvas* canvas = at == &object ? found.own : at == parent ? found.parentCanvas : canvasOn(*at);
+        if (canvas != nullptr) {
+            found.nearest = found.nearest != nullptr ? found.nearest : canvas;
+            found.top = canvas;
+        }
+    }
+    // A canvas is a root when no canvas sits above it: when it is the top-most one.
+    found.ownIsRoot = found.own != nullptr && found.top == found.own;
+    found.parentCanvasIsRoot = found.parentCanvas != nullptr && found.top == found.parentCanvas;
+    found.structure = structure;
+    found.known = true;
+    links_ = found;
+    return links_;
+}
+
+Canvas* UiRect::drivingCanvas() const {
+    const Links& link = links();
+    return link.own != nullptr && link.ownIsRoot && link.own->isScreenSpace() ? link.own : nullptr;
+}
+
+void UiRect::updateLayout() const {
+    const std::uint64_t layoutVersion = ui().layoutVersion();
+    const std::uint64_t structure = engine().structureVersion();
+    if (layoutKnown_ && layoutVersionSeen_ == layoutVersion && structureSeen_ == structure) {
+        return;
+    }
+    // Something somewhere has changed: look at this element's own inputs, and work the layout out
+    // again only when one of them differs.
+    const Links& link = links();
+    Rectangle parent;
+    if (link.parentCanvas != nullptr && link.parentCanvasIsRoot && link.parentCanvas->isScreenSpace()) {
+        parent = centered(link.parentCanvas->size());
+    } else if (link.parentRect != nullptr) {
+        parent = link.parentRect->localRect();
+    }
+    Canvas* driving = drivingCanvas();
+    const Vec2 drivingSize = driving != nullptr ? driving->size() : Vec2{0, 0};
+    if (!layoutKnown_ || !sameBits(parent, parentArea_) || (driving != nullptr) != driven_ ||
+        !sameBits(drivingSize, drivingSize_)) {
+        parentArea_ = parent;
+        driven_ = driving != nullptr;
+        drivingSize_ = drivingSize;
+        if (driven_) {
+            size_ = drivingSize;
+            localRect_ = centered(drivingSize);
+        } else {
+            size_ = multiply(parent.size(), anchorMax_ - anchorMin_) + sizeDelta_;
+            localRect_ = {-pivot_.x * size_.x, -pivot_.y * size_.y, size_.x, size_.y};
+        }
+        const Vec2 low = parent.min() + multiply(anchorMin_, parent.size());
+        const Vec2 high = parent.min() + multiply(anchorMax_, parent.size());
+        reference_ = {lerpUnclamped(low.x, high.x, pivot_.x), lerpUnclamped(low.y, high.y, pivot_.y)};
+        ++layoutPasses_;
+    }
+    layoutKnown_ = true;
+    layoutVersionSeen_ = layoutVersion;
+    structureSeen_ = structure;
+}
+
+void UiRect::settingsChanged() {
+    layoutKnown_ = false;
+    ui().noteLayoutChange(); // elements below and beside may depend on this one
 }
 
 void UiRect::refreshPlacement() const {
-    if (Canvas* canvas = drivingCanvas(sceneObject())) {
+    updateLayout();
+    if (Canvas* canvas = drivingCanvas()) {
         canvas->applyPlacement();
         return;
     }
-    if (Canvas* canvas = canvasOn(sceneObject()); canvas != nullptr && canvas->isRootCanvas()) {
+    if (const Links& link = links(); link.own != nullptr && link.ownIsRoot) {
         return; // a world-space canvas is placed by whoever moves it
     }
-    const Vec2 reference = anchorReference(parentRect());
+    if (placed_ && settled_ && transform().version() == settledTransformVersion_ &&
+        sameBits(reference_, settledReference_)) {
+        return;
+    }
+    const Vec2 reference = reference_;
     const Vec3 local = transform().localPosition();
     if (placed_ && !sameBits({local.x, local.y}, writtenLocal_)) {
         // Something else moved the transform (a tween, a world-position set): that is the new
         // anchored position.
         anchoredPosition_ = Vec2{local.x, local.y} - reference;
         writtenLocal_ = {local.x, local.y};
-        return;
+    } else {
+        const Vec2 wanted = reference + anchoredPosition_;
+        if (!placed_ || !sameBits(wanted, writtenLocal_)) {
+            transform().setLocalPosition({wanted.x, wanted.y, local.z});
+            writtenLocal_ = wanted;
+            placed_ = true;
+        }
     }
-    const Vec2 wanted = reference + anchoredPosition_;
-    if (!placed_ || !sameBits(wanted, writtenLocal_)) {
-        transform().setLocalPosition({wanted.x, wanted.y, local.z});
-        writtenLocal_ = wanted;
-        placed_ = true;
-    }
+    // Settled when placing again with the same reference would neither read an outside move nor
+    // write the transform.
+    settled_ = sameBits(reference + anchoredPosition_, writtenLocal_);
+    settledTransformVersion_ = transform().version();
+    settledReference_ = reference;
 }
 
 void UiRect::writePosition() const {
@@ -134,49 +214,69 @@ Vec2 UiRect::anchoredPosition() const {
 }
 
 void UiRect::setAnchorMin(Vec2 anchor) {
-    refreshPlacement();
-    anchorMin_ = anchor;
-    writePosition();
+    setAnchors(anchor, anchorMax_);
 }
 
 void UiRect::setAnchorMax(Vec2 anchor) {
-    refreshPlacement();
-    anchorMax_ = anchor;
-    writePosition();
+    setAnchors(anchorMin_, anchor);
 }
 
 void UiRect::setAnchors(Vec2 min, Vec2 max) {
     refreshPlacement();
+    if (sameBits(min, anchorMin_) && sameBits(max, anchorMax_)) {
+        if (!settled_) {
+            writePosition();
+        }
+        return;
+    }
     anchorMin_ = min;
     anchorMax_ = max;
+    settingsChanged();
     writePosition();
 }
 
 void UiRect::setPivot(Vec2 pivot) {
     refreshPlacement();
+    if (sameBits(pivot, pivot_)) {
+        if (!settled_) {
+            writePosition();
+        }
+        return;
+    }
     pivot_ = pivot;
+    settingsChanged();
     writePosition();
 }
 
 void UiRect::setAnchoredPosition(Vec2 position) {
+    refreshPlacement();
+    if (placed_ && settled_ && sameBits(position, anchoredPosition_)) {
+        return; // placed there already
+    }
     anchoredPosition_ = position;
     writePosition();
 }
 
 void UiRect::setSizeDelta(Vec2 sizeDelta) {
     refreshPlacement();
-    sizeDelta_ = sizeDelta;
+    if (!sameBits(sizeDelta, sizeDelta_)) {
+        sizeDelta_ = sizeDelta;
+        settingsChanged();
+    }
 }
 
 Vec2 UiRect::size() const {
-    if (Canvas* canvas = drivingCanvas(sceneObject())) {
-        return canvas->size();
-    }
-    return multiply(parentRect().size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    updateLayout();
+    return size_;
 }
 
 void UiRect::setSize(Vec2 size) {
-    sizeDelta_ = size - multiply(parentRect().size(), anchorMax_ - anchorMin_);
+    updateLayout();
+    const Vec2 sizeDelta = size - multiply(parentArea_.size(), anchorMax_ - anchorMin_);
+    if (!sameBits(sizeDelta, sizeDelta_)) {
+        sizeDelta_ = sizeDelta;
+        settingsChanged();
+    }
 }
 
 void UiRect::setWidth(float width) {
@@ -197,13 +297,13 @@ Vec2 UiRect::offsetMax() const {
 
 void UiRect::setOffsetMin(Vec2 offset) {
     const Vec2 change = offset - offsetMin();
-    sizeDelta_ -= change;
+    setSizeDelta(sizeDelta_ - change);
     setAnchoredPosition(anchoredPosition_ + multiply(change, Vec2{1, 1} - pivot_));
 }
 
 void UiRect::setOffsetMax(Vec2 offset) {
     const Vec2 change = offset - offsetMax();
-    sizeDelta_ += change;
+    setSizeDelta(sizeDelta_ + change);
     setAnchoredPosition(anchoredPosition_ + multiply(change, pivot_));
 }
 
@@ -214,15 +314,21 @@ void UiRect::stretchToParent() {
 }
 
 Rectangle UiRect::localRect() const {
-    if (Canvas* canvas = drivingCanvas(sceneObject())) {
-        return centered(canvas->size());
+    updateLayout();
+    return localRect_;
+}
+
+void UiRect::placeAncestors() const {
+    if (const UiRect* parent = links().parentRect) {
+        parent->placeAncestors();
+        parent->refreshPlacement();
+    } else {
+        placeAncestorsOf(sceneObject());
     }
-    const Vec2 extent = size();
-    return {-pivot_.x * extent.x, -pivot_.y * extent.y, extent.x, extent.y};
 }
 
 std::array<Vec3, 4> UiRect::worldCorners() const {
-    placeAncestors(sceneObject());
+    placeAncestors();
     refreshPlacement();
     const Rectangle area = localRect();
     const Transform& placement = transform();
@@ -238,9 +344,8 @@ Rectangle UiRect::canvasRect() const {
     if (root == nullptr) {
         return boundsOf(corners);
     }
-    const Rectangle canvasArea = root->sceneObject().getComponent<UiRect>() != nullptr
-                                     ? root->sceneObject().getComponent<UiRect>()->localRect()
-                                     : centered(root->size());
+    const UiRect* rootRect = root->rect();
+    const Rectangle canvasArea = rootRect != nullptr ? rootRect->localRect() : centered(root->size());
     for (Vec3& corner : corners) {
         corner = root->transform().inverseTransformPoint(corner) - Vec3{canvasArea.x, canvasArea.y, 0};
     }
@@ -252,7 +357,7 @@ Rectangle UiRect::screenRect() const {
 }
 
 Vec2 UiRect::toLocal(Vec3 worldPoint) const {
-    placeAncestors(sceneObject());
+    placeAncestors();
     refreshPlacement();
     const Vec3 local = transform().inverseTransformPoint(worldPoint);
     return {local.x, local.y};
@@ -263,22 +368,11 @@ bool UiRect::containsWorldPoint(Vec3 point) const {
 }
 
 Canvas* UiRect::canvas() const {
-    for (const SceneObject* object = &sceneObject(); object != nullptr; object = object->parent()) {
-        if (Canvas* found = canvasOn(*object)) {
-            return found;
-        }
-    }
-    return nullptr;
+    return links().nearest;
 }
 
 Canvas* UiRect::rootCanvas() const {
-    Canvas* top = nullptr;
-    for (const SceneObject* object = &sceneObject(); object != nullptr; object = object->parent()) {
-        if (Canvas* found = canvasOn(*object)) {
-            top = found;
-        }
-    }
-    return top;
+    return links().top;
 }
 
 } // namespace engine

@@ -14,6 +14,11 @@
 // elements too; a move of the transform from outside is read back as a new anchored position.
 // Adding a UiRect takes over the object's local x and y.
 //
+// Layout is worked out only when something it depends on changes: its own settings, the parent's
+// rectangle, the canvas size or the scene's shape (parents, components, enabled flags). Reading
+// an element whose inputs are unchanged costs a few comparisons and no walk up the tree; setting
+// a value it already has changes nothing.
+//
 // Coordinates: canvas units grow right and up. A screen-space canvas places its root so that
 // world space is window pixels with (0, 0) at the bottom-left corner of the window, y up.
 
@@ -21,10 +26,12 @@
 #include "engine/core/math.h"
 
 #include <array>
+#include <cstdint>
 
 namespace engine {
 
 class Canvas;
+class UiSystem;
 
 // An axis-aligned rectangle: (x, y) is its bottom-left corner.
 struct Rectangle {
@@ -108,12 +115,37 @@ class UiRect : public ComponentOf<UiRect> {
     // code that reads the Transform directly.
     void refreshPlacement() const;
 
+    // How many times the rectangle and its anchor reference point have been worked out: grows
+    // only when something the layout depends on has changed.
+    unsigned long long layoutPasses() const { return layoutPasses_; }
+
   private:
-    // The parent's rectangle in the parent's local space, and the anchor reference point in it.
-    Rectangle parentRect() const;
-    Vec2 anchorReference(const Rectangle& parent) const;
+    // The lookups up the hierarchy, found again after any change of the scene's shape.
+    struct Links {
+        Canvas* own = nullptr;          // the enabled canvas on this object
+        bool ownIsRoot = false;         // ... with no canvas above it
+        Canvas* parentCanvas = nullptr; // the enabled canvas on the parent object
+        bool parentCanvasIsRoot = false;
+        const UiRect* parentRect = nullptr; // the UiRect on the parent object
+        Canvas* nearest = nullptr;          // the nearest canvas at or above this element
+        Canvas* top = nullptr;              // the top-most one
+        std::uint64_t structure = 0;
+        bool known = false;
+    };
+
+    UiSystem& ui() const;
+    const Links& links() const;
+    // A screen-space root canvas on this object, which owns its placement and rectangle.
+    Canvas* drivingCanvas() const;
+    // Works out the parent's rectangle, the size, the local rectangle and the anchor reference
+    // point when one of their inputs has changed since the last time.
+    void updateLayout() const;
+    // A change of this element's own anchors, pivot or size.
+    void settingsChanged();
     // Places the object anew from the anchored position.
     void writePosition() const;
+    // Places every UI ancestor, top first, so that world positions read below are current.
+    void placeAncestors() const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
@@ -123,6 +155,25 @@ class UiRect : public ComponentOf<UiRect> {
     // What was last written to the transform, to tell an outside move from a layout change.
     mutable bool placed_ = false;
     mutable Vec2 writtenLocal_{0, 0};
+    // The transform's version and the anchor reference at the last placement that left nothing
+    // to do: while both are unchanged, placing again would change nothing.
+    mutable bool settled_ = false;
+    mutable unsigned long long settledTransformVersion_ = 0;
+    mutable Vec2 settledReference_{0, 0};
+
+    mutable UiSystem* ui_ = nullptr;
+    mutable Links links_;
+    // The layout and the inputs it was worked out from.
+    mutable bool layoutKnown_ = false;
+    mutable std::uint64_t layoutVersionSeen_ = 0;
+    mutable std::uint64_t structureSeen_ = 0;
+    mutable Rectangle parentArea_;
+    mutable Vec2 drivingSize_{0, 0};
+    mutable bool driven_ = false;
+    mutable Vec2 size_{0, 0};
+    mutable Rectangle localRect_;
+    mutable Vec2 reference_{0, 0};
+    mutable unsigned long long layoutPasses_ = 0;
 };
 
 } // namespace engine

@@ -113,7 +113,11 @@ void UiSystem::setScreenSize(Vec2 size) {
         logError("UI screen size {} x {} is too small", size.x, size.y);
         return;
     }
-    screenSize_ = size;
+    if (size.x < screenSize_.x || size.x > screenSize_.x || size.y < screenSize_.y ||
+        size.y > screenSize_.y) {
+        screenSize_ = size;
+        noteLayoutChange();
+    }
     for (const Canvas* canvas : canvasesInDrawOrder(engine_)) {
         canvas->applyPlacement();
     }

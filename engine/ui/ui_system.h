@@ -17,6 +17,7 @@
 #include "engine/ui/ui_rect.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ class UiSystem : public EngineSystem {
     // Window size in pixels; sizes below 1 are refused with an error.
     void setScreenSize(Vec2 size);
 
+    // Grows with every change that may move or resize UI rectangles other than a change of the
+    // scene's shape: a rectangle's anchors, pivot or size, the window size, a canvas's render
+    // mode, a canvas scaler's settings. Rectangles and canvases keep their layout while neither
+    // this nor Engine::structureVersion changes.
+    std::uint64_t layoutVersion() const { return layoutVersion_; }
+    void noteLayoutChange() { ++layoutVersion_; }
+
     // Every visible image and label of the loaded scenes, in draw order: canvases by sort order
     // (equal orders in hierarchy order), inside a canvas in hierarchy order (later siblings on
     // top). Hidden objects, disabled graphics and zero-area quads are left out.
@@ -88,6 +96,7 @@ class UiSystem : public EngineSystem {
   private:
     Engine& engine_;
     Vec2 screenSize_{1080, 1920};
+    std::uint64_t layoutVersion_ = 0;
 };
 
 } // namespace engine

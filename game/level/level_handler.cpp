@@ -101,7 +101,7 @@ void LevelHandler::CloseTutorial(int i) {
     }
     engine::Engine& e = engine();
     e.setTimeScale(1);
-    e.setFixedStep(e.time().timeScale * 0.02f);
+    e.setFixedStep(e.time().timeScale * e.time().normalFixedStep);
 }
 
 const engine::MethodTable& LevelHandler::methods() const {

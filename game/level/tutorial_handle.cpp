@@ -29,7 +29,7 @@ void TutorialHandle::ShowTutorial(Mode TargetMode) {
     // CloseTutorial sets both back.
     engine::Engine& e = engine();
     e.setTimeScale(0);
-    e.setFixedStep(e.time().timeScale * 0.02f);
+    e.setFixedStep(e.time().timeScale * e.time().normalFixedStep);
 }
 
 void TutorialHandle::onTriggerEnter(engine::Collider& other) {

@@ -48,10 +48,11 @@ TEST(ShippedLevels, TenLevelsIntroduceTheModesInOrderWithTutorials) {
 TEST(ShippedTuning, HasOneSpeedPerModeInModeOrder) {
     auto loaded = content::loadTuning(content::assetsDirectory() + "/tuning.json");
     ASSERT_TRUE(loaded) << loaded.error;
-    ASSERT_EQ(loaded.value->size(), 6u);
-    EXPECT_EQ(loaded.value->at(0).Name, "Normal");
-    EXPECT_EQ(loaded.value->at(5).Name, "HurdleJump");
-    for (const auto& mode : *loaded.value) {
+    const std::vector<content::ModeTuning>& modes = loaded.value->modes;
+    ASSERT_EQ(modes.size(), 6u);
+    EXPECT_EQ(modes.at(0).Name, "Normal");
+    EXPECT_EQ(modes.at(5).Name, "HurdleJump");
+    for (const auto& mode : modes) {
         EXPECT_GT(mode.Speed, 0.0f) << mode.Name;
     }
 }
@@ -210,6 +211,49 @@ TEST(BrokenLevels, NumbersOutsideTheirRangeAreRefused) {
     EXPECT_EQ(loaded.value->back().tutorialBefore, (std::vector<int>{0, 15}));
 }
 
+TEST(TuningPhysics, StepAndSolverPassesAreReadWithinTheirRanges) {
+    // The shipped file gives its own values with their reasons beside them.
+    auto shipped = content::loadTuning(content::assetsDirectory() + "/tuning.json");
+    ASSERT_TRUE(shipped) << shipped.error;
+    EXPECT_FLOAT_EQ(shipped.value->physics.fixedStep, 0.02f);
+    EXPECT_EQ(shipped.value->physics.solverIterations, 20);
+
+    const std::string modes = tuningWith("9");
+    const auto withPhysics = [&](const std::string& physics) {
+        return modes.substr(0, modes.size() - 1) + R"(,"Physics":)" + physics + "}";
+    };
+    auto absent = content::parseTuning(modes, "tuning.json");
+    ASSERT_TRUE(absent) << absent.error;
+    EXPECT_FLOAT_EQ(absent.value->physics.fixedStep, content::PhysicsTuning{}.fixedStep);
+    EXPECT_EQ(absent.value->physics.solverIterations, content::PhysicsTuning{}.solverIterations);
+
+    auto given =
+        content::parseTuning(withPhysics(R"({"FixedStep":0.01,"SolverIterations":8})"), "tuning.json");
+    ASSERT_TRUE(given) << given.error;
+    EXPECT_FLOAT_EQ(given.value->physics.fixedStep, 0.01f);
+    EXPECT_EQ(given.value->physics.solverIterations, 8);
+
+    struct Case {
+        const char* physics;
+        const char* expected;
+    };
+    const Case refused[] = {
+        {R"({"FixedStep":0,"SolverIterations":20})", "tuning.json: Physics.FixedStep: must be a number from"},
+        {R"({"FixedStep":0.1,"SolverIterations":20})",
+         "tuning.json: Physics.FixedStep: must be a number from"},
+        {R"({"FixedStep":0.02,"SolverIterations":0})",
+         "tuning.json: Physics.SolverIterations: must be a whole number from 1 to 100"},
+        {R"({"FixedStep":0.02,"SolverIterations":2.5})", "tuning.json: Physics.SolverIterations:"},
+        {R"({"FixedStep":0.02})", "tuning.json: Physics.SolverIterations: is missing"},
+        {R"("fast")", "tuning.json: Physics: must be an object"},
+    };
+    for (const Case& c : refused) {
+        auto result = content::parseTuning(withPhysics(c.physics), "tuning.json");
+        EXPECT_FALSE(result) << c.physics;
+        EXPECT_NE(result.error.find(c.expected), std::string::npos) << "got: " << result.error;
+    }
+}
+
 TEST(BrokenTuning, SpeedsOutsideTheirRangeAreRefused) {
     const std::string refused[] = {"0", "-1", "0.5", "51", "1e308", std::string(78, '9'), "\"fast\"", "true"};
     for (const std::string& speed : refused) {
@@ -222,6 +266,6 @@ TEST(BrokenTuning, SpeedsOutsideTheirRangeAreRefused) {
     for (const char* speed : {"1", "50", "9.5"}) {
         auto result = content::parseTuning(tuningWith(speed), "tuning.json");
         ASSERT_TRUE(result) << result.error;
-        EXPECT_EQ(result.value->front().Speed, std::stof(speed));
+        EXPECT_EQ(result.value->modes.front().Speed, std::stof(speed));
     }
 }

@@ -107,9 +107,9 @@ TEST(LevelScene, RacersCarryTheirParts) {
         EXPECT_EQ(racer.PlayerType, id == 0 ? SelectPlayer::Player : SelectPlayer::AI);
         EXPECT_FLOAT_EQ(racer.transform().position().x, content::laneX(racer.ID));
         ASSERT_TRUE(racer.Values);
-        ASSERT_EQ(racer.Values->ClassValues.size(), tuning.value->size());
-        for (size_t m = 0; m < tuning.value->size(); ++m) {
-            EXPECT_EQ(racer.Values->ClassValues[m].Speed, (*tuning.value)[m].Speed);
+        ASSERT_EQ(racer.Values->ClassValues.size(), tuning.value->modes.size());
+        for (size_t m = 0; m < tuning.value->modes.size(); ++m) {
+            EXPECT_EQ(racer.Values->ClassValues[m].Speed, tuning.value->modes[m].Speed);
         }
         const auto* body = racer.getComponent<engine::RigidBody>();
         ASSERT_NE(body, nullptr);
@@ -138,7 +138,7 @@ TEST(LevelScene, RacersCarryTheirParts) {
         EXPECT_EQ(label->text(), tags[id]);
         // A computer runner takes its default mode's speed at its first frame.
         if (racer.PlayerType == SelectPlayer::AI) {
-            EXPECT_EQ(racer.ForwardSpeed, (*tuning.value)[0].Speed);
+            EXPECT_EQ(racer.ForwardSpeed, tuning.value->modes[0].Speed);
         }
     }
     // The camera follows the player's runner and is shaken by it; the shake comes after the follow.
@@ -246,6 +246,30 @@ TEST(LevelScene, ASilentRunPlaysTheMusicWithoutMakingAnySamples) {
     for (const auto& track : audio->themes) {
         EXPECT_FALSE(track->samplesMade()) << track->name();
     }
+}
+
+// The tuning file's physics settings are the ones the race steps with, also after a tutorial
+// has stopped game time and its close has started it again.
+TEST(LevelScene, StepsPhysicsAsTheTuningFileSays) {
+    const testsupport::TempFolder folder;
+    std::filesystem::copy_file(testAssets() + "/levels.json", folder / "levels.json");
+    std::filesystem::copy(testAssets() + "/animation", folder / "animation",
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(folder / "tuning.json") << R"({"ClassValues":[{"Name":"Normal","Speed":9},
+        {"Name":"Skateboard","Speed":16},{"Name":"Swimming","Speed":10},{"Name":"WallClimbing","Speed":5},
+        {"Name":"Crawling","Speed":7},{"Name":"HurdleJump","Speed":11}],
+        "Physics":{"FixedStep":0.01,"SolverIterations":7}})";
+    LevelScene scene(0, folder.path().string());
+    ASSERT_TRUE(scene.registered) << scene.registered.error;
+    scene.frames(1);
+    EXPECT_FLOAT_EQ(scene.engine.time().normalFixedStep, 0.01f);
+    EXPECT_FLOAT_EQ(scene.engine.time().fixedStep, 0.01f);
+    EXPECT_EQ(scene.engine.system<engine::PhysicsWorld>().solverIterations(), 7);
+
+    scene.engine.setTimeScale(0);
+    scene.engine.setFixedStep(0);
+    scene.panel().CloseTutorial(static_cast<int>(Mode::Swimming));
+    EXPECT_FLOAT_EQ(scene.engine.time().fixedStep, 0.01f);
 }
 
 // Bad data registers nothing, and the error names the file and the field.

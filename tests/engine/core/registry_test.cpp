@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -197,6 +199,94 @@ TEST(FrameHookLists, AClassThatLeavesAHookEmptyLeavesItsListAfterTheFirstCall) {
     EXPECT_EQ(called, (std::vector<Component*>{&second}));
     lists.removeDestroyed();
     EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 1u);
+}
+
+// Dormant components are not walked at all: only those enabled on active objects are members,
+// in creation order, whatever order they were enabled in.
+TEST(FrameHookLists, HoldOnlyEnabledComponentsOnActiveObjectsInCreationOrder) {
+    Engine engine;
+    SceneObject& shown = engine.createObject("shown");
+    SceneObject& hidden = engine.createObject("hidden");
+    hidden.setActive(false);
+    Ticking& early = hidden.addComponent<Ticking>();
+    Ticking& middle = shown.addComponent<Ticking>();
+    Ticking& late = shown.addComponent<Ticking>();
+    late.setEnabled(false);
+    for (int i = 0; i < 200; ++i) {
+        hidden.addComponent<Ticking>(); // a dormant course's worth
+    }
+    engine.frame(0.02f);
+    EXPECT_EQ(middle.frames, 1);
+    EXPECT_EQ(early.frames + late.frames, 0);
+    EXPECT_EQ(engine.frameHookMembers(FrameHookLists::Frame), 1u);
+
+    late.setEnabled(true);
+    hidden.setActive(true); // early joins after late, but runs before it
+    engine.frame(0.02f);
+    EXPECT_EQ(early.frames, 1);
+    EXPECT_EQ(middle.frames, 2);
+    EXPECT_EQ(late.frames, 1);
+    EXPECT_EQ(engine.frameHookMembers(FrameHookLists::Frame), 203u);
+    hidden.setActive(false);
+    late.setEnabled(false);
+    engine.frame(0.02f);
+    EXPECT_EQ(early.frames, 1);
+    EXPECT_EQ(middle.frames, 3);
+    EXPECT_EQ(late.frames, 1);
+    EXPECT_EQ(engine.frameHookMembers(FrameHookLists::Frame), 1u);
+}
+
+// What one member's call does to the others during the same walk.
+class Switcher : public ComponentOf<Switcher> {
+  public:
+    std::function<void()> action;
+    std::vector<std::string>* calls = nullptr;
+    void onFrame() override {
+        calls->push_back(name());
+        if (action) {
+            std::exchange(action, nullptr)();
+        }
+    }
+};
+
+TEST(FrameHookLists, AWalkReachesWhatIsEnabledAheadOfItAndSkipsWhatLeavesOrIsMadeDuringIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&, std::vector<Switcher*>&, std::vector<std::string>&)> act; // by "b"
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a later one enabled",
+         [](Engine&, auto& s, auto&) { s[3]->setEnabled(true); },
+         {"a", "b", "c", "d"}},
+        {"an earlier one enabled",
+         [](Engine&, auto& s, auto&) { s[0]->setEnabled(false), s[0]->setEnabled(true); },
+         {"a", "b", "c"}},
+        {"the next one disabled", [](Engine&, auto& s, auto&) { s[2]->setEnabled(false); }, {"a", "b"}},
+        {"itself disabled", [](Engine&, auto& s, auto&) { s[1]->setEnabled(false); }, {"a", "b", "c"}},
+        {"an earlier one destroyed", [](Engine& e, auto& s, auto&) { e.destroy(*s[0]); }, {"a", "b", "c"}},
+        {"one made",
+         [](Engine& e, auto&, auto& calls) {
+             Switcher& made = e.createObject("e").addComponent<Switcher>();
+             made.calls = &calls;
+         },
+         {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        std::vector<std::string> calls;
+        std::vector<Switcher*> members;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            Switcher& made = engine.createObject(name).addComponent<Switcher>();
+            made.calls = &calls;
+            members.push_back(&made);
+        }
+        members[3]->setEnabled(false);
+        members[1]->action = [&] { c.act(engine, members, calls); };
+        engine.frame(0.02f);
+        EXPECT_EQ(calls, c.expected);
+    }
 }
 
 } // namespace

@@ -143,3 +143,39 @@ TEST(Transform, ReadWorldValuesFollowEveryChangeUpTheChain) {
     EXPECT_TRUE(copy.child(0).transform().position() == (Vec3{0, 0, 4}));
     EXPECT_TRUE(leaf.transform().position() == (Vec3{0, 0, 4}));
 }
+
+// The world stamp tells a reader whether anything up the chain changed since it last looked,
+// whatever was read in between and however often the chain changed while nobody looked.
+TEST(Transform, WorldStampChangesExactlyWhenThePlacementMayHaveChanged) {
+    Engine engine;
+    auto& root = engine.createObject("root");
+    auto& middle = engine.createObject("middle", &root);
+    auto& leaf = engine.createObject("leaf", &middle);
+    auto& other = engine.createObject("other");
+    const Transform& watched = leaf.transform();
+
+    std::uint64_t seen = watched.worldStamp();
+    EXPECT_NE(seen, 0u);
+    EXPECT_NE(seen, other.transform().worldStamp()) << "no two transforms share a stamp";
+    EXPECT_EQ(watched.worldStamp(), seen) << "nothing changed";
+    other.transform().setPosition({1, 0, 0});
+    EXPECT_EQ(watched.worldStamp(), seen) << "a transform outside the chain moved";
+
+    const auto changes = [&](const char* what, auto&& change) {
+        change();
+        const std::uint64_t now = watched.worldStamp();
+        EXPECT_NE(now, seen) << what;
+        seen = now;
+    };
+    changes("own position", [&] { leaf.transform().setLocalPosition({0, 1, 0}); });
+    changes("parent rotation", [&] { middle.transform().setEulerAngles({0, 45, 0}); });
+    changes("two levels up", [&] { root.transform().setLocalScale({2, 2, 2}); });
+    changes("up the chain, twice while nobody looked", [&] {
+        root.transform().setPosition({3, 0, 0});
+        (void)middle.transform().position(); // someone else reads in between
+        root.transform().setPosition({4, 0, 0});
+    });
+    changes("reparented", [&] { middle.setParent(&other, false); });
+    changes("the new parent moved", [&] { other.transform().setPosition({0, 2, 0}); });
+    EXPECT_TRUE(watched.position() == (Vec3{0, 3, 0}));
+}

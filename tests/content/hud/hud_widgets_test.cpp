@@ -1,0 +1,105 @@
+// The HUD's per-frame layout helpers: they follow every change of what they copy or arrange, and
+// leave everything alone while nothing changes.
+
+#include "hud_fixture.h"
+
+#include "content/hud/mode_buttons.h"
+#include "engine/ui/label.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace hudtest {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class ShadowTest : public HudTest {
+  protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        label = hud.goldText.tryGet();
+        ASSERT_NE(label, nullptr);
+        engine::SceneObject* shadowObject = label->sceneObject().parent()->findChild("goldTextShadow");
+        ASSERT_NE(shadowObject, nullptr);
+        shadow = shadowObject->getComponent<engine::Label>();
+        shadowRect = shadowObject->getComponent<engine::UiRect>();
+        ASSERT_NE(shadow, nullptr);
+        ASSERT_NE(shadowRect, nullptr);
+        engine.frame(kFrame);
+    }
+
+    engine::UiRect& labelRect() const { return *label->rect(); }
+
+    engine::Label* label = nullptr;
+    engine::Label* shadow = nullptr;
+    engine::UiRect* shadowRect = nullptr;
+};
+
+TEST_F(ShadowTest, AShadowWhoseTextStaysTheSameCostsNoLayoutAndNoWrite) {
+    const unsigned long long passes = shadowRect->layoutPasses();
+    const unsigned long long version = shadowRect->transform().version();
+    const engine::Vec2 position = shadowRect->anchoredPosition();
+    engine.runFrames(10, kFrame);
+    EXPECT_EQ(shadowRect->layoutPasses(), passes);
+    EXPECT_EQ(shadowRect->transform().version(), version);
+    EXPECT_EQ(shadowRect->anchoredPosition(), position);
+}
+
+TEST_F(ShadowTest, AShadowFollowsItsTextSizeAnchorsPlaceAndScale) {
+    label->setText("98765");
+    label->setFontSize(label->fontSize() * 2);
+    labelRect().setSize(labelRect().size() + engine::Vec2{40, 10});
+    labelRect().setAnchors({0.25f, 0.5f}, {0.25f, 0.5f});
+    labelRect().setAnchoredPosition(labelRect().anchoredPosition() + engine::Vec2{30, -12});
+    label->transform().setLocalScale({1.2f, 1.2f, 1});
+    engine.frame(kFrame);
+
+    EXPECT_EQ(shadow->text(), "98765");
+    EXPECT_EQ(shadow->fontSize(), label->fontSize());
+    EXPECT_EQ(shadowRect->size(), labelRect().size());
+    EXPECT_EQ(shadowRect->anchorMin(), engine::Vec2(0.25f, 0.5f));
+    EXPECT_EQ(shadowRect->anchorMax(), engine::Vec2(0.25f, 0.5f));
+    const engine::Rectangle text = labelRect().screenRect();
+    const engine::Rectangle under = shadowRect->screenRect();
+    EXPECT_NEAR(under.width, text.width, 1e-3f);
+    EXPECT_NEAR(under.height, text.height, 1e-3f);
+    EXPECT_GT(under.x, text.x); // a little right of and below the text
+    EXPECT_LT(under.y, text.y);
+    EXPECT_FLOAT_EQ(shadowRect->transform().localScale().x, 1.2f);
+
+    // A move of the label's transform from outside (a tween) is followed too.
+    const engine::Rectangle before = shadowRect->screenRect();
+    label->transform().setLocalPosition(label->transform().localPosition() + engine::Vec3{0, 20, 0});
+    engine.frame(kFrame);
+    EXPECT_GT(shadowRect->screenRect().y, before.y);
+}
+
+TEST_F(HudTest, AButtonRowLaysOutOnlyWhenItsButtonsChange) {
+    showAllModeButtons();
+    std::vector<engine::UiRect*> rects;
+    for (auto& button : hud.HandleButton) {
+        rects.push_back(button->sceneObject().getComponent<engine::UiRect>());
+    }
+    std::vector<unsigned long long> passes;
+    std::vector<engine::Vec2> positions;
+    for (const engine::UiRect* rect : rects) {
+        passes.push_back(rect->layoutPasses());
+        positions.push_back(rect->anchoredPosition());
+    }
+    engine.runFrames(10, kFrame);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_EQ(rects[i]->layoutPasses(), passes[i]) << "button " << i + 1;
+        EXPECT_EQ(rects[i]->anchoredPosition(), positions[i]) << "button " << i + 1;
+    }
+    // Hiding the middle button closes the gap: the outer ones move in, symmetrically.
+    hud.HandleButton[2]->sceneObject().setActive(false);
+    engine.frame(kFrame);
+    EXPECT_GT(rects[0]->anchoredPosition().x, positions[0].x);
+    EXPECT_LT(rects[4]->anchoredPosition().x, positions[4].x);
+    EXPECT_NEAR(rects[0]->anchoredPosition().x, -rects[4]->anchoredPosition().x, 1e-3f);
+}
+
+} // namespace
+} // namespace hudtest
