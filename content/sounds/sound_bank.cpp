@@ -64,6 +64,7 @@ std::vector<float> fromCache(const ClipRecipe& recipe, std::uint32_t bankSeed) {
 // Every clip of the bank in the order of the table: the three themes, then the effects.
 std::vector<ClipRecipe> clipRecipes(std::uint32_t seed) {
     std::vector<ClipRecipe> recipes;
+    recipes.reserve(synth::kThemeCount + synth::effectRecipes().size());
     for (int k = 0; k < synth::kThemeCount; ++k) {
         recipes.push_back({"Theme" + std::to_string(k + 1), synth::themeFrames(k),
                            streamSeed(seed, static_cast<std::uint32_t>(100 + k)),

@@ -159,9 +159,9 @@ std::shared_ptr<Texture> Texture::smoothFromFunction(int width, int height, cons
         for (int x = 0; x < w; ++x) {
             // Average premultiplied samples so transparent samples do not darken the edge.
             float r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
+            for (const float v : vs) {
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const Color c = color(sampleAt(x, sx, w), vs[sy]);
+                    const Color c = color(sampleAt(x, sx, w), v);
                     const float alpha = unit(c.a);
                     r += unit(c.r) * alpha;
                     g += unit(c.g) * alpha;

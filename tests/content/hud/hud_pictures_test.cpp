@@ -100,7 +100,7 @@ TEST_F(PictureCache, ADamagedOrStaleEntryIsDrawnAgainWithOneWarning) {
         {"made by other drawing code",
          [](const fs::path& file) {
              engine::cacheFolder().write(file.stem().string(), "picture buttonPill 288x96 rgba8 drawing 0",
-                                         std::vector<std::uint8_t>(288 * 96 * 4, 255));
+                                         std::vector<std::uint8_t>(size_t{288} * 96 * 4, 255));
          },
          "another version"},
         {"of another size",

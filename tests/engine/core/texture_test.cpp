@@ -136,7 +136,7 @@ TEST(Texture, APainterOfAnotherSizeIsAnErrorThatLeavesATransparentTexture) {
     LogCapture log;
     const TextureHandle lazy =
         Texture::madeOnFirstUse(8, 8, [] { return Texture::filled(4, 8, Color::white()); });
-    EXPECT_EQ(lazy->pixels(), std::vector<std::uint8_t>(8 * 8 * 4, 0));
+    EXPECT_EQ(lazy->pixels(), std::vector<std::uint8_t>(size_t{8} * 8 * 4, 0));
     EXPECT_EQ(log.count(LogLevel::Error), 1);
     EXPECT_TRUE(log.contains("4 x 8"));
 }
