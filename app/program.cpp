@@ -16,6 +16,7 @@
 #include "engine/render/gl/window.h"
 #include "engine/services/desktop_app_events.h"
 #include "engine/services/platform_services.h"
+#include "engine/store/cache_folder.h"
 #include "engine/store/file_store.h"
 #include "engine/store/folder_lock.h"
 #include "engine/store/key_value_store.h"
@@ -317,6 +318,8 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
         return 1;
     }
     installStore(folder);
+    // Sounds and pictures made at a start are kept for the next one.
+    engine::setCacheFolder(folder.empty() ? nullptr : std::make_shared<engine::CacheFolder>(folder / "cache"));
     setBuildSettings(folder.empty() ? BuildSettings{} : loadBuildSettings(folder));
 
     engine::Engine engine;

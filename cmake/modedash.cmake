@@ -43,3 +43,24 @@ function(modedash_add_subfolders)
         endif()
     endforeach()
 endfunction()
+
+# modedash_source_version(<target> <header> <constant> SOURCES ...)
+# Generates <header> (included as "<header>" from the build's generated/ folder) with the string
+# constant <constant>: a hash of the SOURCES (paths from the repository root). It is made again
+# whenever one of them changes, so data that the code makes and a cache keeps (synthesized sounds,
+# drawn pictures) can be keyed by the version of the code that made it.
+function(modedash_source_version target header constant)
+    cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+    set(output ${PROJECT_BINARY_DIR}/generated/${header})
+    list(TRANSFORM ARG_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+    list(JOIN ARG_SOURCES "|" joined)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} -DCONSTANT=${constant} -DSOURCES=${joined}
+                -P ${PROJECT_SOURCE_DIR}/cmake/source_version.cmake
+        DEPENDS ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/source_version.cmake
+        COMMENT "Hashing the sources of ${constant}"
+        VERBATIM)
+    target_sources(${target} PRIVATE ${output})
+    target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/generated)
+endfunction()

@@ -1,8 +1,16 @@
 #include "content/hud/hud_pictures.h"
 
 #include "content/hud/hud_shapes.h"
+#include "content/hud/picture_version.h"
+#include "engine/core/assert.h"
+#include "engine/core/log.h"
+#include "engine/store/cache_folder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <optional>
 
 namespace content {
 namespace {
@@ -18,8 +26,8 @@ constexpr Color kGloss{1, 1, 1, 1};
 constexpr Color kRim{0.62f, 0.62f, 0.62f, 1};
 constexpr Color kOutline{0.13f, 0.11f, 0.28f, 1};
 
-TextureHandle raisedDisc() {
-    return Texture::smoothFromFunction(128, 128, [](float u, float v) {
+TextureHandle raisedDisc(int width, int height) {
+    return Texture::smoothFromFunction(width, height, [](float u, float v) {
         const Vec2 p{u, v};
         if (disc(p, {0.5f, 0.5f}, 0.5f) > 0) {
             return Color::clear();
@@ -32,10 +40,9 @@ TextureHandle raisedDisc() {
     });
 }
 
-TextureHandle raisedPill() {
-    constexpr int width = 288, height = 96;
-    constexpr float aspect = static_cast<float>(height) / width;
-    return Texture::smoothFromFunction(width, height, [](float u, float v) {
+TextureHandle raisedPill(int width, int height) {
+    const float aspect = static_cast<float>(height) / static_cast<float>(width);
+    return Texture::smoothFromFunction(width, height, [aspect](float u, float v) {
         const Vec2 p{u, v * aspect};
         const float half = aspect / 2;
         if (roundedBox(p, {0.5f, half}, {0.5f, half}, half) > 0) {
@@ -49,8 +56,8 @@ TextureHandle raisedPill() {
     });
 }
 
-TextureHandle downArrow() {
-    return Texture::smoothFromFunction(80, 100, [](float u, float v) {
+TextureHandle downArrow(int width, int height) {
+    return Texture::smoothFromFunction(width, height, [](float u, float v) {
         const Vec2 p{u, v * 1.25f};
         const float inner = unite(capsule(p, {0.5f, 0.62f}, {0.5f, 1.1f}, 0.11f),
                                   triangle(p, {0.18f, 0.68f}, {0.82f, 0.68f}, {0.5f, 0.2f}));
@@ -63,8 +70,8 @@ TextureHandle downArrow() {
     });
 }
 
-TextureHandle coin() {
-    return Texture::smoothFromFunction(96, 96, [](float u, float v) {
+TextureHandle coin(int width, int height) {
+    return Texture::smoothFromFunction(width, height, [](float u, float v) {
         const Vec2 p{u, v};
         if (disc(p, {0.5f, 0.5f}, 0.48f) > 0) {
             return Color::clear();
@@ -86,8 +93,8 @@ float speaker(Vec2 p) {
     return unite(box, cone);
 }
 
-TextureHandle soundIcon(bool on) {
-    return Texture::fromCoverage(96, 96, Color::white(), [on](float u, float v) {
+TextureHandle soundIcon(bool on, int size) {
+    return Texture::fromCoverage(size, size, Color::white(), [on](float u, float v) {
         const Vec2 p{u, v};
         float d = speaker(p);
         if (on) {
@@ -103,8 +110,8 @@ TextureHandle soundIcon(bool on) {
     });
 }
 
-TextureHandle vibrationIcon(bool on) {
-    return Texture::fromCoverage(96, 96, Color::white(), [on](float u, float v) {
+TextureHandle vibrationIcon(bool on, int size) {
+    return Texture::fromCoverage(size, size, Color::white(), [on](float u, float v) {
         const Vec2 p{u, v};
         float d = cut(roundedBox(p, {0.5f, 0.5f}, {0.15f, 0.27f}, 0.05f),
                       roundedBox(p, {0.5f, 0.53f}, {0.1f, 0.18f}, 0.02f));
@@ -125,8 +132,8 @@ TextureHandle vibrationIcon(bool on) {
     });
 }
 
-TextureHandle retryIcon() {
-    return Texture::fromCoverage(96, 96, Color::white(), [](float u, float v) {
+TextureHandle retryIcon(int width, int height) {
+    return Texture::fromCoverage(width, height, Color::white(), [](float u, float v) {
         const Vec2 p{u, v};
         float d = ring(p, {0.5f, 0.48f}, 0.28f, 0.065f);
         d = cut(d, u > 0.5f && v > 0.5f ? -1.0f : 1.0f); // the gap the arrow points across
@@ -135,52 +142,203 @@ TextureHandle retryIcon() {
     });
 }
 
-TextureHandle playIcon() {
-    return Texture::fromCoverage(96, 96, Color::white(), [](float u, float v) {
+TextureHandle playIcon(int width, int height) {
+    return Texture::fromCoverage(width, height, Color::white(), [](float u, float v) {
         return inside(triangle({u, v}, {0.3f, 0.18f}, {0.3f, 0.82f}, {0.84f, 0.5f}));
     });
 }
 
-TextureHandle fogGradient() {
-    return Texture::smoothFromFunction(4, 128, [](float, float v) {
+TextureHandle fogGradient(int width, int height) {
+    return Texture::smoothFromFunction(width, height, [](float, float v) {
         const float t = std::clamp(v, 0.0f, 1.0f);
         return Color{1, 1, 1, t * t * (3 - 2 * t) * 0.75f};
     });
 }
 
+TextureHandle resultsStar(int width, int height) {
+    return Texture::smoothFromFunction(width, height, [](float u, float v) {
+        const Vec2 p{u - 0.5f, v - 0.5f};
+        const float angle = std::atan2(p.y, p.x);
+        const float radius = p.length();
+        // A five-pointed star as a radius that swings between inner and outer corners.
+        const float phase =
+            std::fmod(angle + std::numbers::pi_v<float> * 1.5f, 2 * std::numbers::pi_v<float> / 5);
+        const float t = std::abs(phase / (2 * std::numbers::pi_v<float> / 5) - 0.5f) * 2;
+        const float edge = 0.22f + 0.26f * t * t;
+        if (radius > edge) {
+            return Color::clear();
+        }
+        if (radius > edge - 0.045f) {
+            return Color::hex(0xC98A00);
+        }
+        return v > 0.55f ? Color::hex(0xFFE36B) : Color::hex(0xFFC928);
+    });
+}
+
+TextureHandle sunburst(int width, int height) {
+    return Texture::smoothFromFunction(width, height, [](float u, float v) {
+        const Vec2 p{u - 0.5f, v - 0.5f};
+        const float rays = 0.5f + 0.5f * std::cos(std::atan2(p.y, p.x) * 12);
+        const float fade = std::max(0.0f, 1.0f - p.length() * 1.3f);
+        const float light = 0.55f + 0.45f * rays * fade;
+        return Color{light, light, light, 1};
+    });
+}
+
+TextureHandle sparkle(int width, int height) {
+    return Texture::fromCoverage(width, height, Color::white(), [](float u, float v) {
+        const float x = std::abs(u - 0.5f), y = std::abs(v - 0.5f);
+        return inside(std::sqrt(x) + std::sqrt(y) - 0.62f);
+    });
+}
+
+struct PictureRecipe {
+    std::string name;
+    int width;
+    int height;
+    std::function<TextureHandle(int width, int height)> draw;
+};
+
+// Every picture, in the order of allPictures(). Stretched pictures keep round ends only near their
+// own proportions, so each backing has its own.
+const std::vector<PictureRecipe>& pictureRecipes() {
+    static const std::vector<PictureRecipe> recipes = [] {
+        std::vector<PictureRecipe> all = {
+            {"buttonDisc", 128, 128, raisedDisc},
+            {"buttonPill", 288, 96, raisedPill},
+            {"card", 256, 192, [](int w, int h) { return Texture::roundedRect(w, h, 28, Color::white()); }},
+            {"captionBar", 256, 32,
+             [](int w, int h) { return Texture::roundedRect(w, h, 16, Color::white()); }},
+            {"counterBar", 96, 36,
+             [](int w, int h) { return Texture::roundedRect(w, h, 18, Color::white()); }},
+            {"ring", 128, 128, [](int w, int) { return Texture::ring(w, 0.86f, Color::white()); }},
+            {"glow", 128, 128, [](int w, int) { return Texture::ring(w, 0.74f, Color::white()); }},
+            {"pointer", 80, 100, downArrow},
+            {"coin", 96, 96, coin},
+            {"soundOn", 96, 96, [](int w, int) { return soundIcon(true, w); }},
+            {"soundOff", 96, 96, [](int w, int) { return soundIcon(false, w); }},
+            {"vibrationOn", 96, 96, [](int w, int) { return vibrationIcon(true, w); }},
+            {"vibrationOff", 96, 96, [](int w, int) { return vibrationIcon(false, w); }},
+            {"retry", 96, 96, retryIcon},
+            {"play", 96, 96, playIcon},
+            {"track", 384, 32, [](int w, int h) { return Texture::roundedRect(w, h, 16, Color::white()); }},
+            {"badge", 96, 96, [](int w, int) { return Texture::circle(w, Color::white()); }},
+            {"fog", 4, 128, fogGradient},
+            {"confettiStar", 64, 64, [](int w, int) { return Texture::star(w, 5, 0.45f, Color::white()); }},
+            {"confettiStrip", 32, 64,
+             [](int w, int h) { return Texture::roundedRect(w, h, 8, Color::white()); }},
+        };
+        for (int mode = 1; mode <= kModeButtonCount; ++mode) {
+            all.push_back({"modeIcon" + std::to_string(mode), 96, 96,
+                           [mode](int w, int) { return drawModeIcon(mode, w); }});
+        }
+        all.push_back({"resultsStar", 160, 160, resultsStar});
+        all.push_back({"sunburst", 256, 256, sunburst});
+        all.push_back({"sparkle", 48, 48, sparkle});
+        return all;
+    }();
+    return recipes;
+}
+
+// Read from the cache folder when it holds this picture as this code draws it, else drawn and
+// kept there.
+TextureHandle drawOrRead(const PictureRecipe& recipe) {
+    const engine::CacheFolder& cache = engine::cacheFolder();
+    const std::string entry = "picture-" + recipe.name;
+    const std::string key = pictureCacheKey(recipe.name, recipe.width, recipe.height);
+    const size_t bytes = static_cast<size_t>(recipe.width) * static_cast<size_t>(recipe.height) * 4;
+    if (std::optional<std::vector<std::uint8_t>> pixels = cache.read(entry, key)) {
+        if (pixels->size() == bytes) {
+            auto texture = std::make_shared<Texture>(recipe.width, recipe.height, std::move(*pixels));
+            texture->wrap = engine::TextureWrap::Clamp;
+            return texture;
+        }
+        engine::logWarning("Cache: \"{}\" holds {} bytes, not the {} of the picture; drawing it again",
+                           cache.entryPath(entry).string(), pixels->size(), bytes);
+    }
+    TextureHandle drawn = recipe.draw(recipe.width, recipe.height);
+    if (drawn) {
+        cache.write(entry, key, drawn->pixels());
+    }
+    return drawn;
+}
+
+TextureHandle picture(std::string_view name) {
+    for (const NamedPicture& named : allPictures()) {
+        if (named.name == name) {
+            return named.texture;
+        }
+    }
+    ENGINE_ASSERT(false, "every picture the HUD takes has a recipe");
+    return {};
+}
+
 } // namespace
 
+std::string pictureCacheKey(std::string_view name, int width, int height) {
+    return "picture " + std::string(name) + " " + std::to_string(width) + "x" + std::to_string(height) +
+           " rgba8 drawing " + kPictureDrawingVersion;
+}
+
+std::vector<NamedPicture> picturesOnFirstUse() {
+    std::vector<NamedPicture> all;
+    for (const PictureRecipe& recipe : pictureRecipes()) {
+        auto texture =
+            Texture::madeOnFirstUse(recipe.width, recipe.height, [&recipe] { return drawOrRead(recipe); });
+        texture->wrap = engine::TextureWrap::Clamp;
+        texture->name = recipe.name;
+        all.push_back({recipe.name, texture});
+    }
+    return all;
+}
+
+const std::vector<NamedPicture>& allPictures() {
+    static const std::vector<NamedPicture> made = picturesOnFirstUse();
+    return made;
+}
+
+std::vector<NamedPicture> drawPicturesNow() {
+    std::vector<NamedPicture> all;
+    for (const PictureRecipe& recipe : pictureRecipes()) {
+        all.push_back({recipe.name, recipe.draw(recipe.width, recipe.height)});
+    }
+    return all;
+}
+
 const HudPictures& hudPictures() {
-    static const HudPictures pictures = [] {
-        HudPictures made;
-        made.buttonDisc = raisedDisc();
-        made.buttonPill = raisedPill();
-        // Stretched pictures keep round ends only near their own proportions, so each backing
-        // has its own.
-        made.card = Texture::roundedRect(256, 192, 28, Color::white());
-        made.captionBar = Texture::roundedRect(256, 32, 16, Color::white());
-        made.counterBar = Texture::roundedRect(96, 36, 18, Color::white());
-        made.ring = Texture::ring(128, 0.86f, Color::white());
-        made.glow = Texture::ring(128, 0.74f, Color::white());
-        made.pointer = downArrow();
-        made.coin = coin();
-        made.soundOn = soundIcon(true);
-        made.soundOff = soundIcon(false);
-        made.vibrationOn = vibrationIcon(true);
-        made.vibrationOff = vibrationIcon(false);
-        made.retry = retryIcon();
-        made.play = playIcon();
-        made.track = Texture::roundedRect(384, 32, 16, Color::white());
-        made.badge = Texture::circle(96, Color::white());
-        made.fog = fogGradient();
-        made.confettiStar = Texture::star(64, 5, 0.45f, Color::white());
-        made.confettiStrip = Texture::roundedRect(32, 64, 8, Color::white());
+    static const HudPictures made = [] {
+        HudPictures set;
+        set.buttonDisc = picture("buttonDisc");
+        set.buttonPill = picture("buttonPill");
+        set.card = picture("card");
+        set.captionBar = picture("captionBar");
+        set.counterBar = picture("counterBar");
+        set.ring = picture("ring");
+        set.glow = picture("glow");
+        set.pointer = picture("pointer");
+        set.coin = picture("coin");
+        set.soundOn = picture("soundOn");
+        set.soundOff = picture("soundOff");
+        set.vibrationOn = picture("vibrationOn");
+        set.vibrationOff = picture("vibrationOff");
+        set.retry = picture("retry");
+        set.play = picture("play");
+        set.track = picture("track");
+        set.badge = picture("badge");
+        set.fog = picture("fog");
+        set.confettiStar = picture("confettiStar");
+        set.confettiStrip = picture("confettiStrip");
         for (int mode = 1; mode <= kModeButtonCount; ++mode) {
-            made.modeIcons[static_cast<size_t>(mode - 1)] = drawModeIcon(mode, 96);
+            set.modeIcons[static_cast<size_t>(mode - 1)] = picture("modeIcon" + std::to_string(mode));
         }
-        return made;
+        return set;
     }();
-    return pictures;
+    return made;
+}
+
+const ResultsPictures& resultsPictures() {
+    static const ResultsPictures made{picture("resultsStar"), picture("sunburst"), picture("sparkle")};
+    return made;
 }
 
 } // namespace content

@@ -3,70 +3,21 @@
 
 #include "content/hud/hud_elements.h"
 #include "content/hud/hud_pictures.h"
-#include "content/hud/hud_shapes.h"
 #include "content/hud/results_screen.h"
 #include "content/hud/results_widgets.h"
 #include "engine/core/engine.h"
 
 #include <array>
-#include <cmath>
-#include <numbers>
 
 namespace content {
 namespace {
 
 using engine::Color;
-using engine::Texture;
-using engine::TextureHandle;
-using engine::Vec2;
 using hud::Box;
-using namespace shapes;
 
 const Color kGold = Color::hex(0xFFC928);
 constexpr Color kUnearned{0.22f, 0.2f, 0.36f, 1};
 constexpr Color kDark{0, 0, 0, 0.9f};
-
-struct ResultsPictures {
-    TextureHandle star;     // gold with a darker rim; tinted dark until earned
-    TextureHandle sunburst; // white rays from the centre, for the background
-    TextureHandle sparkle;  // a four-pointed glint
-};
-
-const ResultsPictures& resultsPictures() {
-    static const ResultsPictures pictures = [] {
-        ResultsPictures made;
-        made.star = Texture::smoothFromFunction(160, 160, [](float u, float v) {
-            const Vec2 p{u - 0.5f, v - 0.5f};
-            const float angle = std::atan2(p.y, p.x);
-            const float radius = p.length();
-            // A five-pointed star as a radius that swings between inner and outer corners.
-            const float phase =
-                std::fmod(angle + std::numbers::pi_v<float> * 1.5f, 2 * std::numbers::pi_v<float> / 5);
-            const float t = std::abs(phase / (2 * std::numbers::pi_v<float> / 5) - 0.5f) * 2;
-            const float edge = 0.22f + 0.26f * t * t;
-            if (radius > edge) {
-                return Color::clear();
-            }
-            if (radius > edge - 0.045f) {
-                return Color::hex(0xC98A00);
-            }
-            return v > 0.55f ? Color::hex(0xFFE36B) : Color::hex(0xFFC928);
-        });
-        made.sunburst = Texture::smoothFromFunction(256, 256, [](float u, float v) {
-            const Vec2 p{u - 0.5f, v - 0.5f};
-            const float rays = 0.5f + 0.5f * std::cos(std::atan2(p.y, p.x) * 12);
-            const float fade = std::max(0.0f, 1.0f - p.length() * 1.3f);
-            const float light = 0.55f + 0.45f * rays * fade;
-            return Color{light, light, light, 1};
-        });
-        made.sparkle = Texture::fromCoverage(48, 48, Color::white(), [](float u, float v) {
-            const float x = std::abs(u - 0.5f), y = std::abs(v - 0.5f);
-            return inside(std::sqrt(x) + std::sqrt(y) - 0.62f);
-        });
-        return made;
-    }();
-    return pictures;
-}
 
 engine::Button& pillButton(engine::SceneObject& parent, std::string name, const Box& box, Color color,
                            std::string caption) {

@@ -43,7 +43,7 @@ struct SceneData {
     std::vector<LevelData> levels;
     std::vector<CourseLayout> layouts;
     Tuning tuning;
-    SoundBank sounds;
+    std::shared_ptr<const SoundBank> sounds; // the program's bank: made once, its clips on first use
     SceneOptions options;
 };
 
@@ -189,7 +189,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     hudSettings.modeButtonController = modeButtonControllerPath(data.options.assetsFolder);
     HudParts hud = buildHud(engine, hudSettings);
 
-    AudioManager& audio = buildAudio(engine, data.sounds, hud);
+    AudioManager& audio = buildAudio(engine, *data.sounds, hud);
     buildLevelPanel(engine, data, hud, *cameraObject.getComponent<engine::Camera>());
     GameHandler& handler = buildLevelFlow(engine, level, hud, *courses.value);
     handler.Player = player;
@@ -260,7 +260,7 @@ SceneRegistration registerLevelScene(engine::Engine& engine, const SceneOptions&
     if (auto error = readControllers(engine, options.assetsFolder)) {
         return {std::nullopt, *error};
     }
-    data->sounds = synthesizeSounds(options.soundSeed);
+    data->sounds = soundBank(options.soundSeed);
 
     engine.registerScene(kLevelSceneIndex, kLevelSceneName,
                          [data](engine::Engine& e) { buildLevelScene(e, *data); });

@@ -7,8 +7,9 @@
 //   if (!registered) { std::cerr << registered.error << '\n'; return 1; }
 //   engine.loadScene(content::kLevelSceneIndex);
 //
-// The data files (levels.json, tuning.json and the controller files of animation/) are read and
-// the sounds synthesized once, here; a missing or bad data file registers nothing and gives an
+// The data files (levels.json, tuning.json and the controller files of animation/) are read
+// once, here, and the program's sound bank is taken (its clips are synthesized, or read from the
+// cache folder, when first sounded); a missing or bad data file registers nothing and gives an
 // error naming the file and the field. Each load of the
 // scene (also a Restart) then builds everything anew from that data and the key-value store.
 //

@@ -11,16 +11,19 @@ double detune(Rng& rng) {
     return rng.range(0.97, 1.03);
 }
 
-std::vector<float> finish(Track& track, float peak = 0.9f) {
+// The part of a loop's end that is faded into its start.
+constexpr size_t kLoopOverlap = static_cast<size_t>(0.05 * kRate);
+
+std::vector<float> finish(Track& track, float peak) {
     track.fadeEdges(0.004);
     track.normalize(peak);
     return track.take();
 }
 
 // A loop whose ends are faded into each other so that it repeats without a click.
-std::vector<float> finishLoop(Track& track, float peak = 0.7f) {
+std::vector<float> finishLoop(Track& track, float peak) {
     std::vector<float>& s = track.samples();
-    const size_t overlap = static_cast<size_t>(0.05 * kRate);
+    const size_t overlap = kLoopOverlap;
     const size_t keep = s.size() - overlap;
     for (size_t i = 0; i < overlap; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(overlap);
@@ -31,10 +34,9 @@ std::vector<float> finishLoop(Track& track, float peak = 0.7f) {
     return track.take();
 }
 
-std::vector<float> levelComplete(Rng& rng) {
+void levelComplete(Rng& rng, Track& track) {
     // A rising major arpeggio that lands on a held chord.
     const double base = 60 + rng.below(3);
-    Track track(1.9);
     const int steps[] = {0, 4, 7, 12};
     for (int i = 0; i < 4; ++i) {
         track.add(i * 0.12, bell(midiToHz(static_cast<int>(base) + steps[i]), 0.5, 0.8f));
@@ -49,13 +51,11 @@ std::vector<float> levelComplete(Rng& rng) {
                              0.004,
                              0.35f}));
     }
-    return finish(track);
 }
 
-std::vector<float> levelFail(Rng& rng) {
+void levelFail(Rng& rng, Track& track) {
     // Three falling notes, the last one sagging: a gentle "wah wah wah".
     const double base = midiToHz(62) * detune(rng);
-    Track track(1.6);
     const double ratios[] = {1.0, 0.944, 0.891};
     for (int i = 0; i < 3; ++i) {
         const bool last = i == 2;
@@ -69,12 +69,10 @@ std::vector<float> levelFail(Rng& rng) {
                                   0.02,
                                   0.6f}));
     }
-    return finish(track, 0.8f);
 }
 
-std::vector<float> confetti(Rng& rng) {
+void confetti(Rng& rng, Track& track) {
     // A pop, then a shower of small crackles.
-    Track track(0.9);
     track.add(0, noise(rng, 0.12, 5000, 600, {0.001, 0.04, 0.3, 0.06}, 1.0f));
     track.add(0, tone({Wave::Sine, 180, 70, 0.12, {0.001, 0.05, 0.3, 0.05}, 0, 0, 0.8f}));
     for (int i = 0; i < 28; ++i) {
@@ -82,20 +80,16 @@ std::vector<float> confetti(Rng& rng) {
         track.add(at, noise(rng, 0.015, 9000, 4000, {0.0005, 0.005, 0.4, 0.008},
                             static_cast<float>(rng.range(0.2, 0.5))));
     }
-    return finish(track);
 }
 
-std::vector<float> blast(Rng& rng) {
+void blast(Rng& rng, Track& track) {
     // A whoosh that sweeps down over a soft thump.
-    Track track(0.55);
     track.add(0, noise(rng, 0.5, 7000 * detune(rng), 300, {0.02, 0.15, 0.5, 0.2}, 1.0f));
     track.add(0, tone({Wave::Sine, 140, 55, 0.3, {0.002, 0.12, 0.3, 0.1}, 0, 0, 0.9f}));
-    return finish(track);
 }
 
-std::vector<float> skateBoard(Rng& rng) {
+void skateBoard(Rng& rng, Track& track) {
     // Wheels rolling: low rumble with the clack of board joints, held as a loop.
-    Track track(1.65);
     track.add(0, noise(rng, 1.65, 400, 400, {0.001, 0.001, 1.0, 0.001}, 1.0f));
     for (int i = 0; i < 4; ++i) {
         track.add(0.1 + i * 0.4, noise(rng, 0.03, 2500, 1200, {0.001, 0.01, 0.3, 0.015}, 0.6f));
@@ -105,65 +99,53 @@ std::vector<float> skateBoard(Rng& rng) {
         s[i] *= 0.75f + 0.25f * static_cast<float>(
                                     std::sin(6.283185307179586 * 2.5 * static_cast<double>(i) / kRate));
     }
-    return finishLoop(track, 0.6f);
 }
 
-std::vector<float> fall(Rng& rng) {
+void fall(Rng& rng, Track& track) {
     // A slide whistle down, then a dull landing.
-    Track track(0.8);
     track.add(0,
               tone({Wave::Triangle, 900 * detune(rng), 180, 0.55, {0.01, 0.1, 0.8, 0.08}, 7.0, 0.015, 0.7f}));
     track.add(0.52, tone({Wave::Sine, 110, 45, 0.25, {0.002, 0.1, 0.3, 0.1}, 0, 0, 1.0f}));
     track.add(0.52, noise(rng, 0.15, 900, 200, {0.001, 0.05, 0.3, 0.08}, 0.5f));
-    return finish(track);
 }
 
-std::vector<float> animalHit(Rng& rng) {
+void animalHit(Rng& rng, Track& track) {
     // A bump and a short squeak.
-    Track track(0.45);
     track.add(0, tone({Wave::Sine, 160, 60, 0.18, {0.001, 0.08, 0.3, 0.07}, 0, 0, 1.0f}));
     track.add(0.06,
               tone({Wave::Square, 700 * detune(rng), 1100, 0.18, {0.01, 0.05, 0.6, 0.06}, 12.0, 0.03, 0.4f}));
-    return finish(track);
 }
 
-std::vector<float> hurdleJump(Rng& rng) {
+void hurdleJump(Rng& rng, Track& track) {
     // A springy rising boing.
-    Track track(0.35);
     track.add(0, tone({Wave::Sine, 260 * detune(rng), 720, 0.33, {0.005, 0.1, 0.6, 0.12}, 16.0, 0.04, 1.0f}));
-    return finish(track);
 }
 
-std::vector<float> waterSplash(Rng& rng) {
+void waterSplash(Rng& rng, Track& track) {
     // A splash of bright noise with bubbles rising after it.
-    Track track(0.8);
     track.add(0, noise(rng, 0.45, 6000, 800, {0.003, 0.12, 0.35, 0.2}, 1.0f));
     for (int i = 0; i < 6; ++i) {
         const double hz = rng.range(500, 1100);
         track.add(0.12 + i * 0.09 + rng.range(0.0, 0.03),
                   tone({Wave::Sine, hz, hz * 1.8, 0.06, {0.003, 0.02, 0.6, 0.03}, 0, 0, 0.35f}));
     }
-    return finish(track);
 }
 
-std::vector<float> mud(Rng& rng) {
+void mud(Rng& rng, Track& track) {
     // Slow, squelchy low noise, held as a loop.
-    Track track(1.25);
     track.add(0, noise(rng, 1.25, 250, 250, {0.001, 0.001, 1.0, 0.001}, 1.0f));
     for (int i = 0; i < 3; ++i) {
         const double hz = rng.range(90, 140);
         track.add(0.1 + i * 0.4, tone({Wave::Sine, hz, hz * 0.6, 0.2, {0.02, 0.08, 0.5, 0.08}, 0, 0, 0.5f}));
     }
-    return finishLoop(track, 0.6f);
 }
 
 // Combo stars: a brighter arpeggio of more notes, a step higher, for a better rating.
-std::vector<float> combo(Rng& rng, int rating) {
+void combo(Rng& rng, Track& track, int rating) {
     const int steps[] = {0, 4, 7, 12, 16};
     const int base = 70 + 3 * rating;
     const double d = detune(rng);
     const int notes = rating + 2;
-    Track track(0.1 * notes + 0.55);
     for (int i = 0; i < notes; ++i) {
         track.add(i * 0.1, bell(midiToHz(base + steps[i]) * d, 0.5, 1.0f));
     }
@@ -177,47 +159,39 @@ std::vector<float> combo(Rng& rng, int rating) {
                                      0.01,
                                      0.25f}));
     }
-    return finish(track);
 }
-std::vector<float> combo1(Rng& rng) {
-    return combo(rng, 1);
+void combo1(Rng& rng, Track& track) {
+    combo(rng, track, 1);
 }
-std::vector<float> combo2(Rng& rng) {
-    return combo(rng, 2);
+void combo2(Rng& rng, Track& track) {
+    combo(rng, track, 2);
 }
-std::vector<float> combo3(Rng& rng) {
-    return combo(rng, 3);
+void combo3(Rng& rng, Track& track) {
+    combo(rng, track, 3);
 }
 
-std::vector<float> coinSpawn(Rng& rng) {
+void coinSpawn(Rng& rng, Track& track) {
     // The classic two-step coin chime.
-    Track track(0.4);
     const double d = detune(rng);
     track.add(0, tone({Wave::Square, 988 * d, 988 * d, 0.08, {0.001, 0.02, 0.7, 0.01}, 0, 0, 0.6f}));
     track.add(0.07, tone({Wave::Square, 1319 * d, 1319 * d, 0.3, {0.001, 0.08, 0.5, 0.2}, 0, 0, 0.6f}));
-    return finish(track);
 }
 
-std::vector<float> incCoin(Rng& rng) {
+void incCoin(Rng& rng, Track& track) {
     // A short bright tick for each counted coin.
-    Track track(0.09);
     const double hz = 1800 * detune(rng);
     track.add(0, bell(hz, 0.09, 1.0f));
-    return finish(track, 0.7f);
 }
 
-std::vector<float> animalProgress(Rng& rng) {
+void animalProgress(Rng& rng, Track& track) {
     // A soft rising shimmer as the unlock bar fills.
-    Track track(0.6);
     const double hz = 520 * detune(rng);
     track.add(0, tone({Wave::Triangle, hz, hz * 2, 0.55, {0.08, 0.2, 0.6, 0.2}, 6.0, 0.01, 0.7f}));
     track.add(0.05, tone({Wave::Sine, hz * 1.5, hz * 3, 0.5, {0.1, 0.2, 0.5, 0.2}, 0, 0, 0.3f}));
-    return finish(track);
 }
 
-std::vector<float> animalUnlock(Rng& rng) {
+void animalUnlock(Rng& rng, Track& track) {
     // A short fanfare with a sparkle on top.
-    Track track(1.4);
     const int base = 67 + rng.below(2);
     const int notes[] = {0, 4, 7, 12, 16};
     for (int i = 0; i < 5; ++i) {
@@ -233,32 +207,43 @@ std::vector<float> animalUnlock(Rng& rng) {
     for (int i = 0; i < 8; ++i) {
         track.add(0.45 + i * 0.07, bell(midiToHz(base + 24 + (i % 3) * 4), 0.3, 0.35f));
     }
-    return finish(track);
 }
 
 } // namespace
 
 const std::vector<EffectRecipe>& effectRecipes() {
+    // A combo of rating r plays r + 2 notes 0.1 s apart and rings on for 0.55 s after the last.
     static const std::vector<EffectRecipe> recipes = {
-        {"LevelComplete", false, 1.0f, levelComplete},
-        {"LevelFail", false, 1.0f, levelFail},
-        {"Confetti", false, 0.8f, confetti},
-        {"Blast", false, 0.8f, blast},
-        {"SkateBoard", true, 0.6f, skateBoard},
-        {"Fall", false, 0.9f, fall},
-        {"AnimalHit", false, 0.9f, animalHit},
-        {"HurdleJump", false, 0.8f, hurdleJump},
-        {"WaterSplash", false, 0.8f, waterSplash},
-        {"Mud", true, 0.6f, mud},
-        {"Combo1", false, 0.9f, combo1},
-        {"Combo2", false, 0.9f, combo2},
-        {"Combo3", false, 0.9f, combo3},
-        {"CoinSpawn", false, 0.7f, coinSpawn},
-        {"IncCoin", false, 0.6f, incCoin},
-        {"AnimalProgress", false, 0.7f, animalProgress},
-        {"AnimalUnlock", false, 1.0f, animalUnlock},
+        {"LevelComplete", false, 1.0f, 1.9, 0.9f, levelComplete},
+        {"LevelFail", false, 1.0f, 1.6, 0.8f, levelFail},
+        {"Confetti", false, 0.8f, 0.9, 0.9f, confetti},
+        {"Blast", false, 0.8f, 0.55, 0.9f, blast},
+        {"SkateBoard", true, 0.6f, 1.65, 0.6f, skateBoard},
+        {"Fall", false, 0.9f, 0.8, 0.9f, fall},
+        {"AnimalHit", false, 0.9f, 0.45, 0.9f, animalHit},
+        {"HurdleJump", false, 0.8f, 0.35, 0.9f, hurdleJump},
+        {"WaterSplash", false, 0.8f, 0.8, 0.9f, waterSplash},
+        {"Mud", true, 0.6f, 1.25, 0.6f, mud},
+        {"Combo1", false, 0.9f, 0.1 * 3 + 0.55, 0.9f, combo1},
+        {"Combo2", false, 0.9f, 0.1 * 4 + 0.55, 0.9f, combo2},
+        {"Combo3", false, 0.9f, 0.1 * 5 + 0.55, 0.9f, combo3},
+        {"CoinSpawn", false, 0.7f, 0.4, 0.9f, coinSpawn},
+        {"IncCoin", false, 0.6f, 0.09, 0.7f, incCoin},
+        {"AnimalProgress", false, 0.7f, 0.6, 0.9f, animalProgress},
+        {"AnimalUnlock", false, 1.0f, 1.4, 0.9f, animalUnlock},
     };
     return recipes;
+}
+
+size_t effectFrames(const EffectRecipe& recipe) {
+    const size_t drawn = Track::frames(recipe.seconds);
+    return recipe.loop ? drawn - kLoopOverlap : drawn;
+}
+
+std::vector<float> makeEffect(const EffectRecipe& recipe, Rng& rng) {
+    Track track(recipe.seconds);
+    recipe.draw(rng, track);
+    return recipe.loop ? finishLoop(track, recipe.peak) : finish(track, recipe.peak);
 }
 
 } // namespace content::synth

@@ -118,14 +118,27 @@ class NoteCache {
     std::map<Key, std::vector<float>> notes_;
 };
 
+const ThemeStyle& styleOf(int index) {
+    return kStyles[std::clamp(index, 0, kThemeCount - 1)];
+}
+
+double themeSeconds(const ThemeStyle& style) {
+    const double bar = 60.0 / style.bpm * 4;
+    return bar * style.bars;
+}
+
 } // namespace
 
+size_t themeFrames(int index) {
+    return Track::frames(themeSeconds(styleOf(index)));
+}
+
 std::vector<float> theme(int index, Rng& rng) {
-    const ThemeStyle& style = kStyles[std::clamp(index, 0, kThemeCount - 1)];
+    const ThemeStyle& style = styleOf(index);
     const double beat = 60.0 / style.bpm;
     const double eighth = beat / 2;
     const double bar = beat * 4;
-    Track track(bar * style.bars);
+    Track track(themeSeconds(style));
     NoteCache notes;
 
     // Pads and bass follow the progression, one chord a bar.

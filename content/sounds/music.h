@@ -4,6 +4,7 @@
 
 #include "content/sounds/synth.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace content::synth {
@@ -12,5 +13,7 @@ inline constexpr int kThemeCount = 3;
 
 // Theme `index` (0, 1 or 2) in its own key, tempo and instruments; the seed picks the melody.
 std::vector<float> theme(int index, Rng& rng);
+// How many samples theme(index, ...) gives, known without making them.
+size_t themeFrames(int index);
 
 } // namespace content::synth

@@ -1,10 +1,17 @@
 #pragma once
-// Every sound the game plays, synthesized in code at start-up: one clip per sound name and three
-// music loops for "Theme". The same seed gives the same samples.
+// Every sound the game plays, synthesized in code: one clip per sound name and three music loops
+// for "Theme". The same seed gives the same samples.
 //
-//   content::SoundBank bank = content::synthesizeSounds(seed);
-//   for (const content::SoundEntry& entry : bank.sounds) { ... entry.name, entry.clip ... }
-//   bank.themes[k]   // the music tracks
+//   std::shared_ptr<const content::SoundBank> bank = content::soundBank(seed);
+//   for (const content::SoundEntry& entry : bank->sounds) { ... entry.name, entry.clip ... }
+//   bank->themes[k]   // the music tracks
+//
+// soundBank gives one bank per seed for the whole program, and its clips are made on first use:
+// each knows its length at once, and its samples are made the first time something reads them
+// (an output that sounds the clip). So a run without a sound device synthesizes nothing, and a
+// clip the run never sounds costs nothing. Once made, a clip's samples are kept in the cache
+// folder (engine::cacheFolder()) under a key that names the synthesizer's version and the seed;
+// a later start reads them from there, and an entry it cannot trust is made again.
 
 #include "engine/audio/audio_clip.h"
 
@@ -36,6 +43,18 @@ struct SoundBank {
 // The names of every sound the game plays, "Theme" first.
 const std::vector<std::string_view>& soundNames();
 
+// The program's bank for the seed, made on the first call; its clips are made on first use.
+std::shared_ptr<const SoundBank> soundBank(std::uint32_t seed);
+
+// A new bank whose every clip is synthesized now, without the cache: the reference the others
+// must match.
 SoundBank synthesizeSounds(std::uint32_t seed);
+
+// A new bank whose clips are made on first use, through the cache folder (what soundBank keeps).
+SoundBank soundsOnFirstUse(std::uint32_t seed);
+
+// The cache entry's name and key of one clip (for tests and tools that look at the cache).
+std::string soundCacheName(std::string_view clipName, std::uint32_t seed);
+std::string soundCacheKey(std::string_view clipName, std::uint32_t seed);
 
 } // namespace content

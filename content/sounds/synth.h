@@ -2,6 +2,7 @@
 // Building blocks of the synthesized sounds: a seeded random source, oscillators, envelopes, a
 // one-pole filter and a mono track that parts are mixed into.
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -62,7 +63,9 @@ double midiToHz(int note);
 
 class Track {
   public:
-    explicit Track(double seconds) : samples_(static_cast<size_t>(seconds * kRate), 0.0f) {}
+    explicit Track(double seconds) : samples_(frames(seconds), 0.0f) {}
+    // The samples of a track of `seconds`.
+    static size_t frames(double seconds) { return static_cast<size_t>(seconds * kRate); }
     // Mixes a part in at a time; with wrap, what runs past the end continues at the start, so
     // that a loop joins without a gap.
     void add(double atSeconds, const std::vector<float>& part, float gain = 1, bool wrap = false);

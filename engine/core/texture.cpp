@@ -15,12 +15,6 @@ std::uint64_t nextTextureId() {
     return ++counter;
 }
 
-std::uint8_t toByte(float channel) {
-    return static_cast<std::uint8_t>(std::lround(clamp01(channel) * 255.0f));
-}
-
-constexpr int kSamples = 4; // per axis, so 16 samples a pixel in the smooth generators
-
 // Whether a point lies inside a closed polygon (even-odd rule).
 bool insidePolygon(const std::vector<Vec2>& polygon, Vec2 point) {
     bool inside = false;
@@ -57,28 +51,31 @@ Color Texture::pixel(int x, int y) const {
         return Color::clear();
     }
     const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
-    const auto channel = [&](size_t offset) { return static_cast<float>(pixels_[at + offset]) / 255.0f; };
+    const std::vector<std::uint8_t>& bytes = pixels();
+    const auto channel = [&](size_t offset) { return static_cast<float>(bytes[at + offset]) / 255.0f; };
     return {channel(0), channel(1), channel(2), channel(3)};
 }
 
-std::shared_ptr<Texture> Texture::fromFunction(int width, int height,
-                                               const std::function<Color(float u, float v)>& color) {
+std::shared_ptr<Texture> Texture::madeOnFirstUse(int width, int height, std::function<TextureHandle()> make) {
     auto texture = std::make_shared<Texture>(width, height);
-    const int w = texture->width_;
-    const int h = texture->height_;
-    size_t at = 0;
-    for (int y = 0; y < h; ++y) {
-        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
-        for (int x = 0; x < w; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
-            const Color c = color(u, v);
-            texture->pixels_[at++] = toByte(c.r);
-            texture->pixels_[at++] = toByte(c.g);
-            texture->pixels_[at++] = toByte(c.b);
-            texture->pixels_[at++] = toByte(c.a);
-        }
-    }
+    texture->make_ = std::move(make);
     return texture;
+}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    std::call_once(painting_, [this] {
+        if (make_) {
+            const TextureHandle made = make_();
+            if (!made || made->width_ != width_ || made->height_ != height_) {
+                logError("Texture \"{}\" of {} x {}: its painter made {}; it stays transparent", name, width_,
+                         height_, made ? fmt::format("{} x {}", made->width_, made->height_) : "nothing");
+            } else {
+                pixels_ = made->pixels();
+            }
+            make_ = nullptr;
+        }
+    });
+    return pixels_;
 }
 
 std::shared_ptr<Texture> Texture::filled(int width, int height, Color color) {
@@ -97,50 +94,6 @@ std::shared_ptr<Texture> Texture::checker(int size, int cellsAcross, Color a, Co
 TextureHandle Texture::white() {
     static const TextureHandle texture = filled(1, 1, Color::white());
     return texture;
-}
-
-std::shared_ptr<Texture> Texture::smoothFromFunction(int width, int height,
-                                                     const std::function<Color(float u, float v)>& color) {
-    auto texture = std::make_shared<Texture>(width, height);
-    texture->wrap = TextureWrap::Clamp;
-    const int w = texture->width_;
-    const int h = texture->height_;
-    const auto sampleAt = [](int pixel, int sample, int count) {
-        return (static_cast<float>(pixel) + (static_cast<float>(sample) + 0.5f) / kSamples) /
-               static_cast<float>(count);
-    };
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            // Average premultiplied samples so transparent samples do not darken the edge.
-            float r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const Color c = color(sampleAt(x, sx, w), sampleAt(y, sy, h));
-                    const float alpha = clamp01(c.a);
-                    r += clamp01(c.r) * alpha;
-                    g += clamp01(c.g) * alpha;
-                    b += clamp01(c.b) * alpha;
-                    a += alpha;
-                }
-            }
-            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-            constexpr float count = kSamples * kSamples;
-            if (a > 0) {
-                texture->pixels_[at] = toByte(r / a);
-                texture->pixels_[at + 1] = toByte(g / a);
-                texture->pixels_[at + 2] = toByte(b / a);
-            }
-            texture->pixels_[at + 3] = toByte(a / count);
-        }
-    }
-    return texture;
-}
-
-std::shared_ptr<Texture> Texture::fromCoverage(int width, int height, Color color,
-                                               const std::function<float(float u, float v)>& coverage) {
-    return smoothFromFunction(width, height, [&](float u, float v) {
-        return Color{color.r, color.g, color.b, color.a * clamp01(coverage(u, v))};
-    });
 }
 
 std::shared_ptr<Texture> Texture::circle(int diameter, Color color) {

@@ -228,6 +228,26 @@ TEST(LevelScene, SoundDeskHasEveryNamedSoundAndThreeThemes) {
     EXPECT_FALSE(audio->soundButtons[1]->activeSelf());
 }
 
+// Without a sound device the music plays on its silent source for as long as the track is, and no
+// clip's samples are ever synthesized.
+TEST(LevelScene, ASilentRunPlaysTheMusicWithoutMakingAnySamples) {
+    LevelScene scene(0);
+    scene.frames(30);
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    const auto theme = std::find_if(audio->sounds.begin(), audio->sounds.end(),
+                                    [](const Sound& s) { return s.name == "Theme"; });
+    ASSERT_NE(theme, audio->sounds.end());
+    EXPECT_TRUE(theme->source->isPlaying());
+    EXPECT_GT(theme->source->position(), 0.4);
+    for (const Sound& sound : audio->sounds) {
+        EXPECT_FALSE(sound.clip->samplesMade()) << sound.name;
+    }
+    for (const auto& track : audio->themes) {
+        EXPECT_FALSE(track->samplesMade()) << track->name();
+    }
+}
+
 // The tuning file's physics settings are the ones the race steps with, also after a tutorial
 // has stopped game time and its close has started it again.
 TEST(LevelScene, StepsPhysicsAsTheTuningFileSays) {

@@ -42,3 +42,45 @@ TEST(AudioClip, LengthAndMonoValueOfAStereoClip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AudioClip, MadeOnFirstUseKnowsItsLengthAndMakesItsSamplesOnceWhenFirstRead) {
+    int makes = 0;
+    const auto clip = engine::AudioClip::madeOnFirstUse("Later", 4, 8, 1, [&] {
+        ++makes;
+        return std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f};
+    });
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frameCount(), 4u);
+    EXPECT_DOUBLE_EQ(clip->lengthSeconds(), 0.5);
+    EXPECT_FALSE(clip->samplesMade());
+    EXPECT_EQ(makes, 0);
+
+    EXPECT_FLOAT_EQ(clip->monoAt(0.25), 0.5f);
+    EXPECT_TRUE(clip->samplesMade());
+    EXPECT_EQ(clip->samples().size(), 4u);
+    EXPECT_EQ(makes, 1);
+}
+
+TEST(AudioClip, MadeOnFirstUseWithTheWrongSampleCountIsAnErrorAndKeepsItsLength) {
+    struct Case {
+        const char* label;
+        std::vector<float> made;
+        std::vector<float> kept;
+    };
+    const Case cases[] = {
+        {"too few", {0.5f}, {0.5f, 0.0f, 0.0f}},
+        {"too many", {0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.2f, 0.3f}},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        const auto clip = engine::AudioClip::madeOnFirstUse("Odd", 3, 8, 1, [&] { return c.made; });
+        ASSERT_NE(clip, nullptr) << c.label;
+        EXPECT_EQ(clip->samples(), c.kept) << c.label;
+        EXPECT_EQ(clip->frameCount(), 3u) << c.label;
+        EXPECT_EQ(log.count(engine::LogLevel::Error), 1) << c.label;
+    }
+}
+
+} // namespace

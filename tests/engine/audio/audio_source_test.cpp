@@ -215,5 +215,29 @@ TEST_F(AudioSourceTest, AnOutputChosenWhilePlayingTakesOverFromThePosition) {
     EXPECT_NEAR(now->mixed().at(0), 0.15f, 1e-4); // clip time 0.3 s
 }
 
+// Without a device the game's sources still play, loop and end on time: the clip's length
+// decides, so its samples need never be made.
+TEST(AudioSourceSilent, AClipMadeOnFirstUsePlaysAndEndsWithoutBeingMadeOnASilentOutput) {
+    engine::Engine engine;
+    engine.system<engine::AudioSystem>().setOutput(std::make_unique<engine::SilentOutput>());
+    auto clip =
+        engine::AudioClip::madeOnFirstUse("Later", 250, kRate, 1, [] { return std::vector<float>(250); });
+    auto& once = engine.createObject("Once").addComponent<engine::AudioSource>();
+    auto& looped = engine.createObject("Looped").addComponent<engine::AudioSource>();
+    once.setClip(clip);
+    looped.setClip(clip);
+    looped.setLoop(true);
+    once.play();
+    looped.play();
+
+    engine.runFrames(2, kFrame);
+    EXPECT_TRUE(once.isPlaying());
+    engine.runFrames(1, kFrame); // 0.3 s: past the clip's 0.25 s
+    EXPECT_FALSE(once.isPlaying());
+    EXPECT_TRUE(looped.isPlaying());
+    EXPECT_NEAR(looped.position(), 0.05, 1e-6);
+    EXPECT_FALSE(clip->samplesMade());
+}
+
 } // namespace
 } // namespace audiotest

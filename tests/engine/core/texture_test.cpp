@@ -113,3 +113,30 @@ TEST(Texture, SmoothPicturesKeepRowZeroAtTheBottomAndClampAtTheirEdges) {
 }
 
 } // namespace
+
+TEST(Texture, MadeOnFirstUsePaintsOnceWhenFirstReadWithThePixelsOfItsPainter) {
+    int paints = 0;
+    const auto paint = [] { return Texture::ring(32, 0.5f, Color::hex(0x3366CC)); };
+    const TextureHandle lazy = Texture::madeOnFirstUse(32, 32, [&] {
+        ++paints;
+        return paint();
+    });
+    EXPECT_EQ(lazy->width(), 32);
+    EXPECT_EQ(lazy->height(), 32);
+    EXPECT_FALSE(lazy->painted());
+    EXPECT_EQ(paints, 0);
+
+    EXPECT_EQ(lazy->pixels(), paint()->pixels());
+    EXPECT_TRUE(lazy->painted());
+    EXPECT_TRUE(near(lazy->pixel(16, 2), paint()->pixel(16, 2)));
+    EXPECT_EQ(paints, 1);
+}
+
+TEST(Texture, APainterOfAnotherSizeIsAnErrorThatLeavesATransparentTexture) {
+    LogCapture log;
+    const TextureHandle lazy =
+        Texture::madeOnFirstUse(8, 8, [] { return Texture::filled(4, 8, Color::white()); });
+    EXPECT_EQ(lazy->pixels(), std::vector<std::uint8_t>(size_t{8} * 8 * 4, 0));
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains("4 x 8"));
+}
