@@ -78,29 +78,37 @@ TEST(CacheFolder, AnEntryItCannotTrustReadsAsAbsentWithOneWarning) {
     }
 }
 
+// A cache that cannot be written warns once, keeps nothing, and the run goes on.
 TEST(CacheFolder, AFolderThatCannotBeWrittenWarnsOnceAndKeepsNothing) {
-    testsupport::TempFolder folder;
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(folder.path().c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "this user writes into read-only folders (root)";
+    struct Case {
+        const char* what;
+        std::function<bool(const testsupport::TempFolder&)> prepare; // false: cannot be shown here
+    };
+    const Case cases[] = {
+        {"a read-only folder",
+         [](const testsupport::TempFolder& folder) {
+             fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+             return ::access(folder.path().c_str(), W_OK) != 0; // root writes into read-only folders
+         }},
+        {"a file where the folder should be",
+         [](const testsupport::TempFolder& folder) {
+             testsupport::writeFile(folder / "cache", "not a folder");
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder folder;
+        if (!c.prepare(folder)) {
+            continue;
+        }
+        const CacheFolder cache(folder / "cache");
+        engine::LogCapture log;
+        EXPECT_FALSE(cache.write("one", "maker 1", kPayload));
+        EXPECT_FALSE(cache.write("two", "maker 1", kPayload));
+        EXPECT_EQ(log.count(LogLevel::Warning), 1);
+        EXPECT_EQ(cache.read("one", "maker 1"), std::nullopt);
     }
-    const CacheFolder cache(folder / "cache");
-    engine::LogCapture log;
-    EXPECT_FALSE(cache.write("one", "maker 1", kPayload));
-    EXPECT_FALSE(cache.write("two", "maker 1", kPayload));
-    EXPECT_EQ(log.count(LogLevel::Warning), 1);
-    EXPECT_EQ(cache.read("one", "maker 1"), std::nullopt);
-}
-
-TEST(CacheFolder, AnEntryThatIsAFileWhereTheFolderShouldBeWarnsOnce) {
-    testsupport::TempFolder folder;
-    testsupport::writeFile(folder / "cache", "not a folder");
-    const CacheFolder cache(folder / "cache");
-    engine::LogCapture log;
-    EXPECT_FALSE(cache.write("one", "maker 1", kPayload));
-    EXPECT_FALSE(cache.write("two", "maker 1", kPayload));
-    EXPECT_EQ(log.count(LogLevel::Warning), 1);
-    EXPECT_EQ(cache.read("one", "maker 1"), std::nullopt);
 }
 
 TEST(CacheFolder, TheRunsCacheKeepsNothingUntilOneIsSet) {
