@@ -103,12 +103,23 @@ void PlayerController::SetPlayer(Mode TargetMode) {
         }
         if (static_cast<int>(k) == static_cast<int>(TargetMode)) {
             model->setActive(true);
-            m_Animator = engine::Ref<engine::AnimationController>(
-                model->getComponentInParent<engine::AnimationController>());
+            engine::AnimationController* controller = ControllerOf(*model);
+            if (m_Animator.tryGet() != controller) {
+                m_Animator = engine::Ref<engine::AnimationController>(controller);
+            }
         } else {
             model->setActive(false);
         }
     }
+}
+
+engine::AnimationController* PlayerController::ControllerOf(engine::SceneObject& model) {
+    if (controllerModel_ != &model) {
+        controllerModel_ = &model;
+        controllerLookup_.forget();
+    }
+    return controllerLookup_.get(engine().structureVersion(),
+                                 [&] { return model.getComponentInParent<engine::AnimationController>(); });
 }
 
 void PlayerController::SetPlayer(int i) {

@@ -18,6 +18,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/structure_cached.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
@@ -202,6 +203,11 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
 
   private:
     bool RagdollHasControl() const;
+    // The controller above the shown model, looked up again only when the model or the scene's
+    // shape changed (the lookup runs every frame).
+    engine::AnimationController* ControllerOf(engine::SceneObject& model);
+    engine::StructureCached<engine::AnimationController*> controllerLookup_;
+    const engine::SceneObject* controllerModel_ = nullptr;
     // The speed of tuning record `record` (a Mode value), or 0 with an error when there is none.
     float TuningSpeed(Mode record) const;
     bool IsPlayer() const { return PlayerType == SelectPlayer::Player; }
