@@ -10,17 +10,30 @@ size_t ComponentRegistry::newTypeNumber() {
     return count.fetch_add(1, std::memory_order_relaxed);
 }
 
-void ComponentRegistry::add(Component& component) {
-    all_.push_back(&component);
-    Membership& membership = membership_[std::type_index(typeid(component))];
+namespace {
+
+void* at(Component& component, std::ptrdiff_t offset) {
+    return reinterpret_cast<char*>(&component) + offset;
+}
+
+} // namespace
+
+ComponentRegistry::Membership& ComponentRegistry::membershipOf(Component& component) const {
+    Membership& membership = membership_[&typeid(component)];
     while (membership.listsChecked < lists_.size()) {
         TypeList& candidate = *lists_[membership.listsChecked++];
-        if (candidate.cast(component) != nullptr) {
-            membership.lists.push_back(&candidate);
+        if (void* typed = candidate.cast(component)) {
+            membership.places.push_back(
+                Place{&candidate, static_cast<char*>(typed) - reinterpret_cast<char*>(&component)});
         }
     }
-    for (TypeList* member : membership.lists) {
-        member->entries.push_back(Entry{&component, member->cast(component)});
+    return membership;
+}
+
+void ComponentRegistry::add(Component& component) {
+    all_.push_back(&component);
+    for (const Place& place : membershipOf(component).places) {
+        place.list->entries.push_back(Entry{&component, at(component, place.offset)});
     }
 }
 
@@ -29,20 +42,22 @@ ComponentRegistry::TypeList& ComponentRegistry::list(std::type_index type, Cast 
     if (found != listByType_.end()) {
         return *found->second;
     }
-    auto made = std::make_unique<TypeList>();
-    made->cast = cast;
+    lists_.push_back(std::make_unique<TypeList>());
+    TypeList& made = *lists_.back();
+    made.cast = cast;
+    listByType_.emplace(type, &made);
+    // Each class is cast once, when the first of its components is met.
     for (Component* component : all_) {
         if (!component->isAlive()) {
             continue;
         }
-        if (void* typed = cast(*component)) {
-            made->entries.push_back(Entry{component, typed});
+        const Membership& membership = membershipOf(*component);
+        const Place& last = membership.places.empty() ? Place{nullptr, 0} : membership.places.back();
+        if (last.list == &made) {
+            made.entries.push_back(Entry{component, at(*component, last.offset)});
         }
     }
-    TypeList& result = *made;
-    lists_.push_back(std::move(made));
-    listByType_.emplace(type, &result);
-    return result;
+    return made;
 }
 
 void ComponentRegistry::removeDestroyed() {

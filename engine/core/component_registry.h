@@ -16,8 +16,10 @@
 
 #include "engine/core/component.h"
 
+#include <cstddef>
 #include <memory>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -106,11 +108,19 @@ class ComponentRegistry {
         Cast cast;
         std::vector<Entry> entries;
     };
+    // Where a list's type sits within a component of one concrete class. A class's layout is
+    // fixed, so one cast answers for every component of the class.
+    struct Place {
+        TypeList* list;
+        std::ptrdiff_t offset;
+    };
     // Which lists a concrete component class belongs to, worked out once per class and list.
     struct Membership {
         size_t listsChecked = 0;
-        std::vector<TypeList*> lists;
+        std::vector<Place> places;
     };
+    // The class's membership, brought up to date with the lists made since it was last asked.
+    Membership& membershipOf(Component& component) const;
 
     // A type's list is found by a small number the type gets on its first question, so that the
     // frequent questions ("the one GameHandler") cost an index, not a hash of the type's name.
@@ -134,7 +144,7 @@ class ComponentRegistry {
     mutable std::vector<std::unique_ptr<TypeList>> lists_;
     mutable std::unordered_map<std::type_index, TypeList*> listByType_;
     mutable std::vector<TypeList*> listsByNumber_;
-    std::unordered_map<std::type_index, Membership> membership_;
+    mutable std::unordered_map<const std::type_info*, Membership> membership_;
 };
 
 } // namespace engine
