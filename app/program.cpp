@@ -319,7 +319,8 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
     }
     installStore(folder);
     // Sounds and pictures made at a start are kept for the next one.
-    engine::setCacheFolder(folder.empty() ? nullptr : std::make_shared<engine::CacheFolder>(folder / "cache"));
+    engine::setCacheFolder(folder.empty() ? nullptr
+                                          : std::make_shared<engine::CacheFolder>(folder / "cache"));
     setBuildSettings(folder.empty() ? BuildSettings{} : loadBuildSettings(folder));
 
     engine::Engine engine;
