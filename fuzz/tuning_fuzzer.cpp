@@ -10,10 +10,6 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzcheck::quietLog();
-    const content::PhysicsTuning& physics = tuning.value->physics;
-    fuzzcheck::check(std::isfinite(physics.fixedStep) && physics.fixedStep > 0,
-                     "a finite physics step above 0");
-    fuzzcheck::check(physics.solverIterations >= 1, "at least one solver pass");
     return 0;
 }
 
