@@ -3,7 +3,6 @@
 #include "content/hud/hud_shapes.h"
 #include "content/hud/picture_version.h"
 #include "engine/core/assert.h"
-#include "engine/core/log.h"
 #include "engine/store/cache_folder.h"
 
 #include <algorithm>
@@ -247,14 +246,10 @@ TextureHandle drawOrRead(const PictureRecipe& recipe) {
     const std::string entry = "picture-" + recipe.name;
     const std::string key = pictureCacheKey(recipe.name, recipe.width, recipe.height);
     const size_t bytes = static_cast<size_t>(recipe.width) * static_cast<size_t>(recipe.height) * 4;
-    if (std::optional<std::vector<std::uint8_t>> pixels = cache.read(entry, key)) {
-        if (pixels->size() == bytes) {
-            auto texture = std::make_shared<Texture>(recipe.width, recipe.height, std::move(*pixels));
-            texture->wrap = engine::TextureWrap::Clamp;
-            return texture;
-        }
-        engine::logWarning("Cache: \"{}\" holds {} bytes, not the {} of the picture; drawing it again",
-                           cache.entryPath(entry).string(), pixels->size(), bytes);
+    if (std::optional<std::vector<std::uint8_t>> pixels = cache.read(entry, key, bytes)) {
+        auto texture = std::make_shared<Texture>(recipe.width, recipe.height, std::move(*pixels));
+        texture->wrap = engine::TextureWrap::Clamp;
+        return texture;
     }
     TextureHandle drawn = recipe.draw(recipe.width, recipe.height);
     if (drawn) {

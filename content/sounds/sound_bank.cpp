@@ -3,7 +3,6 @@
 #include "content/sounds/effects.h"
 #include "content/sounds/music.h"
 #include "content/sounds/synth_version.h"
-#include "engine/core/log.h"
 #include "engine/store/cache_folder.h"
 
 #include <bit>
@@ -45,14 +44,11 @@ std::vector<float> fromCache(const ClipRecipe& recipe, std::uint32_t bankSeed) {
     const engine::CacheFolder& cache = engine::cacheFolder();
     const std::string name = soundCacheName(recipe.name, bankSeed);
     const std::string key = soundCacheKey(recipe.name, bankSeed);
-    if (std::optional<std::vector<std::uint8_t>> bytes = cache.read(name, key)) {
-        if (bytes->size() == recipe.frames * sizeof(float)) {
-            std::vector<float> samples(recipe.frames);
-            std::memcpy(samples.data(), bytes->data(), bytes->size());
-            return samples;
-        }
-        engine::logWarning("Cache: \"{}\" holds {} bytes, not the {} of the sound; making it again",
-                           cache.entryPath(name).string(), bytes->size(), recipe.frames * sizeof(float));
+    if (std::optional<std::vector<std::uint8_t>> bytes =
+            cache.read(name, key, recipe.frames * sizeof(float))) {
+        std::vector<float> samples(recipe.frames);
+        std::memcpy(samples.data(), bytes->data(), bytes->size());
+        return samples;
     }
     std::vector<float> samples = recipe.synthesize();
     cache.write(

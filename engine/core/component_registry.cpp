@@ -37,24 +37,19 @@ void ComponentRegistry::add(Component& component) {
     }
 }
 
-ComponentRegistry::TypeList& ComponentRegistry::list(std::type_index type, Cast cast) const {
-    auto found = listByType_.find(type);
-    if (found != listByType_.end()) {
-        return *found->second;
-    }
+ComponentRegistry::TypeList& ComponentRegistry::makeList(Cast cast) const {
     lists_.push_back(std::make_unique<TypeList>());
     TypeList& made = *lists_.back();
     made.cast = cast;
-    listByType_.emplace(type, &made);
     // Each class is cast once, when the first of its components is met.
     for (Component* component : all_) {
         if (!component->isAlive()) {
             continue;
         }
-        const Membership& membership = membershipOf(*component);
-        const Place& last = membership.places.empty() ? Place{nullptr, 0} : membership.places.back();
-        if (last.list == &made) {
-            made.entries.push_back(Entry{component, at(*component, last.offset)});
+        // The new list is the last one checked, so a member's place for it comes last.
+        const std::vector<Place>& places = membershipOf(*component).places;
+        if (!places.empty() && places.back().list == &made) {
+            made.entries.push_back(Entry{component, at(*component, places.back().offset)});
         }
     }
     return made;

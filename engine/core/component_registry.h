@@ -18,7 +18,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -130,19 +129,19 @@ class ComponentRegistry {
             return *listsByNumber_[id];
         }
         static const Cast cast = [](Component& component) -> void* { return dynamic_cast<T*>(&component); };
-        TypeList& found = list(std::type_index(typeid(T)), cast);
+        TypeList& found = makeList(cast);
         if (listsByNumber_.size() <= id) {
             listsByNumber_.resize(id + 1, nullptr);
         }
         listsByNumber_[id] = &found;
         return found;
     }
-    TypeList& list(std::type_index type, Cast cast) const;
+    // A new list of the components `cast` accepts.
+    TypeList& makeList(Cast cast) const;
     static size_t newTypeNumber();
 
     std::vector<Component*> all_;
     mutable std::vector<std::unique_ptr<TypeList>> lists_;
-    mutable std::unordered_map<std::type_index, TypeList*> listByType_;
     mutable std::vector<TypeList*> listsByNumber_;
     mutable std::unordered_map<const std::type_info*, Membership> membership_;
 };

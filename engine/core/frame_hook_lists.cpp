@@ -24,10 +24,6 @@ unsigned char FrameHookLists::bitOf(Hook hook) {
     return Component::kPhysicsStepHook;
 }
 
-std::uint64_t FrameHookLists::nextNumberAtWalk() {
-    return Component::nextCreationNumber();
-}
-
 unsigned char FrameHookLists::emptyHooksOf(const Component& component) const {
     const auto known = emptyByClass_.find(std::type_index(typeid(component)));
     return known != emptyByClass_.end() ? known->second : 0;

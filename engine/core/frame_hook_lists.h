@@ -39,7 +39,7 @@ class FrameHookLists {
         std::vector<Component*>& members = lists_[hook];
         const unsigned char bit = bitOf(hook);
         bool someLeft = false;
-        const std::uint64_t madeBefore = nextNumberAtWalk();
+        const std::uint64_t madeBefore = Component::nextCreationNumber();
         Walk& walk = walks_[hook];
         walk.running = true;
         for (walk.cursor = 0; walk.cursor < members.size(); ++walk.cursor) {
@@ -74,7 +74,6 @@ class FrameHookLists {
     void remove(Hook hook, const Component& component);
     // Removes every member whose class is known to leave the hook empty.
     void dropEmptyClasses(Hook hook);
-    static std::uint64_t nextNumberAtWalk();
 
     std::vector<Component*> lists_[HookCount];
     Walk walks_[HookCount];

@@ -87,8 +87,8 @@ std::filesystem::path CacheFolder::entryPath(std::string_view name) const {
     return folder_ / (std::string(name) + ".bin");
 }
 
-std::optional<std::vector<std::uint8_t>> CacheFolder::read(std::string_view name,
-                                                           std::string_view key) const {
+std::optional<std::vector<std::uint8_t>> CacheFolder::read(std::string_view name, std::string_view key,
+                                                           std::optional<size_t> expectedBytes) const {
     ENGINE_ASSERT(isPlainName(name), "a cache entry's name is a file name, not a path");
     if (folder_.empty() || !isPlainName(name)) {
         return std::nullopt;
@@ -129,6 +129,11 @@ std::optional<std::vector<std::uint8_t>> CacheFolder::read(std::string_view name
                                                 static_cast<size_t>(payloadSize));
     if (checksum(payload) != storedChecksum) {
         return reject("is damaged (its checksum does not match)");
+    }
+    if (expectedBytes && payload.size() != *expectedBytes) {
+        logWarning("Cache: \"{}\" holds {} bytes, not the {} expected; making it again", path.string(),
+                   payload.size(), *expectedBytes);
+        return std::nullopt;
     }
     return std::vector<std::uint8_t>(payload.begin(), payload.end());
 }

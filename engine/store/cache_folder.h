@@ -40,8 +40,10 @@ class CacheFolder {
     std::filesystem::path entryPath(std::string_view name) const;
 
     // The payload kept under `name` for `key`; std::nullopt when there is none or it cannot be
-    // trusted (another key, a wrong size or checksum; these log one warning line).
-    std::optional<std::vector<std::uint8_t>> read(std::string_view name, std::string_view key) const;
+    // trusted (another key, a wrong size or checksum, or not the `expectedBytes` the caller
+    // needs; these log one warning line).
+    std::optional<std::vector<std::uint8_t>> read(std::string_view name, std::string_view key,
+                                                  std::optional<size_t> expectedBytes = std::nullopt) const;
     // Keeps the payload under `name` for `key`; false when it could not (logged once per folder).
     bool write(std::string_view name, std::string_view key, std::span<const std::uint8_t> payload) const;
 

@@ -11,15 +11,6 @@
 namespace engine {
 namespace {
 
-bool hasEnabledCanvas(const SceneObject& object) {
-    for (const auto& component : object.components()) {
-        if (component->isAlive() && component->enabled() && dynamic_cast<const Canvas*>(component.get())) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool differs(Vec3 a, Vec3 b) {
     return a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y || a.z < b.z || a.z > b.z;
 }
@@ -30,6 +21,18 @@ bool differs(Vec2 a, Vec2 b) {
 
 } // namespace
 
+Canvas* enabledCanvasOn(const SceneObject& object) {
+    for (const auto& component : object.components()) {
+        if (!component->isAlive() || !component->enabled()) {
+            continue;
+        }
+        if (auto* canvas = dynamic_cast<Canvas*>(component.get())) {
+            return canvas;
+        }
+    }
+    return nullptr;
+}
+
 UiSystem& Canvas::ui() const {
     if (ui_ == nullptr) {
         ui_ = &engine().system<UiSystem>();
@@ -38,28 +41,24 @@ UiSystem& Canvas::ui() const {
 }
 
 const Canvas::Links& Canvas::links() const {
-    const std::uint64_t structure = engine().structureVersion();
-    if (links_.known && links_.structure == structure) {
-        return links_;
-    }
-    links_.isRoot = true;
-    for (const SceneObject* object = sceneObject().parent(); object != nullptr; object = object->parent()) {
-        if (hasEnabledCanvas(*object)) {
-            links_.isRoot = false;
-            break;
+    return links_.get(engine().structureVersion(), [&] {
+        Links found;
+        for (const SceneObject* object = sceneObject().parent(); object != nullptr;
+             object = object->parent()) {
+            if (enabledCanvasOn(*object) != nullptr) {
+                found.isRoot = false;
+                break;
+            }
         }
-    }
-    links_.rect = sceneObject().getComponent<UiRect>();
-    links_.scaler = nullptr;
-    for (CanvasScaler* scaler : sceneObject().getComponents<CanvasScaler>()) {
-        if (scaler->enabled()) {
-            links_.scaler = scaler;
-            break;
+        found.rect = sceneObject().getComponent<UiRect>();
+        for (CanvasScaler* scaler : sceneObject().getComponents<CanvasScaler>()) {
+            if (scaler->enabled()) {
+                found.scaler = scaler;
+                break;
+            }
         }
-    }
-    links_.structure = structure;
-    links_.known = true;
-    return links_;
+        return found;
+    });
 }
 
 const Canvas::Measure& Canvas::measure() const {

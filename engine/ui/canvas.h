@@ -24,12 +24,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/structure_cached.h"
 
 #include <cstdint>
 
 namespace engine {
 
 class CanvasScaler;
+class SceneObject;
 class UiRect;
 class UiSystem;
 
@@ -83,8 +85,6 @@ class Canvas : public ComponentOf<Canvas> {
     };
     // The lookups on and above the canvas's object, found again after a change of the scene's shape.
     struct Links {
-        bool known = false;
-        std::uint64_t structure = 0;
         bool isRoot = true;
         UiRect* rect = nullptr;
         CanvasScaler* scaler = nullptr; // the first enabled one on the object
@@ -108,10 +108,13 @@ class Canvas : public ComponentOf<Canvas> {
     const Measure& measure() const;
 
     mutable UiSystem* ui_ = nullptr;
-    mutable Fresh<Links> links_;
+    mutable StructureCached<Links> links_;
     mutable Fresh<Measure> measure_;
     mutable Fresh<Placement> placement_;
 };
+
+// The first enabled canvas on an object, if any.
+Canvas* enabledCanvasOn(const SceneObject& object);
 
 class CanvasScaler : public ComponentOf<CanvasScaler> {
   public:

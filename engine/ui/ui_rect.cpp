@@ -27,19 +27,6 @@ bool sameBits(const Rectangle& a, const Rectangle& b) {
     return sameBits(a.min(), b.min()) && sameBits(a.size(), b.size());
 }
 
-// The enabled canvas on an object, if any.
-Canvas* canvasOn(const SceneObject& object) {
-    for (const auto& component : object.components()) {
-        if (!component->isAlive() || !component->enabled()) {
-            continue;
-        }
-        if (auto* canvas = dynamic_cast<Canvas*>(component.get())) {
-            return canvas;
-        }
-    }
-    return nullptr;
-}
-
 // Places every UI ancestor of an object, top first: the slow walk, for elements whose parent has
 // no UiRect of its own.
 void placeAncestorsOf(const SceneObject& object) {
@@ -50,7 +37,7 @@ void placeAncestorsOf(const SceneObject& object) {
     placeAncestorsOf(*parent);
     if (UiRect* rect = parent->getComponent<UiRect>()) {
         rect->refreshPlacement();
-    } else if (Canvas* canvas = canvasOn(*parent);
+    } else if (Canvas* canvas = enabledCanvasOn(*parent);
                canvas != nullptr && canvas->isScreenSpace() && canvas->isRootCanvas()) {
         canvas->applyPlacement();
     }
@@ -91,20 +78,20 @@ UiSystem& UiRect::ui() const {
 }
 
 const UiRect::Links& UiRect::links() const {
-    const std::uint64_t structure = engine().structureVersion();
-    if (links_.known && links_.structure == structure) {
-        return links_;
-    }
+    return links_.get(engine().structureVersion(), [&] { return findLinks(); });
+}
+
+UiRect::Links UiRect::findLinks() const {
     Links found;
     const SceneObject& object = sceneObject();
     const SceneObject* parent = object.parent();
-    found.own = canvasOn(object);
+    found.own = enabledCanvasOn(object);
     if (parent != nullptr) {
-        found.parentCanvas = canvasOn(*parent);
+        found.parentCanvas = enabledCanvasOn(*parent);
         found.parentRect = parent->getComponent<UiRect>();
     }
     for (const SceneObject* at = &object; at != nullptr; at = at->parent()) {
-        Canvas* canvas = at == &object ? found.own : at == parent ? found.parentCanvas : canvasOn(*at);
+        Canvas* canvas = at == &object ? found.own : at == parent ? found.parentCanvas : enabledCanvasOn(*at);
         if (canvas != nullptr) {
             found.nearest = found.nearest != nullptr ? found.nearest : canvas;
             found.top = canvas;
@@ -113,10 +100,7 @@ const UiRect::Links& UiRect::links() const {
     // A canvas is a root when no canvas sits above it: when it is the top-most one.
     found.ownIsRoot = found.own != nullptr && found.top == found.own;
     found.parentCanvasIsRoot = found.parentCanvas != nullptr && found.top == found.parentCanvas;
-    found.structure = structure;
-    found.known = true;
-    links_ = found;
-    return links_;
+    return found;
 }
 
 Canvas* UiRect::drivingCanvas() const {

@@ -24,6 +24,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/structure_cached.h"
 
 #include <array>
 #include <cstdint>
@@ -129,12 +130,11 @@ class UiRect : public ComponentOf<UiRect> {
         const UiRect* parentRect = nullptr; // the UiRect on the parent object
         Canvas* nearest = nullptr;          // the nearest canvas at or above this element
         Canvas* top = nullptr;              // the top-most one
-        std::uint64_t structure = 0;
-        bool known = false;
     };
 
     UiSystem& ui() const;
     const Links& links() const;
+    Links findLinks() const;
     // A screen-space root canvas on this object, which owns its placement and rectangle.
     Canvas* drivingCanvas() const;
     // Works out the parent's rectangle, the size, the local rectangle and the anchor reference
@@ -162,7 +162,7 @@ class UiRect : public ComponentOf<UiRect> {
     mutable Vec2 settledReference_{0, 0};
 
     mutable UiSystem* ui_ = nullptr;
-    mutable Links links_;
+    mutable StructureCached<Links> links_;
     // The layout and the inputs it was worked out from.
     mutable bool layoutKnown_ = false;
     mutable std::uint64_t layoutVersionSeen_ = 0;
