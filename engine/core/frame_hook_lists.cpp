@@ -58,7 +58,7 @@ void FrameHookLists::insert(Hook hook, Component& component) {
             ? members.end()
             : std::lower_bound(members.begin(), members.end(), component.creationNumber(), madeEarlier);
     if (place != members.end() && *place == &component) {
-        return; // a member already
+        return; // back in the place it kept when it left
     }
     const auto index = static_cast<size_t>(place - members.begin());
     members.insert(place, &component);
@@ -72,24 +72,32 @@ void FrameHookLists::remove(Hook hook, const Component& component) {
     std::vector<Component*>& members = lists_[hook];
     const auto place =
         std::lower_bound(members.begin(), members.end(), component.creationNumber(), madeEarlier);
-    if (place == members.end() || *place != &component) {
-        return;
-    }
-    const auto index = static_cast<size_t>(place - members.begin());
-    members.erase(place);
-    Walk& walk = walks_[hook];
-    if (walk.running && index <= walk.cursor) {
-        // The next member moved into the removed one's place or the one being called moved one
-        // back: step back so that the walk's advance reaches the next member.
-        --walk.cursor;
+    if (place != members.end() && *place == &component) {
+        ++leftSinceTidy_[hook]; // the walks pass over it until the list is tidied
     }
 }
 
 void FrameHookLists::dropEmptyClasses(Hook hook) {
     const unsigned char bit = bitOf(hook);
     std::erase_if(lists_[hook], [&](const Component* c) {
-        return (c->emptyHooks_ & bit) != 0 || (emptyHooksOf(*c) & bit) != 0;
+        return hasLeft(*c) || (c->emptyHooks_ & bit) != 0 || (emptyHooksOf(*c) & bit) != 0;
     });
+    leftSinceTidy_[hook] = 0;
+}
+
+void FrameHookLists::tidyIfMostlyLeft(Hook hook) {
+    std::vector<Component*>& members = lists_[hook];
+    if (leftSinceTidy_[hook] * 2 < members.size() || walks_[hook].running) {
+        return;
+    }
+    std::erase_if(members, [](const Component* c) { return hasLeft(*c); });
+    leftSinceTidy_[hook] = 0;
+}
+
+size_t FrameHookLists::memberCount(Hook hook) const {
+    const std::vector<Component*>& members = lists_[hook];
+    return static_cast<size_t>(
+        std::count_if(members.begin(), members.end(), [](const Component* c) { return !hasLeft(*c); }));
 }
 
 void FrameHookLists::removeDestroyed() {

@@ -9,6 +9,10 @@
 // A walk calls the components that are in its list as it reaches them, except those made
 // after the walk began: one enabled during the walk is called if the walk has not passed its
 // place yet, one disabled or destroyed before its turn is not.
+//
+// A component that leaves keeps its place until the list is next tidied, outside any walk, and
+// the walks pass over it: a runner changing its model disables dozens of components at once,
+// and taking each out of a list of a thousand would move the rest each time.
 
 #include "engine/core/component.h"
 
@@ -37,6 +41,7 @@ class FrameHookLists {
     // hook runs (it may hold a component back) and runs it.
     template <typename Call> void walk(Hook hook, Call&& call) {
         std::vector<Component*>& members = lists_[hook];
+        tidyIfMostlyLeft(hook);
         const unsigned char bit = bitOf(hook);
         bool someLeft = false;
         const std::uint64_t madeBefore = Component::nextCreationNumber();
@@ -60,7 +65,8 @@ class FrameHookLists {
         }
     }
 
-    size_t memberCount(Hook hook) const { return lists_[hook].size(); }
+    // The components that are members now, without those that left and still hold a place.
+    size_t memberCount(Hook hook) const;
 
   private:
     struct Walk {
@@ -72,10 +78,17 @@ class FrameHookLists {
     unsigned char emptyHooksOf(const Component& component) const;
     void insert(Hook hook, Component& component);
     void remove(Hook hook, const Component& component);
-    // Removes every member whose class is known to leave the hook empty.
+    // Removes every member whose class is known to leave the hook empty, and the places of
+    // those that left.
     void dropEmptyClasses(Hook hook);
+    // Removes the places of those that left once they are at least half of the list.
+    void tidyIfMostlyLeft(Hook hook);
+    static bool hasLeft(const Component& component) {
+        return !component.enabledCalled_ || component.destroyed_;
+    }
 
     std::vector<Component*> lists_[HookCount];
+    size_t leftSinceTidy_[HookCount] = {}; // places kept by components that left, at most
     Walk walks_[HookCount];
     std::unordered_map<std::type_index, unsigned char> emptyByClass_;
 };

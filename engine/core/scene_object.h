@@ -4,6 +4,7 @@
 // for every handle and lookup, and the memory goes at the end of the frame.
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
@@ -107,7 +108,7 @@ template <typename T> T* SceneObject::getComponent() const {
         if (component->destroyed_) {
             continue;
         }
-        if (auto* typed = dynamic_cast<T*>(component.get())) {
+        if (auto* typed = componentAs<T>(component.get())) {
             return typed;
         }
     }
@@ -120,7 +121,7 @@ template <typename T> std::vector<T*> SceneObject::getComponents() const {
         if (component->destroyed_) {
             continue;
         }
-        if (auto* typed = dynamic_cast<T*>(component.get())) {
+        if (auto* typed = componentAs<T>(component.get())) {
             found.push_back(typed);
         }
     }
@@ -145,7 +146,7 @@ void SceneObject::collectInChildren(std::vector<T*>& found, bool includeInactive
         if (component->destroyed_) {
             continue;
         }
-        if (auto* typed = dynamic_cast<T*>(component.get())) {
+        if (auto* typed = componentAs<T>(component.get())) {
             found.push_back(typed);
             if (firstOnly) {
                 return;

@@ -82,6 +82,28 @@ TEST(Registry, FindsByClassBaseAndInterfaceWhetherAskedBeforeOrAfterCreation) {
     EXPECT_EQ(engine.each<Other>().size(), 1u);
 }
 
+// An object's own lookups remember, per concrete class, where the asked-for type sits in it; the
+// second and later answers must be those of a real cast, an interface at an offset included.
+TEST(Registry, ObjectLookupsAnswerAsACastDoesForEveryObjectOfAClass) {
+    Engine engine;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        SceneObject& object = engine.createObject("object");
+        Part& part = object.addComponent<Part>();
+        ShinyPart& shiny = object.addComponent<ShinyPart>();
+        shiny.label = std::to_string(i);
+        EXPECT_EQ(object.getComponent<Shiny>(), dynamic_cast<Shiny*>(static_cast<Component*>(&shiny)));
+        EXPECT_EQ(object.getComponent<Shiny>()->shine(), "*" + std::to_string(i));
+        EXPECT_EQ(object.getComponents<Part>(), (std::vector<Part*>{&part, &shiny}));
+        EXPECT_EQ(object.getComponent<ShinyPart>(), &shiny);
+        EXPECT_EQ(object.getComponent<Other>(), nullptr);
+        SceneObject& child = engine.createObject("child");
+        child.setParent(&object, false);
+        EXPECT_EQ(child.getComponentInParent<Shiny>(), object.getComponent<Shiny>());
+        EXPECT_EQ(object.getComponentInChildren<Other>(), nullptr);
+    }
+}
+
 TEST(Registry, HidesDisabledInactiveAndDestroyedComponentsAndTemplates) {
     Engine engine;
     SceneObject& parent = engine.createObject("parent");
@@ -248,6 +270,36 @@ class Switcher : public ComponentOf<Switcher> {
         }
     }
 };
+
+// Members that leave keep their places for a while; whatever the list holds, a walk calls each
+// member once, in creation order, and never one that left.
+TEST(FrameHookLists, MembersThatLeaveAndComeBackAreWalkedOnceInCreationOrder) {
+    Engine engine;
+    std::vector<std::string> calls;
+    std::vector<Switcher*> members;
+    for (int i = 0; i < 40; ++i) {
+        Switcher& made = engine.createObject(std::to_string(i)).addComponent<Switcher>();
+        made.calls = &calls;
+        members.push_back(&made);
+    }
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        // Round by round a sixth leaves and the sixth that left before comes back, most of them
+        // to the places they kept; every third round or so the list tidies itself.
+        std::vector<std::string> expected;
+        for (int i = 0; i < 40; ++i) {
+            const bool stays = i % 6 != round % 6;
+            members[static_cast<size_t>(i)]->setEnabled(stays);
+            if (stays) {
+                expected.push_back(std::to_string(i));
+            }
+        }
+        calls.clear();
+        engine.frame(0.02f);
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(engine.frameHookMembers(FrameHookLists::Frame), expected.size());
+    }
+}
 
 TEST(FrameHookLists, AWalkReachesWhatIsEnabledAheadOfItAndSkipsWhatLeavesOrIsMadeDuringIt) {
     struct Case {
