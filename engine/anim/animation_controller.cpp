@@ -292,21 +292,21 @@ void AnimationController::takeTransition() {
 
 // --- Playback ----------------------------------------------------------------------------------
 
-std::vector<float> AnimationController::motionWeights(const AnimationState& state) const {
-    std::vector<float> weights(state.motions.size(), 0.0f);
+void AnimationController::motionWeights(const AnimationState& state, std::vector<float>& weights) const {
+    weights.assign(state.motions.size(), 0.0f);
     if (state.motions.size() == 1 || state.blendParameter < 0) {
         weights[0] = 1;
-        return weights;
+        return;
     }
     const float value = values_[static_cast<size_t>(state.blendParameter)];
     const size_t last = state.motions.size() - 1;
     if (value <= state.motions.front().threshold) {
         weights[0] = 1;
-        return weights;
+        return;
     }
     if (value >= state.motions.back().threshold) {
         weights[last] = 1;
-        return weights;
+        return;
     }
     for (size_t i = 0; i < last; ++i) {
         const float low = state.motions[i].threshold;
@@ -315,11 +315,10 @@ std::vector<float> AnimationController::motionWeights(const AnimationState& stat
             const float t = (value - low) / (high - low);
             weights[i] = 1 - t;
             weights[i + 1] = t;
-            return weights;
+            return;
         }
     }
     weights[0] = 1;
-    return weights;
 }
 
 int AnimationController::dominantMotion(const std::vector<float>& weights) const {
@@ -338,7 +337,8 @@ double AnimationController::cycleLength(const AnimationState& state,
 void AnimationController::advance(Playback& playback, float deltaTime, std::vector<PendingEvent>* events,
                                   Vec3& rootMotion, float rootWeight) {
     const AnimationState& state = data_->states[static_cast<size_t>(playback.state)];
-    const std::vector<float> weights = motionWeights(state);
+    motionWeights(state, weights_);
+    const std::vector<float>& weights = weights_;
     const double from = playback.cycles;
     const double to = from + static_cast<double>(deltaTime) * state.speed / cycleLength(state, weights);
 
@@ -374,15 +374,25 @@ void AnimationController::advance(Playback& playback, float deltaTime, std::vect
     playback.fresh = false;
 }
 
-void AnimationController::samplePose(const Playback& playback, Pose& pose) const {
-    const size_t count = data_->targets.size();
-    pose.position.assign(count, Vec3::zero());
-    pose.scale.assign(count, Vec3::one());
-    pose.rotation.assign(count, Quat::identity());
-    pose.written.assign(count, 0);
+void AnimationController::Pose::clear(size_t targets) {
+    position.resize(targets);
+    scale.resize(targets);
+    rotation.resize(targets);
+    written.assign(targets, 0);
+}
+
+void AnimationController::samplePose(const Playback& playback, Pose& pose) {
+    pose.clear(data_->targets.size());
 
     const AnimationState& state = data_->states[static_cast<size_t>(playback.state)];
-    const std::vector<float> weights = motionWeights(state);
+    motionWeights(state, weights_);
+    const std::vector<float>& weights = weights_;
+    clipTimes_.resize(state.motions.size());
+    for (size_t m = 0; m < state.motions.size(); ++m) {
+        if (weights[m] > 0) {
+            clipTimes_[m] = data_->clips[static_cast<size_t>(state.motions[m].clip)].clipTime(playback.cycles);
+        }
+    }
     for (const StateChannel& channel : state.channels) {
         const auto target = static_cast<size_t>(channel.target);
         if (!bindings_.objects[target].alive()) {
@@ -397,7 +407,7 @@ void AnimationController::samplePose(const Playback& playback, Pose& pose) const
                 continue;
             }
             const AnimationClip& clip = data_->clips[static_cast<size_t>(state.motions[m].clip)];
-            const float time = clip.clipTime(playback.cycles);
+            const float time = clipTimes_[m];
             const int index = channel.perMotion[m];
             const AnimationChannel* keys = index >= 0 ? &clip.channels[static_cast<size_t>(index)] : nullptr;
             switch (channel.kind) {
@@ -432,10 +442,7 @@ void AnimationController::samplePose(const Playback& playback, Pose& pose) const
 
 void AnimationController::blendPoses(const Pose& from, const Pose& to, float weight, Pose& out) const {
     const size_t count = data_->targets.size();
-    out.position.assign(count, Vec3::zero());
-    out.scale.assign(count, Vec3::one());
-    out.rotation.assign(count, Quat::identity());
-    out.written.assign(count, 0);
+    out.clear(count);
     const Bindings& b = bindings_;
     for (size_t t = 0; t < count; ++t) {
         const unsigned char either = from.written[t] | to.written[t];

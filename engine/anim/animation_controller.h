@@ -78,10 +78,13 @@ class AnimationController : public ComponentOf<AnimationController> {
         double at; // position in cycles, for ordering
         const ClipEvent* event;
     };
+    // Values of a target are meaningful only where its written bit is set; the others keep
+    // whatever an earlier pose left there.
     struct Pose {
         std::vector<Vec3> position, scale;
         std::vector<Quat> rotation;
         std::vector<unsigned char> written; // bit per ChannelKind
+        void clear(size_t targets);
     };
     // Handles to the animated objects and their rest poses. A copy keeps the rest poses but not
     // the handles, so a clone binds to its own tree.
@@ -111,12 +114,13 @@ class AnimationController : public ComponentOf<AnimationController> {
     void enter(int state);
     bool conditionsHold(const AnimationTransition& transition) const;
     void takeTransition();
-    std::vector<float> motionWeights(const AnimationState& state) const;
+    // The weight of each of the state's motions, into `weights`.
+    void motionWeights(const AnimationState& state, std::vector<float>& weights) const;
     int dominantMotion(const std::vector<float>& weights) const;
     double cycleLength(const AnimationState& state, const std::vector<float>& weights) const;
     void advance(Playback& playback, float deltaTime, std::vector<PendingEvent>* events, Vec3& rootMotion,
                  float rootWeight);
-    void samplePose(const Playback& playback, Pose& pose) const;
+    void samplePose(const Playback& playback, Pose& pose);
     void blendPoses(const Pose& from, const Pose& to, float weight, Pose& out) const;
     void writePose(const Pose& pose);
     SceneObject* resolve(const std::string& name) const;
@@ -131,6 +135,8 @@ class AnimationController : public ComponentOf<AnimationController> {
     float fadeLength_ = 0;
     Bindings bindings_;
     Pose fadingPose_, currentPose_, blendedPose_; // scratch, reused between evaluations
+    std::vector<float> weights_;                  // scratch of advance and samplePose
+    std::vector<float> clipTimes_;                // scratch of samplePose: each motion's clip time
 };
 
 } // namespace engine
