@@ -20,6 +20,11 @@ void* at(Component& component, std::ptrdiff_t offset) {
 
 ComponentRegistry::Membership& ComponentRegistry::membershipOf(Component& component) const {
     Membership& membership = membership_[&typeid(component)];
+    bringUpToDate(membership, component);
+    return membership;
+}
+
+void ComponentRegistry::bringUpToDate(Membership& membership, Component& component) const {
     while (membership.listsChecked < lists_.size()) {
         TypeList& candidate = *lists_[membership.listsChecked++];
         if (void* typed = candidate.cast(component)) {
@@ -27,14 +32,23 @@ ComponentRegistry::Membership& ComponentRegistry::membershipOf(Component& compon
                 Place{&candidate, static_cast<char*>(typed) - reinterpret_cast<char*>(&component)});
         }
     }
-    return membership;
 }
 
 void ComponentRegistry::add(Component& component) {
-    all_.push_back(&component);
-    for (const Place& place : membershipOf(component).places) {
+    Membership& membership = membershipOf(component);
+    all_.push_back(Live{&component, &membership});
+    for (const Place& place : membership.places) {
         place.list->entries.push_back(Entry{&component, at(component, place.offset)});
     }
+}
+
+std::vector<Component*> ComponentRegistry::all() const {
+    std::vector<Component*> components;
+    components.reserve(all_.size());
+    for (const Live& live : all_) {
+        components.push_back(live.component);
+    }
+    return components;
 }
 
 ComponentRegistry::TypeList& ComponentRegistry::makeList(Cast cast) const {
@@ -42,14 +56,15 @@ ComponentRegistry::TypeList& ComponentRegistry::makeList(Cast cast) const {
     TypeList& made = *lists_.back();
     made.cast = cast;
     // Each class is cast once, when the first of its components is met.
-    for (Component* component : all_) {
-        if (!component->isAlive()) {
-            continue;
+    for (const Live& live : all_) {
+        Membership& membership = *live.membership;
+        if (membership.listsChecked < lists_.size()) {
+            bringUpToDate(membership, *live.component);
         }
         // The new list is the last one checked, so a member's place for it comes last.
-        const std::vector<Place>& places = membershipOf(*component).places;
-        if (!places.empty() && places.back().list == &made) {
-            made.entries.push_back(Entry{component, at(*component, places.back().offset)});
+        const std::vector<Place>& places = membership.places;
+        if (!places.empty() && places.back().list == &made && live.component->isAlive()) {
+            made.entries.push_back(Entry{live.component, at(*live.component, places.back().offset)});
         }
     }
     return made;
@@ -57,7 +72,7 @@ ComponentRegistry::TypeList& ComponentRegistry::makeList(Cast cast) const {
 
 void ComponentRegistry::removeDestroyed() {
     const auto gone = [](const Component* component) { return !component->isAlive(); };
-    std::erase_if(all_, gone);
+    std::erase_if(all_, [&](const Live& live) { return gone(live.component); });
     for (const auto& typeList : lists_) {
         std::erase_if(typeList->entries, [&](const Entry& entry) { return gone(entry.component); });
     }

@@ -91,7 +91,7 @@ class ComponentRegistry {
     void removeDestroyed();
 
     // Every live component in creation order, shown or not.
-    const std::vector<Component*>& all() const { return all_; }
+    std::vector<Component*> all() const;
 
     template <typename T> Range<T> each() const { return Range<T>(listOf<T>().entries); }
     template <typename T> T* first() const {
@@ -120,6 +120,13 @@ class ComponentRegistry {
     };
     // The class's membership, brought up to date with the lists made since it was last asked.
     Membership& membershipOf(Component& component) const;
+    void bringUpToDate(Membership& membership, Component& component) const;
+    // A live component with its class's membership, so that making a list reads the component
+    // itself only when it is a member.
+    struct Live {
+        Component* component;
+        Membership* membership;
+    };
 
     // A type's list is found by a small number the type gets on its first question, so that the
     // frequent questions ("the one GameHandler") cost an index, not a hash of the type's name.
@@ -140,7 +147,7 @@ class ComponentRegistry {
     TypeList& makeList(Cast cast) const;
     static size_t newTypeNumber();
 
-    std::vector<Component*> all_;
+    std::vector<Live> all_;
     mutable std::vector<std::unique_ptr<TypeList>> lists_;
     mutable std::vector<TypeList*> listsByNumber_;
     mutable std::unordered_map<const std::type_info*, Membership> membership_;
