@@ -390,7 +390,8 @@ void AnimationController::samplePose(const Playback& playback, Pose& pose) {
     clipTimes_.resize(state.motions.size());
     for (size_t m = 0; m < state.motions.size(); ++m) {
         if (weights[m] > 0) {
-            clipTimes_[m] = data_->clips[static_cast<size_t>(state.motions[m].clip)].clipTime(playback.cycles);
+            clipTimes_[m] =
+                data_->clips[static_cast<size_t>(state.motions[m].clip)].clipTime(playback.cycles);
         }
     }
     for (const StateChannel& channel : state.channels) {
