@@ -7,8 +7,9 @@ namespace engine {
 
 namespace {
 
-template <typename T, typename Lerp>
-T sampleKeys(const std::vector<Keyframe<T>>& keys, float time, T fallback, Lerp lerp) {
+// `between(i, t)` interpolates from key i to key i + 1 by t in 0..1.
+template <typename T, typename Between>
+T sampleKeys(const std::vector<Keyframe<T>>& keys, float time, T fallback, Between between) {
     if (keys.empty()) {
         return fallback;
     }
@@ -24,19 +25,34 @@ T sampleKeys(const std::vector<Keyframe<T>>& keys, float time, T fallback, Lerp 
     const auto before = after - 1;
     const float span = after->time - before->time;
     const float t = span > 0 ? (time - before->time) / span : 1;
-    return lerp(before->value, after->value, t);
+    return between(static_cast<size_t>(before - keys.begin()), t);
 }
 
 } // namespace
 
 Vec3 AnimationClip::sampleVector(const AnimationChannel& channel, float time) const {
-    return sampleKeys(channel.vectors, time, Vec3::zero(),
-                      [](Vec3 a, Vec3 b, float t) { return Vec3::lerp(a, b, t); });
+    const std::vector<Keyframe<Vec3>>& keys = channel.vectors;
+    return sampleKeys(keys, time, Vec3::zero(),
+                      [&](size_t i, float t) { return Vec3::lerp(keys[i].value, keys[i + 1].value, t); });
+}
+
+void AnimationChannel::prepareSpans() {
+    rotationSpans.clear();
+    for (size_t i = 1; i < rotations.size(); ++i) {
+        rotationSpans.emplace_back(rotations[i - 1].value, rotations[i].value);
+    }
 }
 
 Quat AnimationClip::sampleRotation(const AnimationChannel& channel, float time) const {
-    return sampleKeys(channel.rotations, time, Quat::identity(),
-                      [](Quat a, Quat b, float t) { return Quat::slerp(a, b, t); });
+    const std::vector<Keyframe<Quat>>& keys = channel.rotations;
+    if (channel.rotationSpans.size() + 1 != keys.size()) {
+        // Keys set without their spans: slerp them as they come.
+        return sampleKeys(keys, time, Quat::identity(), [&](size_t i, float t) {
+            return Quat::slerp(keys[i].value, keys[i + 1].value, t);
+        });
+    }
+    return sampleKeys(keys, time, Quat::identity(),
+                      [&](size_t i, float t) { return channel.rotationSpans[i].at(t); });
 }
 
 float AnimationClip::clipTime(double cycles) const {

@@ -34,6 +34,9 @@ struct AnimationChannel {
     ChannelKind kind = ChannelKind::Position;
     std::vector<Keyframe<Vec3>> vectors;   // positions and scales
     std::vector<Keyframe<Quat>> rotations; // rotations
+    // The slerp from each rotation key to the next, prepared once; made by prepareSpans().
+    std::vector<SlerpSpan> rotationSpans;
+    void prepareSpans();
 };
 
 struct ClipEvent {

@@ -172,6 +172,7 @@ class Reader {
                 if (kind == ChannelKind::Rotation) {
                     channel.rotations = readKeys<Quat>(item.member(name), clip.length, kRotation,
                                                        [](Vec3 degrees) { return Quat::euler(degrees); });
+                    channel.prepareSpans();
                 } else {
                     channel.vectors = readKeys<Vec3>(item.member(name), clip.length,
                                                      kind == ChannelKind::Scale ? kScale : kPosition,

@@ -173,6 +173,34 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
     return fromGlm(glm::slerp(toGlm(a), toGlm(b), clamp01(t)));
 }
 
+// The same steps as glm::slerp, split where the angle is known.
+SlerpSpan::SlerpSpan(Quat from, Quat to) : from_(from) {
+    const glm::quat x = toGlm(from);
+    glm::quat z = toGlm(to);
+    float cosTheta = glm::dot(x, z);
+    if (cosTheta < 0.0f) {
+        z = -z;
+        cosTheta = -cosTheta;
+    }
+    to_ = fromGlm(z);
+    linear_ = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!linear_) {
+        angle_ = glm::acos(cosTheta);
+        sinAngle_ = glm::sin(angle_);
+    }
+}
+
+Quat SlerpSpan::at(float t) const {
+    const float a = clamp01(t);
+    const glm::quat x = toGlm(from_);
+    const glm::quat z = toGlm(to_);
+    if (linear_) {
+        return fromGlm(glm::quat(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a),
+                                 glm::mix(x.z, z.z, a)));
+    }
+    return fromGlm((glm::sin((1.0f - a) * angle_) * x + glm::sin(a * angle_) * z) / sinAngle_);
+}
+
 Quat Quat::lerp(Quat a, Quat b, float t) {
     t = clamp01(t);
     if (dot(a, b) < 0) {

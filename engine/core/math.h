@@ -119,6 +119,23 @@ struct Quat {
     bool operator==(Quat o) const;
 };
 
+// A slerp between two fixed rotations with what depends on them alone (the angle between them and
+// its sine) worked out once: at(t) gives Quat::slerp(from, to, t) bit for bit, for the cost of
+// two sines. An animation samples the same pair of keys many times.
+class SlerpSpan {
+  public:
+    SlerpSpan() = default;
+    SlerpSpan(Quat from, Quat to);
+    Quat at(float t) const; // t clamped to 0..1
+
+  private:
+    Quat from_;
+    Quat to_; // negated when that is the shorter way round
+    float angle_ = 0;
+    float sinAngle_ = 0;
+    bool linear_ = true; // nearly the same rotation: interpolated linearly
+};
+
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 using namespace engine;
 
 TEST(Equality, VectorsAndRotationsCompareWithinTolerance) {
@@ -50,6 +53,32 @@ TEST(Interpolation, AnglesGoTheShorterWayAndVectorsTurn) {
     EXPECT_NEAR(Vec3::angle(half, {1, 0, 0}), 45.0f, 1e-3);
     EXPECT_TRUE(Vec3::slerp({2, 0, 0}, {0, 0, 4}, 2.0f) == (Vec3{0, 0, 4})) << "t is clamped";
     EXPECT_TRUE(Quat::slerp(Quat::identity(), Quat::euler(0, 90, 0), 0.5f) == Quat::euler(0, 45, 0));
+}
+
+// A prepared span stands in for Quat::slerp in animation sampling, where a changed last bit
+// would move the ragdolls and the race: it must agree bit for bit.
+TEST(SlerpSpan, GivesTheSlerpOfItsPairBitForBit) {
+    const Quat q = Quat::euler(10, 20, 30);
+    const std::pair<Quat, Quat> pairs[] = {
+        {Quat::identity(), Quat::euler(0, 90, 0)},
+        {Quat::euler(5, -40, 12), Quat::euler(-30, 60, 170)},
+        {q, Quat(-q.w, -q.x, -q.y, -q.z)},                        // the same rotation, the other sign
+        {q, Quat::euler(10, 20, 30.0001f)},                       // close enough to interpolate linearly
+        {Quat::euler(0, 0, 0), Quat::euler(0, 179.9f, 0)},        // nearly half a turn
+        {Quat::euler(80, 10, 0), Quat(-0.2f, 0.7f, 0.1f, -0.6f)}, // not of unit length
+    };
+    const float times[] = {-0.5f, 0.0f, 1e-7f, 0.1f, 0.3333f, 0.5f, 0.9f, 0.9999999f, 1.0f, 3.0f};
+    for (const auto& [from, to] : pairs) {
+        const SlerpSpan span(from, to);
+        for (const float t : times) {
+            SCOPED_TRACE(t);
+            const Quat expected = Quat::slerp(from, to, t);
+            const Quat got = span.at(t);
+            EXPECT_EQ(std::memcmp(&expected, &got, sizeof(Quat)), 0)
+                << expected.w << " " << expected.x << " " << expected.y << " " << expected.z << " against "
+                << got.w << " " << got.x << " " << got.y << " " << got.z;
+        }
+    }
 }
 
 TEST(Transform, WorldValuesFollowTheParent) {
