@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 using namespace engine;
@@ -74,9 +76,12 @@ TEST(SlerpSpan, GivesTheSlerpOfItsPairBitForBit) {
             SCOPED_TRACE(t);
             const Quat expected = Quat::slerp(from, to, t);
             const Quat got = span.at(t);
-            EXPECT_EQ(std::memcmp(&expected, &got, sizeof(Quat)), 0)
-                << expected.w << " " << expected.x << " " << expected.y << " " << expected.z << " against "
-                << got.w << " " << got.x << " " << got.y << " " << got.z;
+            const auto bits = [](Quat r) {
+                return std::array<std::uint32_t, 4>{
+                    std::bit_cast<std::uint32_t>(r.w), std::bit_cast<std::uint32_t>(r.x),
+                    std::bit_cast<std::uint32_t>(r.y), std::bit_cast<std::uint32_t>(r.z)};
+            };
+            EXPECT_EQ(bits(got), bits(expected));
         }
     }
 }
