@@ -248,20 +248,6 @@ Quat Quat::inverse() const {
     return {w / n, -x / n, -y / n, -z / n};
 }
 
-Quat Quat::normalized() const {
-    float n = std::sqrt(dot(*this, *this));
-    return n < 1e-9f ? identity() : Quat{w / n, x / n, y / n, z / n};
-}
-
-Quat Quat::operator*(Quat o) const {
-    return fromGlm(toGlm(*this) * toGlm(o));
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    glm::vec3 r = toGlm(*this) * glm::vec3(v.x, v.y, v.z);
-    return {r.x, r.y, r.z};
-}
-
 bool Quat::operator==(Quat o) const {
     return std::fabs(dot(*this, o)) > 1.0f - 1e-6f;
 }

@@ -136,6 +136,27 @@ class SlerpSpan {
     bool linear_ = true; // nearly the same rotation: interpolated linearly
 };
 
+// The products and the normalisation are what transforms and animation compose all the time, so
+// they are defined here to be inlined. The products are written out in the order glm computes
+// them, which keeps every result the same to the bit.
+inline Quat Quat::normalized() const {
+    const float n = std::sqrt(dot(*this, *this));
+    return n < 1e-9f ? identity() : Quat{w / n, x / n, y / n, z / n};
+}
+
+inline Quat Quat::operator*(Quat q) const {
+    return {w * q.w - x * q.x - y * q.y - z * q.z, w * q.x + x * q.w + y * q.z - z * q.y,
+            w * q.y + y * q.w + z * q.x - x * q.z, w * q.z + z * q.w + x * q.y - y * q.x};
+}
+
+inline Vec3 Quat::operator*(Vec3 v) const {
+    // v + 2 (w (u × v) + u × (u × v)), with u the vector part.
+    const Vec3 uv{y * v.z - v.y * z, z * v.x - v.z * x, x * v.y - v.x * y};
+    const Vec3 uuv{y * uv.z - uv.y * z, z * uv.x - uv.z * x, x * uv.y - uv.x * y};
+    return {v.x + (uv.x * w + uuv.x) * 2.0f, v.y + (uv.y * w + uuv.y) * 2.0f,
+            v.z + (uv.z * w + uuv.z) * 2.0f};
+}
+
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
 

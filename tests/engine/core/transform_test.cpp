@@ -1,10 +1,12 @@
 #include "engine/core/engine.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <utility>
 
 using namespace engine;
@@ -55,6 +57,34 @@ TEST(Interpolation, AnglesGoTheShorterWayAndVectorsTurn) {
     EXPECT_NEAR(Vec3::angle(half, {1, 0, 0}), 45.0f, 1e-3);
     EXPECT_TRUE(Vec3::slerp({2, 0, 0}, {0, 0, 4}, 2.0f) == (Vec3{0, 0, 4})) << "t is clamped";
     EXPECT_TRUE(Quat::slerp(Quat::identity(), Quat::euler(0, 90, 0), 0.5f) == Quat::euler(0, 45, 0));
+}
+
+// The products are written out by hand to be inlined; every transform composes through them, so
+// they must give glm's results to the bit.
+TEST(Quat, ProductsAreTheLibrarysToTheBit) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    const auto same = [](float a, float b) {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    for (int i = 0; i < 2000; ++i) {
+        const Quat p(value(random), value(random), value(random), value(random));
+        const Quat q = i % 2 == 0
+                           ? Quat(value(random), value(random), value(random), value(random)).normalized()
+                           : Quat(value(random), value(random), value(random), value(random));
+        const Vec3 v{value(random), value(random), value(random)};
+        const glm::quat gp(p.w, p.x, p.y, p.z);
+        const glm::quat gq(q.w, q.x, q.y, q.z);
+        const glm::quat product = gp * gq;
+        const Quat ours = p * q;
+        EXPECT_TRUE(same(ours.w, product.w) && same(ours.x, product.x) && same(ours.y, product.y) &&
+                    same(ours.z, product.z))
+            << i;
+        const glm::vec3 turned = gq * glm::vec3(v.x, v.y, v.z);
+        const Vec3 ourTurned = q * v;
+        EXPECT_TRUE(same(ourTurned.x, turned.x) && same(ourTurned.y, turned.y) && same(ourTurned.z, turned.z))
+            << i;
+    }
 }
 
 // A prepared span stands in for Quat::slerp in animation sampling, where a changed last bit
