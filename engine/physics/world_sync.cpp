@@ -185,14 +185,18 @@ void WorldImpl::sync() {
         return;
     }
     edited_ = false;
-    for (const auto& body : bodies_) {
-        if (body->component->sceneObject().parent() != body->parentSeen) {
-            structureChanged_ = true;
+    // A new parent changes the scene's structure version, so with the same version no body or
+    // collider can have one.
+    if (syncedStructure_ != engine_.structureVersion()) {
+        for (const auto& body : bodies_) {
+            if (body->component->sceneObject().parent() != body->parentSeen) {
+                structureChanged_ = true;
+            }
         }
-    }
-    for (const auto& collider : colliders_) {
-        if (collider->component->sceneObject().parent() != collider->parentSeen) {
-            structureChanged_ = true;
+        for (const auto& collider : colliders_) {
+            if (collider->component->sceneObject().parent() != collider->parentSeen) {
+                structureChanged_ = true;
+            }
         }
     }
     if (structureChanged_) {

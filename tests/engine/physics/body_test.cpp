@@ -262,6 +262,19 @@ TEST_F(BodyTest, CollidersJoinBodiesThatComeLater) {
     EXPECT_NEAR(hit->point.y, 5 - 10 * kStep - 0.5f, 1e-3f) << "the sphere is part of the moving body";
 }
 
+// Only the parent changes here: the body and the collider have both been in the world a while.
+// Once part of the cart, the ball hanging below it is what lands on the floor.
+TEST_F(BodyTest, AColliderMovedUnderABodyAlreadyInTheWorldJoinsIt) {
+    floor();
+    SceneObject& cart = bodyObject("cart", {0, 5, 0}, box({1, 1, 1}));
+    SceneObject& ball = staticCollider("ball", {0, 3, 0}, sphere(0.5f));
+    step(5);
+    ball.setParent(&cart);
+    step(150);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.1f);
+    EXPECT_NEAR(cart.transform().position().y, 2.5f, 0.1f) << "not down to its own box on the floor";
+}
+
 TEST_F(BodyTest, ClonedBodyJoinsTheWorldOnItsOwn) {
     SceneObject& ball = bodyObject("ball", {0, 0, 0}, sphere(0.5f), noGravity());
     bodyOf(ball).setVelocity({1, 0, 0});
