@@ -88,10 +88,12 @@ bool DataField::flag() const {
 }
 
 float DataField::number(NumberRange range) const {
-    const std::string wanted =
-        "must be a number from " + formatNumber(range.minimum) + " to " + formatNumber(range.maximum);
+    // The message is made only for a refusal: a data file holds thousands of numbers.
+    const auto wanted = [&] {
+        return "must be a number from " + formatNumber(range.minimum) + " to " + formatNumber(range.maximum);
+    };
     if (!value_.is_number()) {
-        fail(wanted);
+        fail(wanted());
     }
     const double number = value_.get<double>();
     // Compared as the float it becomes, so that a range end taken from a float (a clip's length)
@@ -100,26 +102,28 @@ float DataField::number(NumberRange range) const {
     const bool fits = std::isfinite(number) && number >= -kFloatMax && number <= kFloatMax;
     const float value = fits ? static_cast<float>(number) : 0.0f;
     if (!(fits && value >= static_cast<float>(range.minimum) && value <= static_cast<float>(range.maximum))) {
-        fail(wanted + " (is " + valueText(value_) + ")");
+        fail(wanted() + " (is " + valueText(value_) + ")");
     }
     return value;
 }
 
 long long DataField::integer(IntegerRange range) const {
-    const std::string wanted = "must be a whole number from " + std::to_string(range.minimum) + " to " +
-                               std::to_string(range.maximum);
+    const auto wanted = [&] {
+        return "must be a whole number from " + std::to_string(range.minimum) + " to " +
+               std::to_string(range.maximum);
+    };
     if (!value_.is_number_integer()) {
-        fail(value_.is_number() ? wanted + " (is " + valueText(value_) + ")" : wanted);
+        fail(value_.is_number() ? wanted() + " (is " + valueText(value_) + ")" : wanted());
     }
     // Above the largest signed value only an unsigned reading is exact.
     if (value_.is_number_unsigned() &&
         (range.maximum < 0 ||
          value_.get<unsigned long long>() > static_cast<unsigned long long>(range.maximum))) {
-        fail(wanted + " (is " + valueText(value_) + ")");
+        fail(wanted() + " (is " + valueText(value_) + ")");
     }
     const auto number = value_.get<long long>();
     if (number < range.minimum || number > range.maximum) {
-        fail(wanted + " (is " + valueText(value_) + ")");
+        fail(wanted() + " (is " + valueText(value_) + ")");
     }
     return number;
 }
