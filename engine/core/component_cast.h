@@ -24,7 +24,7 @@ template <typename T> T* componentAs(Component* component) {
     if (component == nullptr) {
         return nullptr;
     }
-    // One table per target type and thread: components of one engine stay on its thread.
+    // One table per target type and thread, so that no lookup needs a lock.
     thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
     const std::type_info* concrete = &typeid(*component);
     auto known = offsets.find(concrete);
