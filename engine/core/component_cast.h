@@ -18,6 +18,15 @@ namespace engine {
 namespace detail {
 // Where the target sits within a concrete class; kNotOne when the class is not a target.
 inline constexpr std::ptrdiff_t kNotOne = std::numeric_limits<std::ptrdiff_t>::min();
+
+// Where a part of a component (its T, as a cast found it) sits within it, and the part at that
+// place: the answer of a cast, kept for every component of the same concrete class.
+inline std::ptrdiff_t offsetWithin(const Component& component, const void* part) {
+    return static_cast<const char*>(part) - static_cast<const char*>(static_cast<const void*>(&component));
+}
+inline void* partAt(Component& component, std::ptrdiff_t offset) {
+    return static_cast<char*>(static_cast<void*>(&component)) + offset;
+}
 } // namespace detail
 
 template <typename T> T* componentAs(Component* component) {
@@ -30,17 +39,14 @@ template <typename T> T* componentAs(Component* component) {
     auto known = offsets.find(concrete);
     if (known == offsets.end()) {
         T* typed = dynamic_cast<T*>(component);
-        const std::ptrdiff_t offset = typed == nullptr
-                                          ? detail::kNotOne
-                                          : static_cast<const char*>(static_cast<const void*>(typed)) -
-                                                static_cast<const char*>(static_cast<void*>(component));
+        const std::ptrdiff_t offset =
+            typed == nullptr ? detail::kNotOne : detail::offsetWithin(*component, typed);
         known = offsets.emplace(concrete, offset).first;
     }
     if (known->second == detail::kNotOne) {
         return nullptr;
     }
-    return static_cast<T*>(
-        static_cast<void*>(static_cast<char*>(static_cast<void*>(component)) + known->second));
+    return static_cast<T*>(detail::partAt(*component, known->second));
 }
 
 } // namespace engine

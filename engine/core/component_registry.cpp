@@ -10,14 +10,6 @@ size_t ComponentRegistry::newTypeNumber() {
     return count.fetch_add(1, std::memory_order_relaxed);
 }
 
-namespace {
-
-void* at(Component& component, std::ptrdiff_t offset) {
-    return reinterpret_cast<char*>(&component) + offset;
-}
-
-} // namespace
-
 ComponentRegistry::Membership& ComponentRegistry::membershipOf(Component& component) const {
     Membership& membership = membership_[&typeid(component)];
     bringUpToDate(membership, component);
@@ -28,8 +20,7 @@ void ComponentRegistry::bringUpToDate(Membership& membership, Component& compone
     while (membership.listsChecked < lists_.size()) {
         TypeList& candidate = *lists_[membership.listsChecked++];
         if (void* typed = candidate.cast(component)) {
-            membership.places.push_back(
-                Place{&candidate, static_cast<char*>(typed) - reinterpret_cast<char*>(&component)});
+            membership.places.push_back(Place{&candidate, detail::offsetWithin(component, typed)});
         }
     }
 }
@@ -38,7 +29,7 @@ void ComponentRegistry::add(Component& component) {
     Membership& membership = membershipOf(component);
     all_.push_back(Live{&component, &membership});
     for (const Place& place : membership.places) {
-        place.list->entries.push_back(Entry{&component, at(component, place.offset)});
+        place.list->entries.push_back(Entry{&component, detail::partAt(component, place.offset)});
     }
 }
 
@@ -58,13 +49,12 @@ ComponentRegistry::TypeList& ComponentRegistry::makeList(Cast cast) const {
     // Each class is cast once, when the first of its components is met.
     for (const Live& live : all_) {
         Membership& membership = *live.membership;
-        if (membership.listsChecked < lists_.size()) {
-            bringUpToDate(membership, *live.component);
-        }
+        bringUpToDate(membership, *live.component);
         // The new list is the last one checked, so a member's place for it comes last.
         const std::vector<Place>& places = membership.places;
         if (!places.empty() && places.back().list == &made && live.component->isAlive()) {
-            made.entries.push_back(Entry{live.component, at(*live.component, places.back().offset)});
+            made.entries.push_back(
+                Entry{live.component, detail::partAt(*live.component, places.back().offset)});
         }
     }
     return made;

@@ -15,6 +15,7 @@
 // for the next walk, one destroyed during it is skipped, as in the frame's own walks.
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 
 #include <cstddef>
 #include <memory>
