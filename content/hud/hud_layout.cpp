@@ -102,6 +102,8 @@ std::vector<std::string> HudParts::missingParts() const {
     check(LevelSlider.alive(), "LevelSlider");
     check(LevelCountText.alive(), "LevelCountText");
     check(NextLevelCountText.alive(), "NextLevelCountText");
+    check(raceClockBacking.alive(), "raceClockBacking");
+    check(raceClock.alive(), "raceClock");
     check(StatePanel.alive(), "StatePanel");
     check(StateText.alive(), "StateText");
     check(retryButton.alive(), "retryButton");
@@ -148,6 +150,7 @@ HudParts buildHud(engine::Engine& engine, const HudSettings& settings) {
     parts.OverlayColor = hud::addImage(overlay, {}, engine::Color::clear());
 
     hud::buildRacePanel(canvasObject, parts, controllerFile);
+    hud::buildRaceClock(canvasObject, parts);
     hud::buildStartScreen(canvasObject, parts);
     hud::buildOutcome(canvasObject, parts);
     parts.results = buildResultsScreen(canvasObject, parts.goldText);

@@ -29,6 +29,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "utilities/timer.h"
 
 #include <array>
 #include <string>
@@ -69,6 +70,10 @@ struct HudParts {
     engine::Ref<engine::Slider> LevelSlider;
     engine::Ref<engine::Label> LevelCountText;
     engine::Ref<engine::Label> NextLevelCountText;
+    // The race clock: its backing and label are switched off and its timer paused until the race
+    // starts.
+    engine::Ref<engine::Image> raceClockBacking;
+    engine::Ref<ORLAMO::Timer> raceClock;
 
     // Outcome.
     engine::Ref<engine::SceneObject> StatePanel;

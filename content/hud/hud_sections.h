@@ -10,5 +10,6 @@ namespace content::hud {
 void buildStartScreen(engine::SceneObject& canvas, HudParts& parts);
 void buildRacePanel(engine::SceneObject& canvas, HudParts& parts, const std::string& modeButtonController);
 void buildOutcome(engine::SceneObject& canvas, HudParts& parts);
+void buildRaceClock(engine::SceneObject& canvas, HudParts& parts);
 
 } // namespace content::hud

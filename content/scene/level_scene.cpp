@@ -6,6 +6,7 @@
 #include "content/hud/hud_layout.h"
 #include "content/hud/mode_buttons.h"
 #include "content/scene/confetti_templates.h"
+#include "content/scene/race_clock.h"
 #include "content/scene/scene_racers.h"
 #include "content/scene/scene_results.h"
 #include "content/scene/scene_volumes.h"
@@ -194,6 +195,11 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     GameHandler& handler = buildLevelFlow(engine, level, hud, *courses.value);
     handler.Player = player;
     LevelComplete& results = buildResultsScreenController(engine, hud);
+    auto& clock = engine.createObject(scene_names::kRaceClock).addComponent<RaceClock>();
+    clock.Flow = handler;
+    clock.Player = player;
+    clock.Backing = hud.raceClockBacking;
+    clock.Clock = hud.raceClock;
     ensureConfettiTemplates(engine);
 
     for (const std::string& missing : hud.missingParts()) {

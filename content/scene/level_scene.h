@@ -46,6 +46,7 @@ inline constexpr const char* kAudio = "AudioManager";
 inline constexpr const char* kAnalytics = "EventAnalytics";
 inline constexpr const char* kAttribution = "AttributionAnalytics";
 inline constexpr const char* kGarbage = "GarbageCollector";
+inline constexpr const char* kRaceClock = "RaceClock";
 } // namespace scene_names
 
 struct SceneOptions {
