@@ -47,7 +47,12 @@ inline constexpr const char* kAnalytics = "EventAnalytics";
 inline constexpr const char* kAttribution = "AttributionAnalytics";
 inline constexpr const char* kGarbage = "GarbageCollector";
 inline constexpr const char* kRaceClock = "RaceClock";
+inline constexpr const char* kDeveloperOverlay = "DeveloperOverlay";
 } // namespace scene_names
+
+// The next load of the level scene plays this 0-based level (once), whatever the store or the
+// command line says: the developer overlay's level buttons. An index outside the table is ignored.
+void requestLevelJump(int level);
 
 struct SceneOptions {
     std::string assetsFolder;           // holds levels.json, tuning.json and animation/
