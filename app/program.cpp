@@ -52,7 +52,7 @@ void installStore(const std::filesystem::path& folder) {
 }
 
 // Two copies on one data folder would overwrite each other's progress: the folder is locked for
-// the run (runProgram refuses to start when it is in use or its lock file cannot carry the lock).
+// the run (the start is refused when it is in use or its lock file cannot carry the lock).
 // A folder that cannot be made leaves the run to the store, which then says why it keeps
 // progress in memory.
 engine::FolderLock lockDataFolder(const std::filesystem::path& folder) {
