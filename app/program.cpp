@@ -30,6 +30,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace modedash {
 
@@ -179,8 +180,8 @@ void requestStop() {
     stopRequested = true;
 }
 
-ProgramRun::ProgramRun(const Options& options, std::ostream& out, std::ostream& err)
-    : options_(options), out_(out), err_(err) {}
+ProgramRun::ProgramRun(Options options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err) {}
 
 ProgramRun::~ProgramRun() = default;
 

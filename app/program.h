@@ -57,7 +57,7 @@ class ProgramRun {
     int finish();
 
   private:
-    ProgramRun(const Options& options, std::ostream& out, std::ostream& err);
+    ProgramRun(Options options, std::ostream& out, std::ostream& err);
     int setUp(const SceneBuilder& scene);
     int openDisplay();
     bool limitsReached() const;
