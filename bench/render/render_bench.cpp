@@ -7,6 +7,9 @@
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
 #include "app/test_scene.h"
+#include "content/course/course_scenery.h"
+#include "content/course/course_splashes.h"
+#include "content/scene/developer_overlay.h"
 #include "content/scene/level_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -15,13 +18,18 @@
 #include "engine/render/gl/shader.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/ui_system.h"
+#include "game/level/game_handler.h"
+#include "game/obstacles/splash.h"
+#include "game/obstacles/vision_cones.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -34,6 +42,30 @@ engine::platform::Display* sharedWindow(std::string& error) {
     }();
     return window.get();
 }
+
+// Counts the renderer's draw calls by standing in for libepoxy's entry points, which are
+// function pointers. The first call through an entry point resolves it and overwrites the
+// pointer, so each stand-in puts itself back after calling on.
+long long drawCalls = 0;
+template <auto& entry, typename... A> struct DrawCounter {
+    static inline std::remove_reference_t<decltype(entry)> next = nullptr;
+    static void EPOXY_CALLSPEC count(A... args) {
+        ++drawCalls;
+        next(args...);
+        if (entry != &count) {
+            next = entry;
+            entry = &count;
+        }
+    }
+    static void install() {
+        if (entry != &count) {
+            next = entry;
+            entry = &count;
+        }
+    }
+};
+using CountDrawElements = DrawCounter<epoxy_glDrawElements, GLenum, GLsizei, GLenum, const void*>;
+using CountDrawArrays = DrawCounter<epoxy_glDrawArrays, GLenum, GLint, GLsizei>;
 
 // Loads a scene into the engine; false when it cannot be.
 using SceneLoader = std::function<bool(engine::Engine&)>;
@@ -76,6 +108,9 @@ void measureFrames(benchmark::State& state, const SceneLoader& load) {
         renderer.render(engine, size, size, target.framebuffer.get());
     }
     glFinish();
+    CountDrawElements::install();
+    CountDrawArrays::install();
+    drawCalls = 0;
     for (auto _ : state) {
         engine.frame(1.0f / 60);
         renderer.render(engine, size, size, target.framebuffer.get());
@@ -83,6 +118,10 @@ void measureFrames(benchmark::State& state, const SceneLoader& load) {
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] =
+        static_cast<double>(drawCalls) /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["decals"] = renderer.stats().decals;
     state.counters["meshes"] = renderer.stats().meshes;
     state.counters["particles"] = renderer.stats().particles;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -101,9 +140,45 @@ BENCHMARK(BM_TestSceneFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The level scene's own effects: the far hills in their fog, the splash decals on the water and
+// the computer runners' vision cones. Off: the hills and splashes are hidden and the cones stop
+// looking. On: every splash of the course is set up (so its decal is drawn from the first
+// frame) and developer mode draws the cones.
+void setEffects(engine::Engine& engine, bool on) {
+    engine.frame(1.0f / 60); // the scene's components are created and the level chosen
+    for (engine::SceneObject* root : engine.roots()) {
+        if (root->name() != content::scene_names::kCourses) {
+            continue;
+        }
+        for (engine::SceneObject* course : root->children()) {
+            if (engine::SceneObject* scenery = course->findChild(content::kSceneryGroup)) {
+                scenery->setActive(on);
+            }
+        }
+    }
+    for (Splash* splash : engine.each<Splash>().toVector()) {
+        if (on) {
+            splash->getComponent<content::SplashOnEntry>()->Done = true;
+            splash->GetStart();
+        } else {
+            splash->sceneObject().setActive(false);
+        }
+    }
+    for (FieldOfView* cone : engine.each<FieldOfView>().toVector()) {
+        cone->setEnabled(on);
+    }
+    if (on) {
+        if (auto* overlay = engine.first<content::DeveloperOverlay>()) {
+            overlay->OnSwitchedDevMode(true);
+            overlay->ToggleCones();
+        }
+    }
+}
+
 void BM_LevelSceneFrame(benchmark::State& state) {
     std::ostringstream summaries; // the race lines, kept out of the benchmark's output
-    measureFrames(state, [&summaries](engine::Engine& engine) {
+    const bool effects = state.range(2) != 0;
+    measureFrames(state, [&summaries, effects](engine::Engine& engine) {
         engine::setPrefs(nullptr);
         content::SceneOptions options;
         options.assetsFolder = content::assetsDirectory();
@@ -116,9 +191,15 @@ void BM_LevelSceneFrame(benchmark::State& state) {
         player.addComponent<modedash::Autopilot>();
         player.addComponent<modedash::RaceReporter>().setOutput(summaries);
         engine.keepAcrossLoads(player);
+        setEffects(engine, effects);
         return true;
     });
 }
-BENCHMARK(BM_LevelSceneFrame)->Args({540, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelSceneFrame)
+    ->ArgNames({"width", "height", "effects"})
+    ->Args({540, 960, 0})
+    ->Args({540, 960, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -83,7 +83,7 @@ void buildDeveloperPanels(engine::SceneObject& canvas, HudParts& parts) {
     overlay.setActive(false); // filled and shown by the level scene's developer overlay
     parts.developerOverlay = overlay;
 
-    engine::Button& off = addButton(canvas, "DevModeOffButton", {{1, 1}, {1, 1}, {-20, -150}, {220, 100}},
+    engine::Button& off = addButton(canvas, "DevModeOffButton", {{1, 1}, {1, 1}, {-20, -190}, {220, 100}},
                                     hudPictures().buttonPill, Color::hex(0xFF3B3B));
     addText(off.sceneObject(), "Caption", "DEV OFF", 44, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 3}, {200, 70}});
     off.sceneObject().setActive(false);
