@@ -8,28 +8,48 @@ ComponentRegistry::List& ComponentRegistry::madeList(const ComponentClass& recor
     if (lists_.size() <= record.number()) {
         lists_.resize(record.number() + 1);
     }
-    std::unique_ptr<List>& list = lists_[record.number()];
-    if (!list) {
-        list = std::make_unique<List>();
+    lists_[record.number()] = std::make_unique<List>();
+    List& made = *lists_[record.number()];
+    for (Component* component : all_) {
+        if (component->isAlive() && component->componentClass().isA(record)) {
+            made.push_back(component);
+        }
     }
-    return *list;
+    return made;
 }
 
 void ComponentRegistry::add(Component& component) {
+    all_.push_back(&component);
     for (const ComponentClass* record = &component.componentClass(); record != nullptr;
          record = record->parent()) {
-        madeList(*record).push_back(&component);
+        if (record->number() < lists_.size() && lists_[record->number()]) {
+            lists_[record->number()]->push_back(&component);
+        }
     }
 }
 
 std::vector<Component*> ComponentRegistry::all() const {
-    return listOf(Component::classRecord());
+    return all_;
 }
 
 void ComponentRegistry::removeDestroyed() {
-    for (const std::unique_ptr<List>& list : lists_) {
-        if (list) {
-            std::erase_if(*list, [](const Component* component) { return !component->isAlive(); });
+    // Only the lists of a destroyed component's class and its bases can hold it.
+    std::vector<bool> holdsDestroyed(lists_.size(), false);
+    std::erase_if(all_, [&](const Component* component) {
+        if (component->isAlive()) {
+            return false;
+        }
+        for (const ComponentClass* record = &component->componentClass(); record != nullptr;
+             record = record->parent()) {
+            if (record->number() < holdsDestroyed.size()) {
+                holdsDestroyed[record->number()] = true;
+            }
+        }
+        return true;
+    });
+    for (size_t number = 0; number < lists_.size(); ++number) {
+        if (holdsDestroyed[number] && lists_[number]) {
+            std::erase_if(*lists_[number], [](const Component* component) { return !component->isAlive(); });
         }
     }
 }

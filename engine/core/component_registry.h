@@ -6,10 +6,12 @@
 //   if (auto* handler = engine.first<GameHandler>()) { ... }
 //
 // A component joins when it is attached to a live object and leaves when it is destroyed. There
-// is one list per component class, by its record's number; a new component joins the list of its
-// class and those of the classes it derives from, found by walking its class record's parents, so
-// a walk over T's list costs one step per T and no cast. T is Component or a class made through
-// ComponentOf. Walks yield only enabled components on active objects, in creation order.
+// is one list per component class asked about, by its class record's number, and one of every
+// component. The first question about a class T makes T's list from every live component, by
+// walking each one's class record up its parents; from then on a new component joins the lists
+// of its class and of the classes it derives from that have one, so a walk costs one step per T
+// and no cast. T is Component or a class made through ComponentOf. Walks yield only enabled
+// components on active objects, in creation order.
 //
 // A walk sees the components that were registered when it began: one made during the walk waits
 // for the next walk, one destroyed during it is skipped, as in the frame's own walks.
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -98,15 +101,16 @@ class ComponentRegistry {
     }
 
   private:
-    // The list of a class, made empty when asked before any of its components is registered.
+    // The list of a class, made when first asked for.
     const List& listOf(const ComponentClass& record) const {
-        return record.number() < lists_.size() && lists_[record.number()] ? *lists_[record.number()]
-                                                                          : madeList(record);
+        const std::uint32_t number = record.number();
+        return number < lists_.size() && lists_[number] ? *lists_[number] : madeList(record);
     }
     List& madeList(const ComponentClass& record) const;
 
-    // By class number. A list stays where it is while others are made, so that a walk over it
-    // survives a new class's first component.
+    List all_; // every registered component not yet removed, in creation order
+    // By class number; empty where no list was asked for. A list stays where it is while others
+    // are made, so that a walk over it survives the making of another.
     mutable std::vector<std::unique_ptr<List>> lists_;
 };
 
