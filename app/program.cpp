@@ -234,7 +234,8 @@ int runWindowed(engine::Engine& engine, const Options& options, std::ostream& er
 
     auto& ui = engine.system<engine::UiSystem>();
     const bool screenshot = !options.screenshot.empty();
-    // A screenshot run steps fixed frames so the picture at a given game time is repeatable.
+    // A screenshot run steps fixed frames so the picture at a given game time is repeatable, as
+    // fast as the simulation goes: it draws no frame before the one it writes.
     engine::gl::FramePacer pacer;
     RunLimits limits{options, reporter};
     double last = window->seconds();
@@ -270,6 +271,11 @@ int runWindowed(engine::Engine& engine, const Options& options, std::ostream& er
         last = now;
         engine.frame(delta);
         ++limits.frames;
+        if (screenshot && engine.time().gameTime < options.screenshotAt - 1e-9) {
+            // Only the pictured frame is drawn; the renderer still follows the frames before it.
+            renderer.watch(engine);
+            continue;
+        }
         if (window->hidden() && !screenshot) {
             // Nothing to draw while minimised: wait for the window's news, a tenth of a second at most.
             window->waitForEvents(100);
