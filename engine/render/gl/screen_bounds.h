@@ -8,11 +8,13 @@
 //   glScissor(on.rect.x, on.rect.y, on.rect.width, on.rect.height);
 
 #include "engine/core/math.h"
-#include "engine/render/gl/draw_area.h"
+#include "engine/platform/draw_area.h"
 
 #include <glm/glm.hpp>
 
 namespace engine::gl {
+
+using platform::PixelRect;
 
 struct ScreenBounds {
     bool visible = false; // false when the box is wholly outside the viewport

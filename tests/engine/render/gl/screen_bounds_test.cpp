@@ -6,7 +6,7 @@
 namespace {
 
 using engine::Vec3;
-using engine::gl::PixelRect;
+using engine::platform::PixelRect;
 using engine::gl::screenBounds;
 
 // x and y from -1 to 1 fill the viewport; z is ignored.
