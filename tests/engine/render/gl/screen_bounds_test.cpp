@@ -6,8 +6,8 @@
 namespace {
 
 using engine::Vec3;
-using engine::platform::PixelRect;
 using engine::gl::screenBounds;
+using engine::platform::PixelRect;
 
 // x and y from -1 to 1 fill the viewport; z is ignored.
 const glm::mat4 kFlat = glm::ortho(-1.0f, 1.0f, -1.0f, 1.0f, -100.0f, 100.0f);
@@ -28,7 +28,12 @@ TEST(ScreenBoundsTest, TheRectangleCoversTheProjectedBoxWithAPixelToSpareAndStay
          {50, 10, 100, 200},
          true,
          {74, 59, 52, 102}},
-        {"partly off the right", {0.5f, -0.125f, 0}, {3, 0.125f, 1}, {0, 0, 100, 100}, true, {74, 42, 26, 16}},
+        {"partly off the right",
+         {0.5f, -0.125f, 0},
+         {3, 0.125f, 1},
+         {0, 0, 100, 100},
+         true,
+         {74, 42, 26, 16}},
         {"off the left", {-5, -0.5f, 0}, {-1.1f, 0.5f, 1}, {0, 0, 100, 100}, false, {}},
         {"off the top", {-0.5f, 1.05f, 0}, {0.5f, 2, 1}, {0, 0, 100, 100}, false, {}},
         {"larger than the screen", {-9, -9, 0}, {9, 9, 1}, {0, 0, 100, 100}, true, {0, 0, 100, 100}},
