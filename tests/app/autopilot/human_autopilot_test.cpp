@@ -26,6 +26,7 @@ constexpr double kFrame = LevelSceneRun::kFrame;
 std::vector<HumanReaction> draws(std::uint32_t seed, int count) {
     HumanReactions person(seed);
     std::vector<HumanReaction> drawn;
+    drawn.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         drawn.push_back(person.next());
     }

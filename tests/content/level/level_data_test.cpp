@@ -298,6 +298,7 @@ TEST(RivalSpeeds, ReplaceTheNamedRecordsOfTheirRunnersOnly) {
     for (const Case& c : cases) {
         const auto records = content::racerTuning(tuning.value->modes, levels.value->front(), c.id);
         std::vector<float> speeds;
+        speeds.reserve(records.size());
         for (const content::ModeTuning& record : records) {
             speeds.push_back(record.Speed);
         }
