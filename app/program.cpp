@@ -53,18 +53,19 @@ void installStore(const std::filesystem::path& folder) {
 }
 
 // Two copies on one data folder would overwrite each other's progress: the folder is locked for
-// the run. A lock that cannot be taken for another reason (a folder that cannot be written)
-// leaves the run to the store, which then says why it keeps progress in memory.
+// the run (the start is refused when it is in use or its lock file cannot carry the lock).
+// A folder that cannot be made leaves the run to the store, which then says why it keeps
+// progress in memory.
 engine::FolderLock lockDataFolder(const std::filesystem::path& folder) {
     if (folder.empty()) {
         return {};
     }
     engine::FolderLock lock = engine::FolderLock::acquire(folder, "modedash.lock");
     if (lock.state() == engine::FolderLock::State::Failed) {
-        engine::logWarning(
-            "Cannot lock the data folder \"{}\" ({}); another copy of the game could use it at "
-            "the same time",
-            folder.string(), lock.reason());
+        engine::logWarning("Cannot lock the data folder \"{}\" ({}); nothing will be kept in it this run",
+                           folder.string(), lock.reason());
+    } else if (lock.state() == engine::FolderLock::State::Held && !lock.note().empty()) {
+        engine::logWarning("The data folder \"{}\": {}", folder.string(), lock.note());
     }
     return lock;
 }
@@ -203,11 +204,23 @@ std::unique_ptr<ProgramRun> ProgramRun::start(const Options& options, std::ostre
 
 int ProgramRun::setUp(const SceneBuilder& scene) {
     const std::filesystem::path folder = engine::resolveDataFolder("modedash", options_.dataDir);
+    // Before anything is opened for writing: a trace over the store would destroy it.
+    if (!options_.trace.empty() && !folder.empty() && engine::isInsideFolder(options_.trace, folder)) {
+        err_ << "modedash: cannot write the trace to " << options_.trace
+             << ": it is a file of the data folder \"" << folder.string() << "\"; choose another path\n";
+        return 1;
+    }
     lock_ = lockDataFolder(folder);
     if (lock_.state() == engine::FolderLock::State::InUse) {
         err_ << "modedash: the data folder \"" << folder.string()
              << "\" is in use by another copy of modedash; close that one, or choose another folder with "
                 "--data-dir\n";
+        return 1;
+    }
+    if (lock_.state() == engine::FolderLock::State::Blocked) {
+        err_ << "modedash: cannot lock the data folder \"" << folder.string() << "\": \""
+             << lock_.file().string() << "\": " << lock_.reason()
+             << "; remove that file, or choose another folder with --data-dir\n";
         return 1;
     }
     installStore(folder);
