@@ -1,6 +1,7 @@
-// Frames per second of the program's test scene and of the level scene: one engine frame plus its
-// full rendering, into an off-screen target of the benchmarked size. The level scene plays a race
-// as the program does with --autoplay (in-memory store, the autopilot pressing the right modes).
+// Frames per second of the program's test scene, and frames per second and draw calls a frame of
+// whole races of levels 1 and 10: one engine frame plus its full rendering each, into an
+// off-screen target of the benchmarked size (540 x 960 for the races). The races play as the
+// program does with --autoplay (in-memory store, the autopilot pressing the right modes).
 // Needs a display; run it from the optimised build under Xvfb (Mesa's software GL):
 //   cmake --preset release && cmake --build --preset release --target bench_render
 //   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" build/release/bench/render/bench_render
@@ -18,18 +19,19 @@
 #include "engine/render/gl/shader.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/ui_system.h"
-#include "game/level/game_handler.h"
 #include "game/obstacles/splash.h"
 #include "game/obstacles/vision_cones.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -42,30 +44,6 @@ engine::platform::Display* sharedWindow(std::string& error) {
     }();
     return window.get();
 }
-
-// Counts the renderer's draw calls by standing in for libepoxy's entry points, which are
-// function pointers. The first call through an entry point resolves it and overwrites the
-// pointer, so each stand-in puts itself back after calling on.
-long long drawCalls = 0;
-template <auto& entry, typename... A> struct DrawCounter {
-    static inline std::remove_reference_t<decltype(entry)> next = nullptr;
-    static void EPOXY_CALLSPEC count(A... args) {
-        ++drawCalls;
-        next(args...);
-        if (entry != &count) {
-            next = entry;
-            entry = &count;
-        }
-    }
-    static void install() {
-        if (entry != &count) {
-            next = entry;
-            entry = &count;
-        }
-    }
-};
-using CountDrawElements = DrawCounter<epoxy_glDrawElements, GLenum, GLsizei, GLenum, const void*>;
-using CountDrawArrays = DrawCounter<epoxy_glDrawArrays, GLenum, GLint, GLsizei>;
 
 // Loads a scene into the engine; false when it cannot be.
 using SceneLoader = std::function<bool(engine::Engine&)>;
@@ -108,9 +86,6 @@ void measureFrames(benchmark::State& state, const SceneLoader& load) {
         renderer.render(engine, size, size, target.framebuffer.get());
     }
     glFinish();
-    CountDrawElements::install();
-    CountDrawArrays::install();
-    drawCalls = 0;
     for (auto _ : state) {
         engine.frame(1.0f / 60);
         renderer.render(engine, size, size, target.framebuffer.get());
@@ -118,11 +93,8 @@ void measureFrames(benchmark::State& state, const SceneLoader& load) {
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls"] =
-        static_cast<double>(drawCalls) /
-        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["decals"] = renderer.stats().decals;
     state.counters["meshes"] = renderer.stats().meshes;
+    state.counters["draws"] = renderer.stats().drawCalls;
     state.counters["particles"] = renderer.stats().particles;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -142,8 +114,8 @@ BENCHMARK(BM_TestSceneFrame)
 
 // The level scene's own effects: the far hills in their fog, the splash decals on the water and
 // the computer runners' vision cones. Off: the hills and splashes are hidden and the cones stop
-// looking. On: every splash of the course is set up (so its decal is drawn from the first
-// frame) and developer mode draws the cones.
+// looking. On: every splash of the course is set up (so its decal is drawn from the start) and
+// developer mode shows its overlay and draws the cones.
 void setEffects(engine::Engine& engine, bool on) {
     engine.frame(1.0f / 60); // the scene's components are created and the level chosen
     for (engine::SceneObject* root : engine.roots()) {
@@ -167,39 +139,132 @@ void setEffects(engine::Engine& engine, bool on) {
     for (FieldOfView* cone : engine.each<FieldOfView>().toVector()) {
         cone->setEnabled(on);
     }
-    if (on) {
-        if (auto* overlay = engine.first<content::DeveloperOverlay>()) {
-            overlay->OnSwitchedDevMode(true);
-            overlay->ToggleCones();
-        }
+    if (auto* overlay = engine.first<content::DeveloperOverlay>(); overlay != nullptr && on) {
+        overlay->OnSwitchedDevMode(true);
+        overlay->ToggleCones();
     }
 }
 
-void BM_LevelSceneFrame(benchmark::State& state) {
-    std::ostringstream summaries; // the race lines, kept out of the benchmark's output
-    const bool effects = state.range(2) != 0;
-    measureFrames(state, [&summaries, effects](engine::Engine& engine) {
+// The frame times and draw calls of one whole race of a level (0-based), as the program plays it
+// with --autoplay --seed 1: every frame of the race (start tap to the result) simulated and drawn.
+// The race's medians say what a player sees most of the time; the slowest frame and the most
+// draws show the worst moment.
+// range(0) 0 plays it without the level scene's effects, 1 with them all on (setEffects).
+void raceLevel(benchmark::State& state, int level) {
+    const bool effects = state.range(0) != 0;
+    constexpr int kWidth = 540;
+    constexpr int kHeight = 960;
+    std::string error;
+    engine::platform::Display* window = sharedWindow(error);
+    if (window == nullptr) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    engine::setLogToStderr(false);
+    engine::gl::GlRenderer renderer;
+    if (!renderer.ready()) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+    const engine::gl::OffscreenTarget target = engine::gl::makeOffscreenTarget(kWidth, kHeight);
+    if (!target.complete) {
+        state.SkipWithError("off-screen target incomplete");
+        return;
+    }
+    const engine::platform::PixelSize size{kWidth, kHeight};
+    std::vector<double> frameSeconds;
+    std::vector<int> drawCalls;
+    for (auto _ : state) {
         engine::setPrefs(nullptr);
+        engine::Engine engine;
+        engine.random().seed(1);
         content::SceneOptions options;
         options.assetsFolder = content::assetsDirectory();
+        options.fixedLevel = level;
         const auto registered = content::registerLevelScene(engine, options);
         if (!registered) {
-            return false;
+            state.SkipWithError("the level scene cannot be registered");
+            break;
         }
         engine.loadScene(registered.value->buildIndex);
         engine::SceneObject& player = engine.createObject("Autopilot");
         player.addComponent<modedash::Autopilot>();
-        player.addComponent<modedash::RaceReporter>().setOutput(summaries);
+        auto& reporter = player.addComponent<modedash::RaceReporter>();
+        std::ostringstream summaries; // the race line, kept out of the benchmark's output
+        reporter.setOutput(summaries);
         engine.keepAcrossLoads(player);
         setEffects(engine, effects);
-        return true;
-    });
+        engine.system<engine::UiSystem>().setScreenSize(
+            {static_cast<float>(kWidth), static_cast<float>(kHeight)});
+
+        double raceSeconds = 0;
+        // A race that never ends (a fault) is cut off after ten minutes of game time.
+        while (reporter.finishedRaces() == 0 && engine.time().gameTime < 600) {
+            const auto start = std::chrono::steady_clock::now();
+            engine.frame(1.0f / 60);
+            renderer.render(engine, size, size, target.framebuffer.get());
+            glFinish();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            raceSeconds += seconds;
+            frameSeconds.push_back(seconds);
+            drawCalls.push_back(renderer.stats().drawCalls);
+        }
+        if (reporter.finishedRaces() == 0) {
+            state.SkipWithError("the race did not finish");
+            break;
+        }
+        state.SetIterationTime(raceSeconds);
+    }
+    if (frameSeconds.empty()) {
+        return;
+    }
+    const auto median = [](auto values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["frames"] = static_cast<double>(frameSeconds.size());
+    state.counters["fps_median"] = 1.0 / median(frameSeconds);
+    state.counters["fps_slowest"] = 1.0 / *std::max_element(frameSeconds.begin(), frameSeconds.end());
+    state.counters["draws_median"] = median(drawCalls);
+    state.counters["draws_most"] = *std::max_element(drawCalls.begin(), drawCalls.end());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    engine::setLogToStderr(true);
 }
-BENCHMARK(BM_LevelSceneFrame)
-    ->ArgNames({"width", "height", "effects"})
-    ->Args({540, 960, 0})
-    ->Args({540, 960, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
+void BM_LevelOneRace(benchmark::State& state) {
+    raceLevel(state, 0);
+}
+BENCHMARK(BM_LevelOneRace)
+    ->ArgName("effects")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LevelTenRace(benchmark::State& state) {
+    raceLevel(state, 9);
+}
+BENCHMARK(BM_LevelTenRace)
+    ->ArgName("effects")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Mesa's software rasteriser reads its thread count when the GL context is made: the figures are
+// those of two threads (a mid-range phone's share of cores) unless LP_NUM_THREADS says otherwise.
+int main(int argc, char** argv) {
+    setenv("LP_NUM_THREADS", "2", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
