@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-class VisionCone : public engine::Component {
+class VisionCone : public engine::ComponentOf<VisionCone> {
   public:
     float viewRadius = 0;
     float viewAngle = 0; // the cone's full opening, degrees
