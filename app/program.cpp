@@ -76,6 +76,8 @@ AutopilotMode pilotMode(Autoplay autoplay) {
         return AutopilotMode::Wrong;
     case Autoplay::Idle:
         return AutopilotMode::Idle;
+    case Autoplay::Human:
+        return AutopilotMode::Human;
     default:
         return AutopilotMode::Right;
     }
@@ -123,7 +125,11 @@ std::optional<StartFailure> startGame(engine::Engine& engine, const Options& opt
         engine::logInfo("Race trace to {}", options.trace);
     }
     if (options.autoplay != Autoplay::Off) {
-        player.addComponent<Autopilot>().mode = pilotMode(options.autoplay);
+        Autopilot& pilot = player.addComponent<Autopilot>();
+        pilot.mode = pilotMode(options.autoplay);
+        if (options.seed) {
+            pilot.seed = *options.seed;
+        }
         engine::logInfo("Autopilot on: {}", autopilotModeName(pilotMode(options.autoplay)));
     }
     engine.keepAcrossLoads(player);
