@@ -301,8 +301,8 @@ TEST_F(ScreenTest, RenderersThatLookAlikeAreDrawnTogetherEachInItsOwnColour) {
         const int i = static_cast<int>(cubes.size());
         engine::SceneObject& object = engine_->createObject("Cube" + std::to_string(i));
         // Close together, away from the decal and the moving bodies, whose passes they would join.
-        object.transform().setPosition(
-            {-1.8f + 0.3f * static_cast<float>(i % 3), 0.3f + 0.3f * static_cast<float>(i / 3), -3});
+        const float row = i < 3 ? 0.0f : 1.0f;
+        object.transform().setPosition({-1.8f + 0.3f * static_cast<float>(i % 3), 0.3f + 0.3f * row, -3});
         object.transform().setLocalScale(Vec3(0.2f, 0.2f, 0.2f));
         auto& renderer = object.addComponent<engine::MeshRenderer>(cube, material);
         engine::PropertyBlock block;

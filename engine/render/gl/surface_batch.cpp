@@ -28,15 +28,15 @@ void uploadInstances(GLuint buffer, const SurfaceInstance* instances, std::size_
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(SurfaceInstance)), instances,
                  GL_STREAM_DRAW);
     constexpr auto stride = static_cast<GLsizei>(sizeof(SurfaceInstance));
-    for (GLuint column = 0; column < 4; ++column) {
-        const GLuint location = 3 + column;
+    for (std::size_t column = 0; column < 4; ++column) {
+        const auto location = static_cast<GLuint>(3 + column);
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
                               bufferOffset(offsetof(SurfaceInstance, model) + column * 4 * sizeof(float)));
         glVertexAttribDivisor(location, 1);
     }
-    for (GLuint column = 0; column < 3; ++column) {
-        const GLuint location = 7 + column;
+    for (std::size_t column = 0; column < 3; ++column) {
+        const auto location = static_cast<GLuint>(7 + column);
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(
             location, 3, GL_FLOAT, GL_FALSE, stride,
