@@ -41,7 +41,7 @@ const char* routedOperation(ObstacleKind kind, Process role);
 PlayerController* racerOn(const engine::Collider& collider);
 
 // Base of the five routing volumes.
-class ObstacleVolume : public engine::Component {
+class ObstacleVolume : public engine::ComponentOf<ObstacleVolume> {
   public:
     Process SetProcess = Process::Starting;
 

@@ -53,7 +53,8 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     engine::Vec3 m_CamForward;
     engine::Vec3 m_Move; // movement of the last frame
     engine::Vec3 m_GroundNormal;
-    // Turning settings and state of the controller that nothing reads yet.
+    // Fields of the racer's declared field list that no operation uses: kept so that the list
+    // stays whole (and the turning defaults stay what it gives).
     [[maybe_unused]] float m_MovingTurnSpeed = 360;
     [[maybe_unused]] float m_StationaryTurnSpeed = 180;
     [[maybe_unused]] float m_TurnAmount = 0;
@@ -63,7 +64,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     bool OnPressedDown = false;
 
   private:
-    [[maybe_unused]] float HorizontalInput = 0;
+    [[maybe_unused]] float HorizontalInput = 0; // in the declared field list; no operation uses it
 
   public:
     SelectPlayer PlayerType = SelectPlayer::Player;

@@ -23,7 +23,7 @@ using engine::Vec3;
 constexpr float kFrame = 1.0f / 60;
 
 // A racer that writes down the section operations the rig calls on it by name.
-class RecordingRacer : public PlayerController {
+class RecordingRacer : public engine::ComponentOf<RecordingRacer, PlayerController> {
   public:
     void Jump() { calls.emplace_back("Jump"); }
     void DownForceList(const engine::ValueList& arguments) {
