@@ -54,18 +54,19 @@ void installStore(const std::filesystem::path& folder) {
 }
 
 // Two copies on one data folder would overwrite each other's progress: the folder is locked for
-// the run. A lock that cannot be taken for another reason (a folder that cannot be written)
-// leaves the run to the store, which then says why it keeps progress in memory.
+// the run (the start is refused when it is in use or its lock file cannot carry the lock).
+// A folder that cannot be made leaves the run to the store, which then says why it keeps
+// progress in memory.
 engine::FolderLock lockDataFolder(const std::filesystem::path& folder) {
     if (folder.empty()) {
         return {};
     }
     engine::FolderLock lock = engine::FolderLock::acquire(folder, "modedash.lock");
     if (lock.state() == engine::FolderLock::State::Failed) {
-        engine::logWarning(
-            "Cannot lock the data folder \"{}\" ({}); another copy of the game could use it at "
-            "the same time",
-            folder.string(), lock.reason());
+        engine::logWarning("Cannot lock the data folder \"{}\" ({}); nothing will be kept in it this run",
+                           folder.string(), lock.reason());
+    } else if (lock.state() == engine::FolderLock::State::Held && !lock.note().empty()) {
+        engine::logWarning("The data folder \"{}\": {}", folder.string(), lock.note());
     }
     return lock;
 }
@@ -76,6 +77,8 @@ AutopilotMode pilotMode(Autoplay autoplay) {
         return AutopilotMode::Wrong;
     case Autoplay::Idle:
         return AutopilotMode::Idle;
+    case Autoplay::Human:
+        return AutopilotMode::Human;
     default:
         return AutopilotMode::Right;
     }
@@ -123,7 +126,11 @@ std::optional<StartFailure> startGame(engine::Engine& engine, const Options& opt
         engine::logInfo("Race trace to {}", options.trace);
     }
     if (options.autoplay != Autoplay::Off) {
-        player.addComponent<Autopilot>().mode = pilotMode(options.autoplay);
+        Autopilot& pilot = player.addComponent<Autopilot>();
+        pilot.mode = pilotMode(options.autoplay);
+        if (options.seed) {
+            pilot.seed = *options.seed;
+        }
         engine::logInfo("Autopilot on: {}", autopilotModeName(pilotMode(options.autoplay)));
     }
     engine.keepAcrossLoads(player);
@@ -198,11 +205,23 @@ std::unique_ptr<ProgramRun> ProgramRun::start(const Options& options, std::ostre
 
 int ProgramRun::setUp(const SceneBuilder& scene) {
     const std::filesystem::path folder = engine::resolveDataFolder("modedash", options_.dataDir);
+    // Before anything is opened for writing: a trace over the store would destroy it.
+    if (!options_.trace.empty() && !folder.empty() && engine::isInsideFolder(options_.trace, folder)) {
+        err_ << "modedash: cannot write the trace to " << options_.trace
+             << ": it is a file of the data folder \"" << folder.string() << "\"; choose another path\n";
+        return 1;
+    }
     lock_ = lockDataFolder(folder);
     if (lock_.state() == engine::FolderLock::State::InUse) {
         err_ << "modedash: the data folder \"" << folder.string()
              << "\" is in use by another copy of modedash; close that one, or choose another folder with "
                 "--data-dir\n";
+        return 1;
+    }
+    if (lock_.state() == engine::FolderLock::State::Blocked) {
+        err_ << "modedash: cannot lock the data folder \"" << folder.string() << "\": \""
+             << lock_.file().string() << "\": " << lock_.reason()
+             << "; remove that file, or choose another folder with --data-dir\n";
         return 1;
     }
     installStore(folder);
@@ -322,10 +341,10 @@ bool ProgramRun::step() {
     engine.system<engine::UiSystem>().setScreenSize(
         {static_cast<float>(area.size.width), static_cast<float>(area.size.height)});
 
-    // A screenshot run steps one fixed frame per picture so the picture at a given game time is
-    // repeatable. An autopilot run steps fixed frames too, so its races are the headless run's
-    // whatever the display's frame rate, as many as keep it up with the clock (a slow display
-    // draws fewer of them).
+    // A screenshot run steps fixed frames so the picture at a given game time is repeatable, as
+    // fast as the simulation goes: it draws no frame before the one it writes. An autopilot run
+    // steps fixed frames too, so its races are the headless run's whatever the display's frame
+    // rate, as many as keep it up with the clock (a slow display draws fewer of them).
     const bool screenshot = !options_.screenshot.empty();
     const double now = display_->seconds();
     const double elapsed = now - lastSeconds_;
@@ -333,11 +352,19 @@ bool ProgramRun::step() {
     if (screenshot) {
         engine.frame(kFixedStep);
         ++frames_;
+        if (engine.time().gameTime < options_.screenshotAt - 1e-9) {
+            // Only the pictured frame is drawn; the renderer still follows the frames before it.
+            renderer_->watch(engine);
+            return true;
+        }
     } else if (options_.autoplay != Autoplay::Off) {
         constexpr double kLongestCatchUp = 0.25; // seconds; a longer stall is not made up
         constexpr int kMostFramesPerPicture = 15;
         fixedOwed_ += std::clamp(elapsed, 0.0, kLongestCatchUp);
         for (int i = 0; i < kMostFramesPerPicture && fixedOwed_ >= kFixedStep && !limitsReached(); ++i) {
+            if (i > 0) {
+                renderer_->watch(engine); // the frame before is not drawn
+            }
             engine.frame(kFixedStep);
             ++frames_;
             fixedOwed_ -= kFixedStep;

@@ -1,9 +1,11 @@
 #include "engine/store/file_store.h"
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 #include "engine/store/damaged_file.h"
 #include "engine/store/sqlite_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <system_error>
@@ -48,6 +50,36 @@ fs::path resolveDataFolder(std::string_view appFolder, const fs::path& overrideF
     return {};
 }
 
+bool isInsideFolder(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec || root.empty()) {
+        return false;
+    }
+    if (root.filename().empty()) {
+        root = root.parent_path();
+    }
+    const fs::path target = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    if (ec) {
+        return false;
+    }
+    const auto [inRoot, inTarget] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (inRoot == root.end()) {
+        return true;
+    }
+    // Another name of one of the folder's files (a hard link) is found only by comparing files.
+    if (!fs::is_regular_file(target, ec)) {
+        return false;
+    }
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && fs::equivalent(it->path(), target, ec)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::unique_ptr<KeyValueStore> openKeyValueStore(const fs::path& dataFolder) {
     if (dataFolder.empty()) {
         logError("No data folder is known (neither XDG_DATA_HOME nor HOME is set); progress will not be "
@@ -64,6 +96,12 @@ std::unique_ptr<KeyValueStore> openKeyValueStore(const fs::path& dataFolder) {
     }
 
     const fs::path file = dataFolder / kStoreFileName;
+    // SQLite would wait for ever reading a FIFO, and a directory is no damaged store to move aside.
+    if (const std::string problem = notRegularFileReason(file); !problem.empty()) {
+        logError("Cannot use the store \"{}\": it {}; progress will not be saved this run", file.string(),
+                 problem);
+        return inMemory();
+    }
     store_detail::OpenAttempt attempt = SqliteKeyValueStore::open(file);
     if (attempt.outcome == OpenOutcome::Damaged) {
         const std::string damage = attempt.reason;

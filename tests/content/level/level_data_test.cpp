@@ -1,6 +1,9 @@
 #include "content/level/level_data.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -116,9 +119,29 @@ TEST(BrokenTuning, ErrorNamesTheFileAndTheField) {
         EXPECT_FALSE(result) << c.text;
         EXPECT_NE(result.error.find(c.expected), std::string::npos) << "got: " << result.error;
     }
-    auto missing = content::loadTuning("/nonexistent/tuning.json");
-    EXPECT_FALSE(missing);
-    EXPECT_NE(missing.error.find("/nonexistent/tuning.json: cannot be read"), std::string::npos);
+}
+
+// A data file that is not a plain file is refused naming what it is, and a FIFO does not make the
+// reading wait for a writer.
+TEST(DataFiles, ThatAreNoPlainFilesAreRefusedSayingWhatTheyAre) {
+    testsupport::TempFolder folder;
+    std::filesystem::create_directory(folder / "levels.json");
+    ASSERT_EQ(mkfifo((folder / "tuning.json").c_str(), 0600), 0);
+    const auto levelsDirectory = content::loadLevels((folder / "levels.json").string());
+    const auto tuningFifo = content::loadTuning((folder / "tuning.json").string());
+    const auto tuningMissing = content::loadTuning((folder / "missing.json").string());
+    const std::pair<std::string, std::string> cases[] = {
+        {levelsDirectory.error, (folder / "levels.json").string() + ": is a directory"},
+        {tuningFifo.error, (folder / "tuning.json").string() + ": is not a regular file"},
+        {tuningMissing.error,
+         (folder / "missing.json").string() + ": cannot be opened: No such file or directory"},
+    };
+    EXPECT_FALSE(levelsDirectory);
+    EXPECT_FALSE(tuningFifo);
+    EXPECT_FALSE(tuningMissing);
+    for (const auto& [error, expected] : cases) {
+        EXPECT_EQ(error, expected);
+    }
 }
 
 namespace {
@@ -267,5 +290,59 @@ TEST(BrokenTuning, SpeedsOutsideTheirRangeAreRefused) {
         auto result = content::parseTuning(tuningWith(speed), "tuning.json");
         ASSERT_TRUE(result) << result.error;
         EXPECT_EQ(result.value->modes.front().Speed, std::stof(speed));
+    }
+}
+
+// A level's own speeds for its computer runners replace the tuning's records of those runners
+// and modes only; a bad entry is refused with its field named.
+TEST(RivalSpeeds, ReplaceTheNamedRecordsOfTheirRunnersOnly) {
+    auto tableWithRivals = [](const std::string& rivals) {
+        return R"({"levels":[{"Name":"L","AvailableMode":["Swimming"],"DefaultMode":"Normal",
+            "RenderColor":"#112233","FogColor":"#445566",
+            "course":{"sections":[{"kind":"water","length":20,"runBefore":10}],"runToFinish":10},
+            "rivals":)" +
+               rivals + "}]}";
+    };
+    const auto levels =
+        content::parseLevels(tableWithRivals(R"([{}, {"Normal":10.5,"Swimming":12}])"), "levels.json");
+    ASSERT_TRUE(levels) << levels.error;
+    const auto tuning = content::parseTuning(tuningWith("9"), "tuning.json");
+    ASSERT_TRUE(tuning) << tuning.error;
+    struct Case {
+        int id;
+        std::vector<float> speeds; // Normal to HurdleJump
+    };
+    const Case cases[] = {
+        {0, {9, 16, 10, 5, 7, 11}},    // the player's runner
+        {1, {9, 16, 10, 5, 7, 11}},    // named, with no speeds of its own
+        {2, {10.5, 16, 12, 5, 7, 11}}, // two of its own
+        {3, {9, 16, 10, 5, 7, 11}},    // past the list's end
+    };
+    for (const Case& c : cases) {
+        const auto records = content::racerTuning(tuning.value->modes, levels.value->front(), c.id);
+        std::vector<float> speeds;
+        speeds.reserve(records.size());
+        for (const content::ModeTuning& record : records) {
+            speeds.push_back(record.Speed);
+        }
+        EXPECT_EQ(speeds, c.speeds) << "racer " << c.id;
+        EXPECT_EQ(records.at(2).Name, "Swimming");
+    }
+
+    struct Refused {
+        std::string rivals;
+        std::string expected;
+    };
+    const Refused refused[] = {
+        {R"([{"Flying":3}])", "levels.json: levels[0].rivals[0]: \"Flying\" is not one of Normal"},
+        {R"([{"Normal":0}])", "levels[0].rivals[0].Normal: must be a number from 1 to 50"},
+        {R"([{"Normal":"fast"}])", "levels[0].rivals[0].Normal: must be a number"},
+        {R"([3])", "levels[0].rivals[0]: must be an object"},
+        {R"([{},{},{},{},{}])", "levels[0].rivals: must be a list of 0 to 4 entries (has 5)"},
+    };
+    for (const Refused& r : refused) {
+        const auto result = content::parseLevels(tableWithRivals(r.rivals), "levels.json");
+        EXPECT_FALSE(result) << r.rivals;
+        EXPECT_NE(result.error.find(r.expected), std::string::npos) << "got: " << result.error;
     }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -326,7 +327,13 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnusableFolder,
                                                             fs::create_directory(folder / "progress.db");
                                                             return folder.path();
                                                         },
-                                                        "Cannot use the store"},
+                                                        "it is a directory"},
+                                           UnusableCase{"StoreNameTakenByAFifo",
+                                                        [](const TempFolder& folder) {
+                                                            mkfifo((folder / "progress.db").c_str(), 0600);
+                                                            return folder.path();
+                                                        },
+                                                        "is not a regular file"},
                                            UnusableCase{"NoFolderKnown",
                                                         [](const TempFolder&) { return fs::path(); },
                                                         "No data folder is known"}),
