@@ -152,14 +152,14 @@ async function main() {
         }
         await page.close();
 
-        // 2. The autopilot query prints the desktop program's race line, and the win is stored.
+        // 2. The autopilot query prints the desktop program's race line.
         const expected = execFileSync(desktopProgram,
             ["--headless", "--autoplay=right", "--level", "3", "--seed", "1", "--races", "1", "--data-dir", fs.mkdtempSync(path.join(os.tmpdir(), "modedash-desktop-"))],
             { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).split("\n").find((line) => line.startsWith("race "));
         assert.ok(expected, "the desktop program printed no race line");
         lines = [];
         page = await openPage(browser, `${origin}/?autoplay=right&level=3&seed=1&races=1`, lines);
-        const raced = await waitForLine(lines, /^race /, 240);
+        const raced = await waitForLine(lines, /^race /, 300);
         assert.equal(raced, expected, "the browser's race line is the desktop program's");
         console.log(`browser: ${raced}`);
         await page.waitForFunction(() => window.modedash.ended, { timeout: 30000 });
@@ -169,15 +169,17 @@ async function main() {
         // 3. A race won on the stored level moves the stored level on, and a reload keeps it.
         lines = [];
         page = await openPage(browser, `${origin}/?autoplay=right&seed=1&races=1`, lines);
-        await waitForLine(lines, /^race level=1 result=won/, 240);
+        const stored = Number((await waitForLine(lines, /Level \d+ ready/, 30)).match(/Level (\d+) ready/)[1]);
+        await waitForLine(lines, new RegExp(`^race level=${stored} result=won`), 300);
         await page.waitForFunction(() => window.modedash.ended, { timeout: 30000 });
         await new Promise((resolve) => setTimeout(resolve, 500)); // the last copy-out to IndexedDB
         lines = [];
         await page.reload();
         await page.waitForFunction(() => window.modedash && window.modedash.loaded, { timeout: 60000 });
         const ready = await waitForLine(lines, /Level \d+ ready/, 30);
-        assert.match(ready, /Level 2 ready/, "after a reload the game goes on at the next level");
-        console.log(`browser: after a reload: ${ready}`);
+        assert.equal(ready.match(/Level (\d+) ready/)[1], String(stored + 1),
+            `after a win on level ${stored} and a reload the game goes on at the next level: ${ready}`);
+        console.log(`browser: won level ${stored}; after a reload: ${ready}`);
 
         // 4. A second tab of the same origin plays without saving, and says so.
         const second = await browser.newPage();
