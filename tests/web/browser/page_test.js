@@ -173,7 +173,7 @@ async function main() {
         await waitForLine(lines, new RegExp(`^race level=${stored} result=won`), 300);
         await page.waitForFunction(() => window.modedash.ended, { timeout: 30000 });
         await new Promise((resolve) => setTimeout(resolve, 500)); // the last copy-out to IndexedDB
-        lines = [];
+        lines.length = 0; // the page's console handler keeps this array
         await page.reload();
         await page.waitForFunction(() => window.modedash && window.modedash.loaded, { timeout: 60000 });
         const ready = await waitForLine(lines, /Level \d+ ready/, 30);
