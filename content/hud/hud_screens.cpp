@@ -76,10 +76,12 @@ void buildStartScreen(engine::SceneObject& canvas, HudParts& parts) {
     parts.MainPanel = panel;
 
     parts.title = addText(panel, "Title", "MODE DASH", 150, {{0.5f, 1}, {0.5f, 1}, {0, -300}, {1040, 200}});
-    // The level about to be played, as the race panel's badge shows it.
+    // The level about to be played, as the race panel's badge shows it, on a dark plate that
+    // reads on every track.
+    engine::SceneObject& plate = element(panel, "LevelPlate", {{0.5f, 1}, {0.5f, 1}, {0, -510}, {480, 124}});
+    addImage(plate, pictures.counterBar, Color::hex(0x1A1240, 0.8f));
     engine::Label& level =
-        addText(panel, "LevelTitle", "LEVEL", 88, {{0.5f, 1}, {0.5f, 1}, {0, -500}, {700, 120}});
-    level.setColor(palette::kYellow);
+        addText(plate, "LevelTitle", "LEVEL", 84, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 110}});
     auto& mirror = level.sceneObject().addComponent<LabelMirror>();
     mirror.Source = parts.LevelCountText;
     mirror.Prefix = "LEVEL ";
