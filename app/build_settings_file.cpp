@@ -1,11 +1,11 @@
 #include "app/build_settings_file.h"
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -27,13 +27,13 @@ std::optional<std::string> readFileToken(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file, error)) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::logWarning("Build settings: \"{}\" cannot be opened; its settings are ignored",
-                           file.string());
+    std::string problem;
+    const std::optional<std::string> text = engine::readRegularFile(file, problem);
+    if (!text) {
+        engine::logWarning("Build settings: \"{}\" {}; its settings are ignored", file.string(), problem);
         return std::nullopt;
     }
-    const nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json settings = nlohmann::json::parse(*text, nullptr, false);
     if (settings.is_discarded() || !settings.is_object()) {
         engine::logWarning("Build settings: \"{}\" is not a JSON object; its settings are ignored",
                            file.string());

@@ -10,10 +10,10 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/render/gl/frame_pacer.h"
+#include "engine/platform/display.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/screenshot.h"
-#include "engine/render/gl/window.h"
 #include "engine/services/desktop_app_events.h"
 #include "engine/services/platform_services.h"
 #include "engine/store/cache_folder.h"
@@ -30,6 +30,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace modedash {
 
@@ -39,28 +40,6 @@ std::atomic<bool> stopRequested{false};
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr int kTestSceneIndex = 0;
-
-// The limits that end a run, checked after every frame. A race counts once its summary line is
-// out, that is once its screen has been left, so the last race's results sequence still plays.
-struct RunLimits {
-    const Options& options;
-    engine::Ref<RaceReporter> reporter; // empty when the scene has no races
-    long long frames = 0;
-
-    bool reached(const engine::Engine& engine) const {
-        if (stopRequested.load() || engine.quitting()) {
-            return true;
-        }
-        if (options.frames && frames >= *options.frames) {
-            return true;
-        }
-        if (const RaceReporter* races = reporter.tryGet();
-            races && options.races && races->reportedRaces() >= *options.races) {
-            return true;
-        }
-        return options.seconds && engine.time().gameTime >= *options.seconds - 1e-9;
-    }
-};
 
 // Installs the store of the data folder (empty when none is known).
 void installStore(const std::filesystem::path& folder) {
@@ -74,18 +53,19 @@ void installStore(const std::filesystem::path& folder) {
 }
 
 // Two copies on one data folder would overwrite each other's progress: the folder is locked for
-// the run. A lock that cannot be taken for another reason (a folder that cannot be written)
-// leaves the run to the store, which then says why it keeps progress in memory.
+// the run (the start is refused when it is in use or its lock file cannot carry the lock).
+// A folder that cannot be made leaves the run to the store, which then says why it keeps
+// progress in memory.
 engine::FolderLock lockDataFolder(const std::filesystem::path& folder) {
     if (folder.empty()) {
         return {};
     }
     engine::FolderLock lock = engine::FolderLock::acquire(folder, "modedash.lock");
     if (lock.state() == engine::FolderLock::State::Failed) {
-        engine::logWarning(
-            "Cannot lock the data folder \"{}\" ({}); another copy of the game could use it at "
-            "the same time",
-            folder.string(), lock.reason());
+        engine::logWarning("Cannot lock the data folder \"{}\" ({}); nothing will be kept in it this run",
+                           folder.string(), lock.reason());
+    } else if (lock.state() == engine::FolderLock::State::Held && !lock.note().empty()) {
+        engine::logWarning("The data folder \"{}\": {}", folder.string(), lock.note());
     }
     return lock;
 }
@@ -150,21 +130,15 @@ std::optional<StartFailure> startGame(engine::Engine& engine, const Options& opt
     return std::nullopt;
 }
 
-void finish(engine::Engine& engine) {
-    engine.quit();
-    if (!engine::prefs().flush()) {
-        engine::logError("The saved progress could not be flushed");
-    }
-}
-
 } // namespace
 
-void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event,
-                  const engine::gl::DrawArea& area) {
-    if (event.kind == engine::gl::InputKind::Hidden || event.kind == engine::gl::InputKind::Shown) {
+void deliverInput(engine::Engine& engine, const engine::platform::InputEvent& event,
+                  const engine::platform::DrawArea& area) {
+    if (event.kind == engine::platform::InputKind::Hidden ||
+        event.kind == engine::platform::InputKind::Shown) {
         auto& services = engine.system<engine::PlatformServices>();
         if (auto* events = services.appEventsAs<engine::DesktopAppEvents>()) {
-            events->setGameShown(event.kind == engine::gl::InputKind::Shown);
+            events->setGameShown(event.kind == engine::platform::InputKind::Shown);
         }
         return;
     }
@@ -175,7 +149,7 @@ void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event,
     // The UI is laid out for the drawn area: pointers go in as positions within it.
     const engine::Vec2 size{static_cast<float>(area.size.width), static_cast<float>(area.size.height)};
     const engine::Vec2 position = area.toLocal(event.position);
-    using engine::gl::InputKind;
+    using engine::platform::InputKind;
     switch (event.kind) {
     case InputKind::PointerDown:
         if (area.contains(event.position)) { // a press on a bar beside the picture presses nothing
@@ -202,119 +176,45 @@ void deliverInput(engine::Engine& engine, const engine::gl::InputEvent& event,
     }
 }
 
-namespace {
-
-int runHeadless(engine::Engine& engine, const Options& options, const engine::Ref<RaceReporter>& reporter) {
-    RunLimits limits{options, reporter};
-    while (!limits.reached(engine)) {
-        engine.frame(kFixedStep);
-        ++limits.frames;
-    }
-    return 0;
-}
-
-int runWindowed(engine::Engine& engine, const Options& options, std::ostream& err,
-                const engine::Ref<RaceReporter>& reporter) {
-    engine::gl::WindowSettings settings;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.fullscreen = options.fullscreen;
-    std::string error;
-    auto window = engine::gl::Window::open(settings, error);
-    if (!window) {
-        err << "modedash: " << error << "; run with --headless, or start it on a display\n";
-        return 1;
-    }
-    engine::gl::GlRenderer renderer;
-    if (!renderer.ready()) {
-        err << "modedash: the renderer cannot start: " << renderer.error() << "\n";
-        return 1;
-    }
-    engine::logInfo("Window open, {}{}", window->glVersion(), window->vsyncOn() ? ", vsync on" : "");
-
-    auto& ui = engine.system<engine::UiSystem>();
-    const bool screenshot = !options.screenshot.empty();
-    // A screenshot run steps fixed frames so the picture at a given game time is repeatable.
-    engine::gl::FramePacer pacer;
-    RunLimits limits{options, reporter};
-    double last = window->seconds();
-    int exitCode = 0;
-    bool shot = false;
-    // Full screen keeps the shape asked for (portrait by default) with bars beside it; a window
-    // is drawn whole, whatever shape the player drags it to.
-    const auto areaOf = [&](engine::gl::PixelSize size) {
-        return options.fullscreen ? engine::gl::fitShape(size, {options.width, options.height})
-                                  : engine::gl::DrawArea::whole(size);
-    };
-    while (!limits.reached(engine)) {
-        engine::gl::PixelSize windowSize = window->windowSize();
-        engine::gl::DrawArea area = areaOf(windowSize);
-        for (const engine::gl::InputEvent& event : window->pollEvents()) {
-            if (event.kind == engine::gl::InputKind::Quit ||
-                (event.kind == engine::gl::InputKind::KeyDown && event.key == "Escape")) {
-                stopRequested = true;
-            } else if (event.kind == engine::gl::InputKind::Resized) {
-                windowSize = window->windowSize();
-                area = areaOf(windowSize);
-            } else {
-                deliverInput(engine, event, area);
-            }
-        }
-        if (stopRequested.load()) {
-            break;
-        }
-        ui.setScreenSize({static_cast<float>(area.size.width), static_cast<float>(area.size.height)});
-
-        const double now = window->seconds();
-        const float delta = screenshot ? kFixedStep : pacer.next(now - last);
-        last = now;
-        engine.frame(delta);
-        ++limits.frames;
-        if (window->hidden() && !screenshot) {
-            // Nothing to draw while minimised: wait for the window's news, a tenth of a second at most.
-            window->waitForEvents(100);
-            continue;
-        }
-
-        const engine::gl::PixelSize drawable = window->drawableSize();
-        renderer.renderInto(engine, drawable, engine::gl::framebufferRect(area, windowSize, drawable),
-                            area.size);
-        if (screenshot && engine.time().gameTime >= options.screenshotAt - 1e-9) {
-            const engine::gl::RgbaImage image = engine::gl::readFramebuffer(drawable.width, drawable.height);
-            if (!engine::gl::writePng(options.screenshot, image, error)) {
-                err << "modedash: " << error << "\n";
-                exitCode = 1;
-            } else {
-                engine::logInfo("Screenshot written to {}", options.screenshot);
-            }
-            shot = true;
-            break;
-        }
-        window->swap();
-    }
-    if (screenshot && !shot) {
-        err << "modedash: the run ended before game time " << options.screenshotAt
-            << "; no screenshot written\n";
-        exitCode = 1;
-    }
-    return exitCode;
-}
-
-} // namespace
-
 void requestStop() {
     stopRequested = true;
 }
 
-int runProgram(const Options& options, std::ostream& out, std::ostream& err, const SceneBuilder& scene) {
+ProgramRun::ProgramRun(Options options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err) {}
+
+ProgramRun::~ProgramRun() = default;
+
+std::unique_ptr<ProgramRun> ProgramRun::start(const Options& options, std::ostream& out, std::ostream& err,
+                                              int& exitCode, const SceneBuilder& scene) {
     stopRequested = false;
-    const std::filesystem::path folder = engine::resolveDataFolder("modedash", options.dataDir);
-    // Held until the run has flushed its store.
-    const engine::FolderLock lock = lockDataFolder(folder);
-    if (lock.state() == engine::FolderLock::State::InUse) {
-        err << "modedash: the data folder \"" << folder.string()
-            << "\" is in use by another copy of modedash; close that one, or choose another folder with "
-               "--data-dir\n";
+    std::unique_ptr<ProgramRun> run(new ProgramRun(options, out, err));
+    exitCode = run->setUp(scene);
+    if (exitCode != 0) {
+        return nullptr;
+    }
+    return run;
+}
+
+int ProgramRun::setUp(const SceneBuilder& scene) {
+    const std::filesystem::path folder = engine::resolveDataFolder("modedash", options_.dataDir);
+    // Before anything is opened for writing: a trace over the store would destroy it.
+    if (!options_.trace.empty() && !folder.empty() && engine::isInsideFolder(options_.trace, folder)) {
+        err_ << "modedash: cannot write the trace to " << options_.trace
+             << ": it is a file of the data folder \"" << folder.string() << "\"; choose another path\n";
+        return 1;
+    }
+    lock_ = lockDataFolder(folder);
+    if (lock_.state() == engine::FolderLock::State::InUse) {
+        err_ << "modedash: the data folder \"" << folder.string()
+             << "\" is in use by another copy of modedash; close that one, or choose another folder with "
+                "--data-dir\n";
+        return 1;
+    }
+    if (lock_.state() == engine::FolderLock::State::Blocked) {
+        err_ << "modedash: cannot lock the data folder \"" << folder.string() << "\": \""
+             << lock_.file().string() << "\": " << lock_.reason()
+             << "; remove that file, or choose another folder with --data-dir\n";
         return 1;
     }
     installStore(folder);
@@ -323,35 +223,178 @@ int runProgram(const Options& options, std::ostream& out, std::ostream& err, con
                                           : std::make_shared<engine::CacheFolder>(folder / "cache"));
     setBuildSettings(folder.empty() ? BuildSettings{} : loadBuildSettings(folder));
 
-    engine::Engine engine;
-    if (options.seed) {
-        engine.random().seed(*options.seed);
+    engine_ = std::make_unique<engine::Engine>();
+    engine::Engine& engine = *engine_;
+    if (options_.seed) {
+        engine.random().seed(*options_.seed);
     }
     // App events and attribution record into the data folder; without one they keep nothing.
     engine.system<engine::PlatformServices>().useDesktopServices(folder);
-    engine.system<engine::AudioSystem>().setOutput(engine::openAudioOutput(options.headless));
+    engine.system<engine::AudioSystem>().setOutput(engine::openAudioOutput(options_.headless));
 
-    engine::Ref<RaceReporter> reporter;
-    if (scene || options.testScene) {
+    if (scene || options_.testScene) {
         engine.registerScene(kTestSceneIndex, std::string(kTestSceneName),
                              scene ? scene : SceneBuilder([](engine::Engine& e) { buildTestScene(e); }));
         engine.loadScene(kTestSceneIndex);
-        if (options.races || options.level || options.autoplay != Autoplay::Off || !options.trace.empty()) {
-            out << "modedash: the test scene has no races; --races, --level, --autoplay and --trace apply to "
+        if (options_.races || options_.level || options_.autoplay != Autoplay::Off ||
+            !options_.trace.empty()) {
+            out_
+                << "modedash: the test scene has no races; --races, --level, --autoplay and --trace apply to "
                    "the game scene\n";
         }
-    } else if (const auto failure = startGame(engine, options, out, reporter)) {
-        err << "modedash: " << failure->message << "\n";
+    } else if (const auto failure = startGame(engine, options_, out_, reporter_)) {
+        err_ << "modedash: " << failure->message << "\n";
         return failure->exitCode;
     }
 
     // The coin bank loads once per launch, after the first scene is built.
     ORLAMO::CoinManager::OnFirstSceneLoaded();
+    if (options_.headless) {
+        return 0;
+    }
+    const int displayFailure = openDisplay();
+    if (displayFailure != 0) {
+        finish(); // the engine has started: it quits and the store flushes as after any run
+    }
+    return displayFailure;
+}
 
-    const int exitCode = options.headless ? runHeadless(engine, options, reporter)
-                                          : runWindowed(engine, options, err, reporter);
-    finish(engine);
-    return exitCode;
+int ProgramRun::openDisplay() {
+    engine::platform::DisplaySettings settings;
+    settings.width = options_.width;
+    settings.height = options_.height;
+    settings.fullscreen = options_.fullscreen;
+    std::string error;
+    display_ = engine::platform::openDisplay(settings, error);
+    if (!display_) {
+        err_ << "modedash: " << error << "; run with --headless, or start it on a display\n";
+        return 1;
+    }
+    renderer_ = std::make_unique<engine::gl::GlRenderer>();
+    if (!renderer_->ready()) {
+        err_ << "modedash: the renderer cannot start: " << renderer_->error() << "\n";
+        return 1;
+    }
+    engine::logInfo("Window open, {}{}", display_->glVersion(), display_->vsyncOn() ? ", vsync on" : "");
+    lastSeconds_ = display_->seconds();
+    return 0;
+}
+
+engine::platform::DrawArea ProgramRun::drawArea(engine::platform::PixelSize windowSize) const {
+    // Full screen keeps the shape asked for (portrait by default) with bars beside it; a window
+    // is drawn whole, whatever shape the player drags it to.
+    return options_.fullscreen ? engine::platform::fitShape(windowSize, {options_.width, options_.height})
+                               : engine::platform::DrawArea::whole(windowSize);
+}
+
+bool ProgramRun::limitsReached() const {
+    const engine::Engine& engine = *engine_;
+    if (stopRequested.load() || engine.quitting()) {
+        return true;
+    }
+    if (options_.frames && frames_ >= *options_.frames) {
+        return true;
+    }
+    // A race counts once its summary line is out, that is once its screen has been left, so the
+    // last race's results sequence still plays.
+    if (const RaceReporter* races = reporter_.tryGet();
+        races && options_.races && races->reportedRaces() >= *options_.races) {
+        return true;
+    }
+    return options_.seconds && engine.time().gameTime >= *options_.seconds - 1e-9;
+}
+
+bool ProgramRun::step() {
+    if (limitsReached()) {
+        return false;
+    }
+    engine::Engine& engine = *engine_;
+    if (!display_) {
+        engine.frame(kFixedStep);
+        ++frames_;
+        return true;
+    }
+
+    engine::platform::PixelSize windowSize = display_->windowSize();
+    engine::platform::DrawArea area = drawArea(windowSize);
+    for (const engine::platform::InputEvent& event : display_->pollEvents()) {
+        if (event.kind == engine::platform::InputKind::Quit ||
+            (event.kind == engine::platform::InputKind::KeyDown && event.key == "Escape")) {
+            stopRequested = true;
+        } else if (event.kind == engine::platform::InputKind::Resized) {
+            windowSize = display_->windowSize();
+            area = drawArea(windowSize);
+        } else {
+            deliverInput(engine, event, area);
+        }
+    }
+    if (stopRequested.load()) {
+        return false;
+    }
+    engine.system<engine::UiSystem>().setScreenSize(
+        {static_cast<float>(area.size.width), static_cast<float>(area.size.height)});
+
+    // A screenshot run steps fixed frames so the picture at a given game time is repeatable.
+    const bool screenshot = !options_.screenshot.empty();
+    const double now = display_->seconds();
+    const float delta = screenshot ? kFixedStep : pacer_.next(now - lastSeconds_);
+    lastSeconds_ = now;
+    engine.frame(delta);
+    ++frames_;
+    if (display_->hidden() && !screenshot) {
+        // Nothing to draw while minimised: wait for the display's news, a tenth of a second at most.
+        display_->waitForEvents(100);
+        return true;
+    }
+
+    const engine::platform::PixelSize drawable = display_->drawableSize();
+    renderer_->renderInto(engine, drawable, engine::platform::framebufferRect(area, windowSize, drawable),
+                          area.size);
+    if (screenshot && engine.time().gameTime >= options_.screenshotAt - 1e-9) {
+        takeScreenshot(drawable);
+        return false;
+    }
+    display_->present();
+    return true;
+}
+
+void ProgramRun::takeScreenshot(engine::platform::PixelSize drawable) {
+    const engine::gl::RgbaImage image = engine::gl::readFramebuffer(drawable.width, drawable.height);
+    std::string error;
+    if (!engine::gl::writePng(options_.screenshot, image, error)) {
+        err_ << "modedash: " << error << "\n";
+        exitCode_ = 1;
+    } else {
+        engine::logInfo("Screenshot written to {}", options_.screenshot);
+    }
+    shot_ = true;
+}
+
+int ProgramRun::finish() {
+    if (display_ && !options_.screenshot.empty() && !shot_) {
+        err_ << "modedash: the run ended before game time " << options_.screenshotAt
+             << "; no screenshot written\n";
+        exitCode_ = 1;
+    }
+    // The GL objects go with their context, before the quit notification as ever.
+    renderer_.reset();
+    display_.reset();
+    engine_->quit();
+    if (!engine::prefs().flush()) {
+        engine::logError("The saved progress could not be flushed");
+    }
+    return exitCode_;
+}
+
+int runProgram(const Options& options, std::ostream& out, std::ostream& err, const SceneBuilder& scene) {
+    int exitCode = 0;
+    const std::unique_ptr<ProgramRun> run = ProgramRun::start(options, out, err, exitCode, scene);
+    if (!run) {
+        return exitCode;
+    }
+    while (run->step()) {
+    }
+    return run->finish();
 }
 
 } // namespace modedash

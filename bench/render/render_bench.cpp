@@ -10,9 +10,9 @@
 #include "content/scene/level_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/display.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/shader.h"
-#include "engine/render/gl/window.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/ui_system.h"
 
@@ -25,12 +25,12 @@
 
 namespace {
 
-engine::gl::Window* sharedWindow(std::string& error) {
-    static std::unique_ptr<engine::gl::Window> window = [&error] {
-        engine::gl::WindowSettings settings;
+engine::platform::Display* sharedWindow(std::string& error) {
+    static std::unique_ptr<engine::platform::Display> window = [&error] {
+        engine::platform::DisplaySettings settings;
         settings.vsync = false;
         settings.visible = false;
-        return engine::gl::Window::open(settings, error);
+        return engine::platform::openDisplay(settings, error);
     }();
     return window.get();
 }
@@ -44,7 +44,7 @@ void measureFrames(benchmark::State& state, const SceneLoader& load) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     std::string error;
-    engine::gl::Window* window = sharedWindow(error);
+    engine::platform::Display* window = sharedWindow(error);
     if (window == nullptr) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
@@ -69,7 +69,7 @@ void measureFrames(benchmark::State& state, const SceneLoader& load) {
         return;
     }
     engine.system<engine::UiSystem>().setScreenSize({static_cast<float>(width), static_cast<float>(height)});
-    const engine::gl::PixelSize size{width, height};
+    const engine::platform::PixelSize size{width, height};
     // Warm the caches (meshes, textures, font atlases) outside the timing.
     for (int i = 0; i < 10; ++i) {
         engine.frame(1.0f / 60);

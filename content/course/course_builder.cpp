@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/texture.h"
 #include "engine/physics/collider.h"
+#include "game/obstacles/fall_catcher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,6 +194,8 @@ engine::SceneObject& buildCourse(engine::Engine& engine, const CourseLayout& lay
     }
     buildTutorials(engine, root, layout);
     buildFinish(engine, root, layout, look);
+    // A racer that drops through the course anywhere is put back on it.
+    root.object->addComponent<FallCatcher>();
     return *root.object;
 }
 

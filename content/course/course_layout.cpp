@@ -24,11 +24,11 @@ void layoutSkateboard(SectionLayout& s) {
     const float z0 = s.range.begin;
     const float z1 = s.range.end;
     s.start = onGround(z0, z0 + M::volumeDepth);
-    // The middle volume holds a runner on the ramp and in the air off its lip; the end volume
-    // reaches high enough to catch one still in the air.
+    // The middle volume holds a runner on the ramp and in the air off its lip; the end volume,
+    // a gap behind it, reaches high enough to catch one still in the air.
     const float endDepth = M::volumeDepth * 1.5f;
-    s.middle =
-        acrossTrack(z0 + M::volumeDepth, z1 - endDepth, -0.5f, M::skateLipHeight + M::volumeHeight + 1.5f);
+    s.middle = acrossTrack(z0 + M::volumeDepth, z1 - endDepth - M::skateEndGap, -0.5f,
+                           M::skateLipHeight + M::volumeHeight + 1.5f);
     s.end = acrossTrack(z1 - endDepth, z1, -0.5f, M::volumeHeight + 1.0f);
     s.skateReset = acrossTrack(z0, z1, -8.0f, -6.0f);
     for (int id = 0; id < kRacerCount; ++id) {

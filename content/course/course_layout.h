@@ -51,7 +51,11 @@ struct CourseMeasures {
     static constexpr float skateLipAt = 36.0f;
     static constexpr float skateLipHeight = 2.5f;
     static constexpr float skateRunOut = 9.0f; // flat landing from the lip to the section's end, at least
-    static constexpr float wireHeight = 0.9f;  // barbed wire above the ground
+    // Open track between a ramp's middle and end volumes, wider than a racer's body (0.8): the
+    // middle volume's check, which also acts during the landing, has let go of a racer before
+    // the end volume ends its run at 12.5.
+    static constexpr float skateEndGap = 1.0f;
+    static constexpr float wireHeight = 0.9f; // barbed wire above the ground
     static constexpr float hurdleHeight = 1.0f;
     static constexpr float hurdleSpacing = 12.0f;      // at most one hurdle row per this much section
     static constexpr float hurdleBarAfterStart = 5.5f; // from a row's start volume to its bar

@@ -1,6 +1,7 @@
 #include "content/level/level_data.h"
 
 #include "engine/core/data_field.h"
+#include "engine/core/regular_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -142,16 +143,6 @@ LevelData readLevel(const DataField& entry) {
     return level;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 template <typename T>
 Loaded<T> parseWith(const std::string& text, const std::string& fileName,
                     const std::function<T(const DataField&)>& read) {
@@ -165,10 +156,11 @@ Loaded<T> parseWith(const std::string& text, const std::string& fileName,
 }
 
 template <typename T, typename Parse> Loaded<T> loadWith(const std::string& path, Parse&& parse) {
-    auto text = readFile(path);
+    std::string error;
+    auto text = engine::readRegularFile(path, error);
     if (!text) {
         Loaded<T> missing;
-        missing.error = path + ": cannot be read";
+        missing.error = path + ": " + error;
         return missing;
     }
     return parse(*text, path);

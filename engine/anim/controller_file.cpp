@@ -1,6 +1,7 @@
 #include "engine/anim/controller_file.h"
 
 #include "engine/core/data_field.h"
+#include "engine/core/regular_file.h"
 
 #include <fstream>
 #include <limits>
@@ -356,15 +357,14 @@ ControllerLoad parseControllerText(std::string_view text, const std::string& sou
 }
 
 ControllerLoad loadControllerFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string error;
+    const std::optional<std::string> text = readRegularFile(path, error);
+    if (!text) {
         ControllerLoad result;
-        result.error = path.string() + ": cannot be opened";
+        result.error = path.string() + ": " + error;
         return result;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseControllerText(text.str(), path.string());
+    return parseControllerText(*text, path.string());
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/services/desktop_app_events.h"
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 #include "engine/services/utc_time.h"
 
 #include <nlohmann/json.hpp>
@@ -109,6 +110,9 @@ void DesktopAppEvents::update() {
     if (!initialised_) {
         if (file_.empty()) {
             logWarning("App events: no data folder is set; events cannot be recorded");
+        } else if (const std::string problem = notRegularFileReason(file_, true); !problem.empty()) {
+            // Opening a FIFO for writing would wait for a reader for ever.
+            logWarning("App events: \"{}\" {}; events are not recorded this run", file_.string(), problem);
         } else if (!openFile()) {
             logWarning("App events: cannot open \"{}\" for appending", file_.string());
         } else {
@@ -124,6 +128,9 @@ void DesktopAppEvents::update() {
 }
 
 bool DesktopAppEvents::openFile() {
+    if (!notRegularFileReason(file_, true).empty()) {
+        return false;
+    }
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
     out_.close();

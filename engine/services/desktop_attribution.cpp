@@ -25,6 +25,9 @@ bool writeAtomically(const std::filesystem::path& file, const std::string& text,
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     const std::filesystem::path side = file.string() + ".tmp";
+    // Whatever an earlier run left under the side file's name goes first: opening a FIFO left
+    // there would wait for a reader for ever.
+    std::filesystem::remove(side, error);
     {
         std::ofstream out(side, std::ios::binary | std::ios::trunc);
         out << text << '\n';

@@ -2,6 +2,7 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 
 #include <array>
 #include <cstdio>
@@ -56,22 +57,14 @@ bool isPlainName(std::string_view name) {
            name != "..";
 }
 
+// Only a regular file: a FIFO under an entry's name would make the start wait for a writer.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string error;
+    const std::optional<std::string> text = readRegularFile(path, error);
+    if (!text) {
         return std::nullopt;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        return std::nullopt;
-    }
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        return std::nullopt;
-    }
-    return bytes;
+    return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
 std::shared_ptr<const CacheFolder>& current() {
@@ -164,6 +157,7 @@ bool CacheFolder::write(std::string_view name, std::string_view key,
 
     const fs::path path = entryPath(name);
     const fs::path temporary = path.string() + ".tmp-" + std::to_string(::getpid());
+    fs::remove(temporary, ec); // a FIFO left under this name would make the open wait for a reader
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));

@@ -1,10 +1,13 @@
 #include "engine/store/file_store.h"
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
+#include "engine/store/damaged_file.h"
 #include "engine/store/sqlite_store.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <ctime>
+#include <map>
 #include <system_error>
 
 namespace engine {
@@ -20,42 +23,6 @@ std::optional<std::string> processEnvironment(const char* name) {
         return std::nullopt;
     }
     return std::string(value);
-}
-
-// "20261222T204455Z": sorts by time and is a valid file name everywhere.
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
-// Renames the damaged file, and any journal of it, to `<file>.damaged-<UTC time>`. A journal
-// left beside a new file would be played back into it, so it goes with the file.
-std::optional<fs::path> moveAside(const fs::path& file, std::string& reason) {
-    const std::string stem = file.string() + ".damaged-" + utcStamp();
-    fs::path target = stem;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) || fs::is_symlink(target, ec); ++n) {
-        target = stem + "-" + std::to_string(n);
-    }
-    fs::rename(file, target, ec);
-    if (ec) {
-        reason = ec.message();
-        return std::nullopt;
-    }
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        const fs::path side = file.string() + suffix;
-        if (fs::exists(side, ec)) {
-            fs::rename(side, target.string() + suffix, ec);
-            if (ec) {
-                logWarning("Could not move \"{}\" aside: {}", side.string(), ec.message());
-            }
-        }
-    }
-    return target;
 }
 
 std::unique_ptr<KeyValueStore> inMemory() {
@@ -83,6 +50,36 @@ fs::path resolveDataFolder(std::string_view appFolder, const fs::path& overrideF
     return {};
 }
 
+bool isInsideFolder(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec || root.empty()) {
+        return false;
+    }
+    if (root.filename().empty()) {
+        root = root.parent_path();
+    }
+    const fs::path target = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    if (ec) {
+        return false;
+    }
+    const auto [inRoot, inTarget] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (inRoot == root.end()) {
+        return true;
+    }
+    // Another name of one of the folder's files (a hard link) is found only by comparing files.
+    if (!fs::is_regular_file(target, ec)) {
+        return false;
+    }
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && fs::equivalent(it->path(), target, ec)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::unique_ptr<KeyValueStore> openKeyValueStore(const fs::path& dataFolder) {
     if (dataFolder.empty()) {
         logError("No data folder is known (neither XDG_DATA_HOME nor HOME is set); progress will not be "
@@ -99,20 +96,46 @@ std::unique_ptr<KeyValueStore> openKeyValueStore(const fs::path& dataFolder) {
     }
 
     const fs::path file = dataFolder / kStoreFileName;
+    // SQLite would wait for ever reading a FIFO, and a directory is no damaged store to move aside.
+    if (const std::string problem = notRegularFileReason(file); !problem.empty()) {
+        logError("Cannot use the store \"{}\": it {}; progress will not be saved this run", file.string(),
+                 problem);
+        return inMemory();
+    }
     store_detail::OpenAttempt attempt = SqliteKeyValueStore::open(file);
     if (attempt.outcome == OpenOutcome::Damaged) {
+        const std::string damage = attempt.reason;
         std::string moveError;
-        const std::optional<fs::path> moved = moveAside(file, moveError);
+        const std::optional<fs::path> moved = store_detail::moveDamagedFileAside(file, moveError);
         if (!moved) {
             logError("The store \"{}\" is damaged ({}) and could not be moved aside ({}); progress will not "
-                     "be saved "
-                     "this run",
+                     "be saved this run",
                      file.string(), attempt.reason, moveError);
-            return inMemory();
+            // The run still goes on from what the file held.
+            auto store = std::make_unique<MemoryKeyValueStore>();
+            for (const auto& [key, value] : attempt.salvaged) {
+                store->setInt(key, value);
+            }
+            return store;
         }
-        logWarning("The store \"{}\" is damaged ({}); moved it to \"{}\" and started a new store",
-                   file.string(), attempt.reason, moved->string());
+        std::map<std::string, int, std::less<>> salvaged = std::move(attempt.salvaged);
         attempt = SqliteKeyValueStore::open(file);
+        if (salvaged.empty()) {
+            logWarning("The store \"{}\" is damaged ({}); moved it to \"{}\" and started a new store",
+                       file.string(), damage, moved->string());
+        } else {
+            logWarning("The store \"{}\" is damaged ({}); moved it to \"{}\" and started a new store with "
+                       "the {} values it still held",
+                       file.string(), damage, moved->string(), salvaged.size());
+        }
+        if (attempt.outcome == OpenOutcome::Ready && !salvaged.empty()) {
+            KeyValueStore& store = *attempt.store;
+            auto carried = store.transaction();
+            for (const auto& [key, value] : salvaged) {
+                store.setInt(key, value);
+            }
+            carried.commit();
+        }
     }
     if (attempt.outcome != OpenOutcome::Ready) {
         logError("Cannot use the store \"{}\": {}; progress will not be saved this run", file.string(),

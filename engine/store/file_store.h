@@ -32,6 +32,10 @@ std::filesystem::path resolveDataFolder(std::string_view appFolder,
                                         const std::filesystem::path& overrideFolder,
                                         const EnvironmentLookup& environment);
 
+// Whether `file` is, or through links or another name of the same file is, something inside
+// `folder` (at any depth): output files the user names must not overwrite the folder's data.
+bool isInsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder);
+
 // Opens (or creates) `<dataFolder>/progress.db`. Falls back to a MemoryKeyValueStore, with a log
 // line, when the folder cannot be used.
 std::unique_ptr<KeyValueStore> openKeyValueStore(const std::filesystem::path& dataFolder);

@@ -1,6 +1,7 @@
 #include "engine/store/sqlite_store.h"
 
 #include "engine/core/log.h"
+#include "engine/store/damaged_file.h"
 
 #include <sqlite3.h>
 
@@ -11,9 +12,11 @@
 namespace engine::store_detail {
 namespace {
 
+// A damaged schema can also show itself as a record too big to read; this store's own values
+// never come near that limit, so the code means damage here too.
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_TOOBIG;
 }
 
 // At the first read of the file, a plain error also means the file is no store SQLite can use
@@ -70,10 +73,12 @@ OpenAttempt SqliteKeyValueStore::open(const std::filesystem::path& file, const S
         attempt.outcome = isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
         return attempt;
     }
-    std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(db, file));
-    attempt.outcome = store->prepare(options, attempt.reason);
+    std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(db, file, options));
+    attempt.outcome = store->prepare(attempt.reason);
     if (attempt.outcome == OpenOutcome::Ready) {
         attempt.store = std::move(store);
+    } else if (attempt.outcome == OpenOutcome::Damaged) {
+        attempt.salvaged = std::move(store->values_);
     }
     return attempt;
 }
@@ -84,24 +89,26 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
     sqlite3_close(db_);
 }
 
-OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::string& reason) {
+OpenOutcome SqliteKeyValueStore::prepare(std::string& reason) {
     auto failed = [&](int rc) {
         reason = sqlite3_errmsg(db_);
         return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
     };
-    sqlite3_busy_timeout(db_, options.busyTimeoutMs);
+    sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         reason = "the file is read-only";
         return OpenOutcome::Unusable;
     }
 
-    // Opening is lazy: a file of garbage only shows itself at the first statement.
+    // Opening is lazy: a file of garbage only shows itself at the first statement. The whole
+    // check, not the quick one: only it sees an index entry without its row, which lets every
+    // read pass and makes the first write of that key fail. On a file this small it is cheap.
     {
         auto unreadable = [&](int rc) {
             reason = sqlite3_errmsg(db_);
             return isDamageAtFirstRead(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
         };
-        Statement check(db_, "PRAGMA quick_check(1)");
+        Statement check(db_, "PRAGMA integrity_check(1)");
         if (!check.prepared()) {
             return unreadable(check.prepareResult());
         }
@@ -112,6 +119,8 @@ OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::stri
         const std::string verdict = columnText(check.get(), 0);
         if (verdict != "ok") {
             reason = "integrity check: " + verdict;
+            // What the table still reads goes on into the new store.
+            readValues(false);
             return OpenOutcome::Damaged;
         }
     }
@@ -187,26 +196,8 @@ OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::stri
         }
     }
 
-    {
-        Statement all(db_, "SELECT key, value FROM prefs");
-        if (!all.prepared()) {
-            return failed(all.prepareResult());
-        }
-        int rc = SQLITE_OK;
-        while ((rc = all.step()) == SQLITE_ROW) {
-            std::string key = columnText(all.get(), 0);
-            const sqlite3_int64 value = sqlite3_column_int64(all.get(), 1);
-            if (sqlite3_column_type(all.get(), 1) != SQLITE_INTEGER || value < INT_MIN || value > INT_MAX) {
-                logWarning(
-                    "Ignoring the stored value of \"{}\" in \"{}\": it is not an integer in the int range",
-                    key, file_.string());
-                continue;
-            }
-            values_.emplace(std::move(key), static_cast<int>(value));
-        }
-        if (rc != SQLITE_DONE) {
-            return failed(rc);
-        }
+    if (const int rc = readValues(true); rc != SQLITE_DONE) {
+        return failed(rc);
     }
 
     const char* upsertSql =
@@ -219,6 +210,28 @@ OpenOutcome SqliteKeyValueStore::prepare(const SqliteOptions& options, std::stri
         return failed(rc);
     }
     return OpenOutcome::Ready;
+}
+
+int SqliteKeyValueStore::readValues(bool warn) {
+    Statement all(db_, "SELECT key, value FROM prefs");
+    if (!all.prepared()) {
+        return all.prepareResult();
+    }
+    int rc = SQLITE_OK;
+    while ((rc = all.step()) == SQLITE_ROW) {
+        std::string key = columnText(all.get(), 0);
+        const sqlite3_int64 value = sqlite3_column_int64(all.get(), 1);
+        if (sqlite3_column_type(all.get(), 1) != SQLITE_INTEGER || value < INT_MIN || value > INT_MAX) {
+            if (warn) {
+                logWarning(
+                    "Ignoring the stored value of \"{}\" in \"{}\": it is not an integer in the int range",
+                    key, file_.string());
+            }
+            continue;
+        }
+        values_.insert_or_assign(std::move(key), static_cast<int>(value));
+    }
+    return rc;
 }
 
 bool SqliteKeyValueStore::execute(const char* sql) {
@@ -262,6 +275,11 @@ bool SqliteKeyValueStore::apply(const Changes& changes) {
 }
 
 bool SqliteKeyValueStore::flush() {
+    if (db_ == nullptr) {
+        logError("Could not flush the store \"{}\": it could not be made again after it was found damaged",
+                 file_.string());
+        return false;
+    }
     if ((!unsaved_.empty() || unsavedClear_) && !saveChanges("the unsaved changes")) {
         return false;
     }
@@ -277,13 +295,19 @@ bool SqliteKeyValueStore::flush() {
 
 bool SqliteKeyValueStore::saveChanges(const std::string& what) {
     std::string error;
+    int errorCode = SQLITE_OK;
     auto fail = [&] {
         if (error.empty()) {
             error = sqlite3_errmsg(db_);
+            errorCode = sqlite3_extended_errcode(db_);
         }
         return false;
     };
     auto write = [&]() -> bool {
+        if (db_ == nullptr) {
+            error = "it could not be made again after it was found damaged";
+            return false;
+        }
         if (!execute("BEGIN IMMEDIATE")) {
             return fail();
         }
@@ -312,16 +336,70 @@ bool SqliteKeyValueStore::saveChanges(const std::string& what) {
         }
         return true;
     };
-    if (!write()) {
-        if (!sqlite3_get_autocommit(db_)) {
+    auto rollBack = [&] {
+        if (db_ != nullptr && !sqlite3_get_autocommit(db_)) {
             execute("ROLLBACK");
         }
+    };
+    bool saved = write();
+    if (!saved) {
+        rollBack();
+    }
+    // A file that turns out damaged at a write would refuse this key for good: it is set aside
+    // and every value the run holds goes into a new store, now.
+    if (!saved && isDamage(errorCode)) {
+        const std::string damage = error;
+        std::string why;
+        if (const std::optional<std::filesystem::path> moved = replaceDamagedFile(why)) {
+            error.clear();
+            saved = write();
+            if (saved) {
+                logWarning("The store \"{}\" turned out damaged while saving {} ({}); moved it to \"{}\" and "
+                           "saved the run's values in a new store",
+                           file_.string(), what, damage, moved->string());
+            } else {
+                rollBack();
+                error = damage + "; the new store refused them too: " + error;
+            }
+        } else {
+            error = damage + "; " + why;
+        }
+    }
+    if (!saved) {
         logError("Could not save {} in the store \"{}\": {}", what, file_.string(), error);
         return false;
     }
     unsaved_.clear();
     unsavedClear_ = false;
     return true;
+}
+
+std::optional<std::filesystem::path> SqliteKeyValueStore::replaceDamagedFile(std::string& reason) {
+    std::string moveError;
+    // Renamed while still open: a file that cannot be moved keeps serving reads as before.
+    std::optional<std::filesystem::path> moved = moveDamagedFileAside(file_, moveError);
+    if (!moved) {
+        reason = "it could not be moved aside: " + moveError;
+        return std::nullopt;
+    }
+    sqlite3_finalize(std::exchange(upsert_, nullptr));
+    sqlite3_finalize(std::exchange(remove_, nullptr));
+    sqlite3_close(std::exchange(db_, nullptr));
+
+    OpenAttempt fresh = open(file_, options_);
+    if (fresh.outcome != OpenOutcome::Ready) {
+        reason = "moved it to \"" + moved->string() + "\" but a new store could not be made: " + fresh.reason;
+        return std::nullopt;
+    }
+    std::swap(db_, fresh.store->db_);
+    std::swap(upsert_, fresh.store->upsert_);
+    std::swap(remove_, fresh.store->remove_);
+    // The new store is to hold exactly what this run reads.
+    unsavedClear_ = true;
+    for (const auto& entry : values_) {
+        unsaved_.insert(entry.first);
+    }
+    return moved;
 }
 
 } // namespace engine::store_detail

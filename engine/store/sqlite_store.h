@@ -7,12 +7,15 @@
 // so a crash or a power cut loses no committed change, never keeps half of a transaction, and
 // the store stays one file. Values are mirrored in memory: reads never touch the disk, and a
 // change that the disk refused still reads back and is written again by the next change or flush.
+// A file that SQLite finds damaged at a write is moved aside like one found damaged at the open,
+// and the values of the run are saved in a new file at once.
 
 #include "engine/store/key_value_store.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -39,6 +42,8 @@ struct OpenAttempt {
     OpenOutcome outcome = OpenOutcome::Unusable;
     std::unique_ptr<SqliteKeyValueStore> store;
     std::string reason; // why the outcome is not Ready
+    // A Damaged file's values that could still be read, for the store that replaces it.
+    std::map<std::string, int, std::less<>> salvaged;
 };
 
 class SqliteKeyValueStore final : public KeyValueStore {
@@ -59,15 +64,23 @@ class SqliteKeyValueStore final : public KeyValueStore {
     bool apply(const Changes& changes) override;
 
   private:
-    SqliteKeyValueStore(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
+    SqliteKeyValueStore(sqlite3* db, std::filesystem::path file, const SqliteOptions& options)
+        : db_(db), file_(std::move(file)), options_(options) {}
 
-    OpenOutcome prepare(const SqliteOptions& options, std::string& reason);
-    // Writes every unsaved change in one transaction.
+    OpenOutcome prepare(std::string& reason);
+    // Reads the table into values_; the last SQLite result (SQLITE_DONE when all was read).
+    int readValues(bool warn);
+    // Writes every unsaved change in one transaction. A file found damaged on the way is
+    // replaced (replaceDamagedFile) and every value is written to the new one.
     bool saveChanges(const std::string& what);
+    // Moves the file aside and continues on a new one, with every value marked unsaved; where
+    // the file went, or std::nullopt with the reason.
+    std::optional<std::filesystem::path> replaceDamagedFile(std::string& reason);
     bool execute(const char* sql);
 
-    sqlite3* db_;
+    sqlite3* db_; // null only when a damaged file could not be replaced
     std::filesystem::path file_;
+    SqliteOptions options_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     std::map<std::string, int, std::less<>> values_;

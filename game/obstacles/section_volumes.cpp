@@ -61,11 +61,19 @@ void climbing::SetTrigger(engine::Collider& other) {
 
 void climbing::onTriggerEnter(engine::Collider& other) {
     PlayerController* racer = racerOn(other);
-    if (SetProcess == Process::Starting && racer != nullptr && racer->PlayerType == SelectPlayer::Player &&
-        racer->ClimbClear) {
+    if (racer == nullptr) {
+        return;
+    }
+    if (SetProcess == Process::Starting && racer->ClimbClear && racer->ClimbClearWall.tryGet() != wall()) {
+        racer->ClimbClear = false; // set by the top of another wall
+    }
+    if (SetProcess == Process::Starting && racer->PlayerType == SelectPlayer::Player && racer->ClimbClear) {
         passedBy_.emplace_back(racer);
     }
     SetTrigger(other);
+    if (SetProcess == Process::Ending && racer->ClimbClear) {
+        racer->ClimbClearWall = engine::Ref<engine::SceneObject>(wall());
+    }
 }
 
 void climbing::onTriggerStay(engine::Collider& other) {

@@ -9,6 +9,7 @@
 //   start.Targets = {playerTarget, runner1Target, ...};   // indexed by racer ID
 
 #include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "game/obstacles/obstacle_volume.h"
 
@@ -34,10 +35,12 @@ class Swimming : public engine::ComponentOf<Swimming, ObstacleVolume> {
     void onTriggerStay(engine::Collider& other) override;
 };
 
-// A wall's Middle role calls nothing. Its start zone passes by a player's runner that has topped
-// a wall and kept its mode since (ClimbClear); that runner would then stand at this wall's foot
-// for good, since a start zone is not entered again. So the start zone watches the runners it
-// passed by and starts their climb once a mode change has cleared ClimbClear.
+// A wall's Middle role calls nothing. ClimbClear guards only the wall just topped: the end zone
+// notes its wall (the volumes' parent) on a racer that tops it (ClimbClearWall), and another wall's start
+// zone clears a ClimbClear that was set for a different wall, so a runner that keeps climbing mode climbs the
+// next wall. The start zone of the wall just topped passes such a runner by; it would then stand
+// at the foot for good, since a start zone is not entered again, so the start zone watches the
+// runners it passed by and starts their climb once a mode change has cleared ClimbClear.
 class climbing : public engine::ComponentOf<climbing, ObstacleVolume> {
   public:
     void SetTrigger(engine::Collider& other);
@@ -47,6 +50,9 @@ class climbing : public engine::ComponentOf<climbing, ObstacleVolume> {
     void onTriggerExit(engine::Collider& other) override;
 
   private:
+    // The wall: the object its start and end volumes share as parent (the course's section).
+    engine::SceneObject* wall() { return sceneObject().parent(); }
+
     std::vector<engine::Ref<PlayerController>> passedBy_;
 };
 

@@ -92,6 +92,9 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     bool IsJumping = false;
     bool IsLevelCompleted = false;
     bool ClimbClear = false;
+    // The wall whose top set ClimbClear (its section object, noted by the wall's volumes): only
+    // that wall's foot is passed by; another wall is climbed in climbing mode.
+    engine::Ref<engine::SceneObject> ClimbClearWall;
     engine::Ref<engine::Canvas> m_Canvas; // overhead canvas, turned to the camera every frame
     engine::Ref<engine::Label> CrowdText;
     std::vector<engine::Ref<engine::SceneObject>> Characters; // one model per Mode value
@@ -195,6 +198,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     engine::Routine SetSpeed(float SpeedValue, float WaitTime);
     // After 0.5 s of game time: body velocity <- zero (the climb-over's start).
     engine::Routine StopVelocity();
+    engine::Routine RunSpeed(); // a skate run's timed change to 15, while the run lasts
     // A computer runner's delayed mode change: 2 or 3 whole seconds of game time, then the
     // request (refused ones are not retried), then OnStartAI.
     engine::Routine ChangePlayer(Mode SelectMode);
@@ -218,6 +222,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     void StartSkatingAt(const engine::Ref<engine::SceneObject>& Target);
     void DownForceWith(const engine::ValueList& arguments);
     void OnStartAIWith(int SelectMode) { OnStartAI(static_cast<Mode>(SelectMode)); }
+    double landingEndsAt_ = 0; // game time by which a skate landing ends at the latest
     // Shows the object of a particle system, or hides it.
     static void ShowObjectOf(const engine::Ref<engine::ParticleSystem>& particles, bool show);
 };

@@ -5,7 +5,12 @@
 // A run: StartSkating (2.5, then 15 after 2 s of real time) -> CheckSkating at every physics step
 // in the middle volume (25; a computer runner 20) -> the rig's jump (Jump, and DownForce with 35
 // 0.25 s later) -> StopSkating (12.5) -> SlowSpeed pushes down every 0.025 s until the rig's
-// end-of-landing event clears IsStopSkating.
+// end-of-landing event clears IsStopSkating, or at the latest kLandingLimit after StopSkating.
+//
+// The run ends at 12.5: neither the run's timed 15 nor a jump's down-force that comes after the
+// end volume (a short run, a late jump) raises the speed any more, and the landing push can neither go on for
+// ever (a model hidden in mid-landing never raises the end-of-landing event) nor drive the racer through the
+// track.
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -31,6 +36,12 @@ constexpr float kSettleDelay = 1;
 constexpr float kSlowSpeedFirst = 0.1f;
 constexpr float kSlowSpeedRepeat = 0.025f;
 constexpr float kLandingPush = 1500;
+// The landing clip lasts 0.6 s; a landing whose end-of-landing event has not come by this many
+// game seconds after StopSkating ends here.
+constexpr float kLandingLimit = 1.0f;
+// The fastest the landing push lets a racer drop, units a second: at 50 physics steps a second
+// it moves 0.3 units a step, less than the track's thickness, so the track always catches it.
+constexpr float kLandingDropLimit = 15;
 constexpr float kRandomChangeMin =
     1; // seconds from a computer runner's skate start to its random mode change
 constexpr float kRandomChangeMax = 2;
@@ -66,7 +77,16 @@ void PlayerController::StartSkating(engine::Transform& Target) {
     ForwardSpeed = kRunStartSpeed;
     SetBool("IsOnStair", true);
     SetTrigger("StartSkating");
-    startRoutine(SetSpeed(kRunSpeed, kRunSpeedAfter));
+    startRoutine(RunSpeed());
+}
+
+// The run's timed change to 15, like SetSpeed but only for a run still on the ramp: a short run
+// (one started again at the target point after a fall) has ended at 12.5 by then.
+engine::Routine PlayerController::RunSpeed() {
+    co_await engine::realSeconds(kRunSpeedAfter);
+    if (IsSkating) {
+        ForwardSpeed = kRunSpeed;
+    }
 }
 
 void PlayerController::StartSkatingAt(const engine::Ref<engine::SceneObject>& Target) {
@@ -112,11 +132,19 @@ void PlayerController::StopSkating() {
     SetTrigger("StopSkating");
     SetBool("IsOnStair", false);
     ForwardSpeed = kLandingSpeed;
+    landingEndsAt_ = engine().time().gameTime + kLandingLimit;
     callLater("SlowSpeed", kSlowSpeedFirst);
 }
 
 void PlayerController::SlowSpeed() {
     DownForce(false, kLandingPush, false);
+    if (Rb && Rb->velocity().y < -kLandingDropLimit) {
+        const engine::Vec3 velocity = Rb->velocity();
+        Rb->setVelocity({velocity.x, -kLandingDropLimit, velocity.z});
+    }
+    if (IsStopSkating && engine().time().gameTime >= landingEndsAt_) {
+        IsStopSkating = false; // the end-of-landing event did not come
+    }
     if (IsStopSkating) {
         callLater("SlowSpeed", kSlowSpeedRepeat);
     } else {
@@ -138,7 +166,8 @@ void PlayerController::DownForce(bool IncreaseSpeed, float Force, bool Sound) {
     if (Rb) {
         Rb->setVelocity(Rb->velocity() + engine::Vec3{0, -1, 0} * (Force * engine().time().deltaTime));
     }
-    if (IncreaseSpeed) {
+    // Only a run still on the ramp speeds up: after the end volume the run has ended at 12.5.
+    if (IncreaseSpeed && IsSkating) {
         ForwardSpeed = kJumpSpeed;
     }
 }

@@ -17,10 +17,13 @@ struct ProgramRun {
 };
 
 // Runs the program with `arguments` (already quoted as a shell needs), its standard error going to
-// `errFile`.
-inline ProgramRun runBuiltProgram(const std::string& arguments, const std::filesystem::path& errFile) {
+// `errFile`. With `killAfterSeconds`, a run that has not ended by then is killed (exit code -1).
+inline ProgramRun runBuiltProgram(const std::string& arguments, const std::filesystem::path& errFile,
+                                  int killAfterSeconds = 0) {
+    const std::string limit =
+        killAfterSeconds > 0 ? "timeout -s KILL " + std::to_string(killAfterSeconds) + " " : std::string();
     const std::string command =
-        std::string("'") + MODEDASH_PROGRAM + "' " + arguments + " 2> '" + errFile.string() + "'";
+        limit + "'" + MODEDASH_PROGRAM + "' " + arguments + " 2> '" + errFile.string() + "'";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {

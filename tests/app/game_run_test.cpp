@@ -409,6 +409,53 @@ TEST_F(GameRunTest, TheBuiltProgramStopsOnDamagedDataAndKeepsTheProgress) {
     }
 }
 
+// Store files that once kept every later win from being saved: the damaged run sets the file
+// aside, plays on from what could still be read, and saves its win, so the next run starts one
+// level further.
+TEST_F(GameRunTest, ADamagedStoreIsSetAsideAndTheWinOfTheSameRunIsSaved) {
+    struct Case {
+        const char* seed; // in the store fuzzer's seeds
+        int firstLevel;
+        int goldBefore; // what the new store still holds of the damaged one
+    };
+    const Case cases[] = {
+        {"schema-record-too-big", 1, 0},
+        // Three won races, and the row of "LevelCount" deleted behind its index.
+        {"index-entry-without-its-row", 1, 180},
+    };
+    for (const Case& c : cases) {
+        const fs::path data = folder_ / c.seed;
+        fs::create_directories(data);
+        fs::copy_file(fs::path(STORE_SEEDS) / c.seed, data / "progress.db");
+        const std::string arguments =
+            "--headless --autoplay --races 1 --seed 1 --data-dir '" + data.string() + "'";
+
+        const ProgramRun damaged = runBuiltProgram(arguments, folder_ / "err.txt");
+        const std::string err = fileText(folder_ / "err.txt");
+        EXPECT_EQ(damaged.exitCode, 0) << c.seed << "\n" << err;
+        EXPECT_EQ(err.find("will not be saved"), std::string::npos) << err;
+        EXPECT_NE(err.find("is damaged"), std::string::npos) << err;
+        const std::vector<RaceLine> first = raceLines(damaged.out);
+        ASSERT_EQ(first.size(), 1u) << c.seed << "\n" << damaged.out << err;
+        EXPECT_EQ(first[0].level, c.firstLevel) << c.seed;
+        EXPECT_TRUE(first[0].won) << c.seed;
+        EXPECT_GT(first[0].gold, c.goldBefore) << c.seed;
+
+        const ProgramRun next = runBuiltProgram(arguments, folder_ / "err.txt");
+        EXPECT_EQ(next.exitCode, 0) << fileText(folder_ / "err.txt");
+        const std::vector<RaceLine> second = raceLines(next.out);
+        ASSERT_EQ(second.size(), 1u) << c.seed << "\n" << next.out;
+        EXPECT_EQ(second[0].level, c.firstLevel + 1) << c.seed;
+        EXPECT_GT(second[0].gold, first[0].gold) << c.seed;
+        EXPECT_EQ(storeIn(data)->getInt("Gold"), second[0].gold) << c.seed;
+        const auto copies =
+            std::count_if(fs::directory_iterator(data), fs::directory_iterator(), [](const auto& e) {
+                return e.path().filename().string().rfind("progress.db.damaged-", 0) == 0;
+            });
+        EXPECT_EQ(copies, 1) << c.seed;
+    }
+}
+
 TEST_F(GameRunTest, AFixedLevelIsPlayedAndOneOutsideTheTableIsRefused) {
     modedash::Options o = options();
     o.autoplay = modedash::Autoplay::Right;

@@ -3,7 +3,7 @@
 #include "content/level/level_data.h"
 #include "content/scene/level_scene.h"
 #include "engine/core/engine.h"
-#include "engine/render/gl/input_event.h"
+#include "engine/platform/input_event.h"
 #include "engine/store/file_store.h"
 #include "engine/store/key_value_store.h"
 #include "game/level/game_handler.h"
@@ -156,12 +156,12 @@ TEST(ContinueKeys, AfterAWinSpaceAndEnterPressTheShownContinueButton) {
         before->OnStart();
         before->OnLevelCompleted();
         auto pressKey = [&](const char* name) {
-            engine::gl::InputEvent press;
-            press.kind = engine::gl::InputKind::KeyDown;
+            engine::platform::InputEvent press;
+            press.kind = engine::platform::InputKind::KeyDown;
             press.key = name;
-            modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
-            press.kind = engine::gl::InputKind::KeyUp;
-            modedash::deliverInput(engine, press, engine::gl::DrawArea::whole({540, 960}));
+            modedash::deliverInput(engine, press, engine::platform::DrawArea::whole({540, 960}));
+            press.kind = engine::platform::InputKind::KeyUp;
+            modedash::deliverInput(engine, press, engine::platform::DrawArea::whole({540, 960}));
             engine.frame(1.0f / 60);
         };
         // Before the continue button shows, the key does nothing; the others never do.
@@ -189,19 +189,19 @@ TEST(WindowVisibility, HidingTheWindowStopsGameTimeAndShowingItStartsItAgain) {
     ASSERT_TRUE(registered) << registered.error;
     engine.loadScene(content::kLevelSceneIndex);
     engine.runFrames(3, 1.0f / 60);
-    const auto visibility = [&](engine::gl::InputKind kind) {
-        engine::gl::InputEvent event;
+    const auto visibility = [&](engine::platform::InputKind kind) {
+        engine::platform::InputEvent event;
         event.kind = kind;
-        modedash::deliverInput(engine, event, engine::gl::DrawArea::whole({540, 960}));
+        modedash::deliverInput(engine, event, engine::platform::DrawArea::whole({540, 960}));
     };
 
-    visibility(engine::gl::InputKind::Hidden);
+    visibility(engine::platform::InputKind::Hidden);
     EXPECT_EQ(engine.time().timeScale, 0.0f);
     const double stopped = engine.time().gameTime;
     engine.runFrames(30, 1.0f / 60);
     EXPECT_EQ(engine.time().gameTime, stopped);
 
-    visibility(engine::gl::InputKind::Shown);
+    visibility(engine::platform::InputKind::Shown);
     EXPECT_EQ(engine.time().timeScale, 1.0f);
     engine.runFrames(30, 1.0f / 60);
     EXPECT_NEAR(engine.time().gameTime, stopped + 0.5, 1e-4);

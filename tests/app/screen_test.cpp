@@ -4,12 +4,12 @@
 #include "app/test_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/texture.h"
+#include "engine/platform/display.h"
+#include "engine/platform/draw_area.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl/draw_area.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/screenshot.h"
 #include "engine/render/gl/shader.h"
-#include "engine/render/gl/window.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_view.h"
@@ -67,11 +67,11 @@ class ScreenTest : public testing::Test {
             return;
         }
         std::string error;
-        engine::gl::WindowSettings settings;
+        engine::platform::DisplaySettings settings;
         settings.width = kWidth;
         settings.height = kHeight;
         settings.vsync = false;
-        window_ = engine::gl::Window::open(settings, error).release();
+        window_ = engine::platform::openDisplay(settings, error).release();
         ASSERT_NE(window_, nullptr) << error;
         renderer_ = new engine::gl::GlRenderer();
         ASSERT_TRUE(renderer_->ready()) << renderer_->error();
@@ -92,12 +92,12 @@ class ScreenTest : public testing::Test {
     // One frame of the engine, drawn, written to PNG and read back from the file.
     RgbaImage shoot(const std::string& name) {
         engine_->frame(1.0f / 60);
-        const engine::gl::PixelSize size = window_->drawableSize();
+        const engine::platform::PixelSize size = window_->drawableSize();
         EXPECT_EQ(size.width, kWidth);
         EXPECT_EQ(size.height, kHeight);
         renderer_->render(*engine_, size, window_->windowSize());
         const RgbaImage frame = engine::gl::readFramebuffer(size.width, size.height);
-        window_->swap();
+        window_->present();
         const std::string path = (outputFolder() / (name + ".png")).string();
         std::string error;
         EXPECT_TRUE(engine::gl::writePng(path, frame, error)) << error;
@@ -140,12 +140,12 @@ class ScreenTest : public testing::Test {
 
     static Color at(const RgbaImage& image, Pixel p) { return image.at(p.x, p.y); }
 
-    static engine::gl::Window* window_;
+    static engine::platform::Display* window_;
     static engine::gl::GlRenderer* renderer_;
     std::unique_ptr<engine::Engine> engine_;
 };
 
-engine::gl::Window* ScreenTest::window_ = nullptr;
+engine::platform::Display* ScreenTest::window_ = nullptr;
 engine::gl::GlRenderer* ScreenTest::renderer_ = nullptr;
 
 class ClosesTheWindow : public testing::Environment {
@@ -504,7 +504,7 @@ TEST_F(ScreenTest, ATouchAndAKeyEachClickTheButtonOnceThroughTheWindow) {
     // A tap at the button's centre as SDL reports it: the finger, and a synthetic mouse press
     // and release of the touch device, which must not count again.
     const Pixel centre = pixelOf(rect, 0.5f, 0.5f);
-    const engine::gl::PixelSize size = window_->windowSize();
+    const engine::platform::PixelSize size = window_->windowSize();
     auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); };
     SDL_Event finger{};
     finger.tfinger.fingerId = 7;
@@ -530,8 +530,8 @@ TEST_F(ScreenTest, ATouchAndAKeyEachClickTheButtonOnceThroughTheWindow) {
     key.type = SDL_KEYUP;
     push(key);
 
-    for (const engine::gl::InputEvent& event : window_->pollEvents()) {
-        modedash::deliverInput(*engine_, event, engine::gl::DrawArea::whole(size));
+    for (const engine::platform::InputEvent& event : window_->pollEvents()) {
+        modedash::deliverInput(*engine_, event, engine::platform::DrawArea::whole(size));
     }
     engine_->frame(1.0f / 60);
     EXPECT_EQ(counter.Clicks, (std::vector<int>{3, 3}));
@@ -558,14 +558,14 @@ class LandscapeScreenTest : public ScreenTest {
         ScreenTest::SetUp();
         screen_ = engine::gl::makeOffscreenTarget(kScreen.width, kScreen.height);
         ASSERT_TRUE(screen_.complete);
-        area_ = engine::gl::fitShape(kScreen, {540, 960});
+        area_ = engine::platform::fitShape(kScreen, {540, 960});
         engine_->system<engine::UiSystem>().setScreenSize(
             {static_cast<float>(area_.size.width), static_cast<float>(area_.size.height)});
     }
 
     RgbaImage shootScreen() {
         engine_->frame(1.0f / 60);
-        renderer_->renderInto(*engine_, kScreen, engine::gl::framebufferRect(area_, kScreen, kScreen),
+        renderer_->renderInto(*engine_, kScreen, engine::platform::framebufferRect(area_, kScreen, kScreen),
                               area_.size, screen_.framebuffer.get());
         glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer.get());
         RgbaImage image = engine::gl::readFramebuffer(kScreen.width, kScreen.height);
@@ -580,9 +580,9 @@ class LandscapeScreenTest : public ScreenTest {
                 static_cast<float>(area_.y + area_.size.height) - (r.y + r.height * fy)};
     }
 
-    static constexpr engine::gl::PixelSize kScreen{1280, 1024};
+    static constexpr engine::platform::PixelSize kScreen{1280, 1024};
     engine::gl::OffscreenTarget screen_;
-    engine::gl::DrawArea area_;
+    engine::platform::DrawArea area_;
 };
 
 TEST_F(LandscapeScreenTest, ThePortraitPictureHasBarsBesideItAndItsUiInside) {
@@ -633,11 +633,11 @@ TEST_F(LandscapeScreenTest, APressWhereAButtonIsDrawnPressesItAndOneOnABarDoesNo
     shootScreen();
 
     const auto tap = [&](Vec2 at) {
-        for (const engine::gl::InputKind kind :
-             {engine::gl::InputKind::PointerDown, engine::gl::InputKind::PointerUp}) {
-            engine::gl::InputEvent event;
+        for (const engine::platform::InputKind kind :
+             {engine::platform::InputKind::PointerDown, engine::platform::InputKind::PointerUp}) {
+            engine::platform::InputEvent event;
             event.kind = kind;
-            event.pointer = engine::gl::kMousePointer;
+            event.pointer = engine::platform::kMousePointer;
             event.position = at;
             modedash::deliverInput(*engine_, event, area_);
         }

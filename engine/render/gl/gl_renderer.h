@@ -1,11 +1,11 @@
 #pragma once
 // The OpenGL renderer: draws what the scene holds, from its main camera, then the UI over it.
 //
-//   engine::gl::GlRenderer renderer;          // needs the window's GL context to be current
+//   engine::gl::GlRenderer renderer;          // needs the display's GL context to be current
 //   if (!renderer.ready()) { ...renderer.error()... }
-//   renderer.render(engine, window.drawableSize(), window.windowSize());
-//   renderer.renderInto(engine, window.drawableSize(), viewport, area.size);   // with bars beside
-//   auto shot = engine::gl::readFramebuffer(size.width, size.height);   // before the swap
+//   renderer.render(engine, display.drawableSize(), display.windowSize());
+//   renderer.renderInto(engine, display.drawableSize(), viewport, area.size);   // with bars beside
+//   auto shot = engine::gl::readFramebuffer(size.width, size.height);   // before present()
 //
 // Per frame: the camera clears to its background colour; every visible MeshRenderer is drawn
 // (opaque first, then blended ones back to front) with one directional light, ambient light and
@@ -16,11 +16,10 @@
 // and shown through their UI image.
 
 #include "engine/core/math.h"
-#include "engine/render/gl/draw_area.h"
+#include "engine/platform/draw_area.h"
 #include "engine/render/gl/font_atlas.h"
 #include "engine/render/gl/gpu_cache.h"
 #include "engine/render/gl/shader.h"
-#include "engine/render/gl/window.h"
 
 #include <glm/glm.hpp>
 
@@ -42,6 +41,10 @@ struct UiDrawItem;
 } // namespace engine
 
 namespace engine::gl {
+
+// The sizes the display hands the renderer.
+using platform::PixelRect;
+using platform::PixelSize;
 
 struct GlRendererPrograms;
 

@@ -118,6 +118,9 @@ TEST(CourseLayout, EveryShippedCourseIsOrderedAndItsVolumesSitInsideTheirSection
                 }
                 ASSERT_TRUE(s.skateReset.has_value());
                 EXPECT_LT(s.skateReset->maxY(), -1.0f); // well below the track
+                // A racer's body (0.8 long) has left the middle volume, whose check also acts
+                // during the landing, before the end volume ends the run.
+                EXPECT_GT(s.end.minZ() - s.middle->maxZ(), 0.8f);
             } else {
                 EXPECT_TRUE(s.targets.empty());
             }

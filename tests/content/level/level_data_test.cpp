@@ -1,6 +1,9 @@
 #include "content/level/level_data.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -116,9 +119,29 @@ TEST(BrokenTuning, ErrorNamesTheFileAndTheField) {
         EXPECT_FALSE(result) << c.text;
         EXPECT_NE(result.error.find(c.expected), std::string::npos) << "got: " << result.error;
     }
-    auto missing = content::loadTuning("/nonexistent/tuning.json");
-    EXPECT_FALSE(missing);
-    EXPECT_NE(missing.error.find("/nonexistent/tuning.json: cannot be read"), std::string::npos);
+}
+
+// A data file that is not a plain file is refused naming what it is, and a FIFO does not make the
+// reading wait for a writer.
+TEST(DataFiles, ThatAreNoPlainFilesAreRefusedSayingWhatTheyAre) {
+    testsupport::TempFolder folder;
+    std::filesystem::create_directory(folder / "levels.json");
+    ASSERT_EQ(mkfifo((folder / "tuning.json").c_str(), 0600), 0);
+    const auto levelsDirectory = content::loadLevels((folder / "levels.json").string());
+    const auto tuningFifo = content::loadTuning((folder / "tuning.json").string());
+    const auto tuningMissing = content::loadTuning((folder / "missing.json").string());
+    const std::pair<std::string, std::string> cases[] = {
+        {levelsDirectory.error, (folder / "levels.json").string() + ": is a directory"},
+        {tuningFifo.error, (folder / "tuning.json").string() + ": is not a regular file"},
+        {tuningMissing.error,
+         (folder / "missing.json").string() + ": cannot be opened: No such file or directory"},
+    };
+    EXPECT_FALSE(levelsDirectory);
+    EXPECT_FALSE(tuningFifo);
+    EXPECT_FALSE(tuningMissing);
+    for (const auto& [error, expected] : cases) {
+        EXPECT_EQ(error, expected);
+    }
 }
 
 namespace {

@@ -149,6 +149,10 @@ TEST(ControllerFile, MissingFileAndABadLoadKeepTheControllerAsItWas) {
     EXPECT_FALSE(controller.loadController("/nonexistent/runner.json"));
     EXPECT_TRUE(capture.contains(LogLevel::Error, "/nonexistent/runner.json: cannot be opened"));
     EXPECT_EQ(controller.controller(), before);
+    // A folder where the file should be is named as one.
+    EXPECT_FALSE(controller.loadController(MODEDASH_ANIMATION_DIR));
+    EXPECT_TRUE(capture.contains(LogLevel::Error, std::string(MODEDASH_ANIMATION_DIR) + ": is a directory"));
+    EXPECT_EQ(controller.controller(), before);
     engine.runFrames(10, 0.1f); // still plays
 
     // A second controller loading the same file shares its data.

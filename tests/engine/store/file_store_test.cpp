@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -101,6 +102,8 @@ TEST(FileStore, ForeignTablesAndOddRowsAreTolerated) {
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path& file)> make;
+    // The values the damaged file still held, carried into the new store.
+    std::map<std::string, int> kept = {};
 };
 
 class DamagedFile : public ::testing::TestWithParam<DamageCase> {};
@@ -115,8 +118,13 @@ TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStarts) {
     {
         auto store = openKeyValueStore(folder.path());
         EXPECT_TRUE(store->persistent());
-        EXPECT_FALSE(store->hasKey("Gold"));
+        for (const auto& [key, value] : GetParam().kept) {
+            EXPECT_EQ(store->getInt(key, -1), value) << key;
+        }
+        EXPECT_EQ(store->hasKey("Gold"), GetParam().kept.contains("Gold"));
+        EXPECT_FALSE(store->hasKey("LevelCount")) << "no case keeps a readable level index";
         EXPECT_TRUE(store->setInt("Gold", 77));
+        EXPECT_TRUE(store->setInt("LevelCount", 4)) << "the key the damage was in can be written";
     }
     const std::vector<std::string> moved = damagedCopies(folder);
     ASSERT_EQ(moved.size(), 1u);
@@ -131,8 +139,29 @@ TEST_P(DamagedFile, IsMovedAsideAndAFreshStoreStarts) {
     EXPECT_EQ(stamp[8], 'T');
     EXPECT_EQ(stamp.back(), 'Z');
 
-    EXPECT_EQ(openKeyValueStore(folder.path())->getInt("Gold"), 77) << "the fresh store persists";
+    {
+        auto reopened = openKeyValueStore(folder.path());
+        EXPECT_EQ(reopened->getInt("Gold"), 77) << "the fresh store persists";
+        EXPECT_EQ(reopened->getInt("LevelCount"), 4);
+        for (const auto& [key, value] : GetParam().kept) {
+            EXPECT_EQ(reopened->getInt(key, -1), key == "Gold" ? 77 : value) << key;
+        }
+    }
     EXPECT_EQ(damagedCopies(folder).size(), 1u) << "the fresh store is not taken for damaged";
+}
+
+// The store file of three won races with the row of "LevelCount" deleted behind its index: every
+// read and the quick check pass, and only a write of that key fails.
+void makeIndexEntryWithoutItsRow(const fs::path& file) {
+    runSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                 "INSERT INTO prefs VALUES('LevelCount', 3), ('LastLevelStatus', 1), ('Gold', 180);");
+    runSql(file,
+           "PRAGMA writable_schema=ON;"
+           "INSERT INTO sqlite_master VALUES('table', 'shadow', 'shadow',"
+           " (SELECT rootpage FROM sqlite_master WHERE name = 'prefs'), 'CREATE TABLE shadow(key, value)');");
+    runSql(file, "PRAGMA writable_schema=ON;"
+                 "DELETE FROM shadow WHERE key = 'LevelCount';"
+                 "DELETE FROM sqlite_master WHERE name = 'shadow';");
 }
 
 std::string fromHex(std::string_view hex) {
@@ -203,6 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& file) {
                        fs::copy_file(fs::path(STORE_SEEDS) / "wal-file-that-refuses-writes", file);
                    }},
+        // Found by fuzzing: a schema record that reads as too big ("string or blob too big").
+        DamageCase{"SchemaRecordTooBig",
+                   [](const fs::path& file) {
+                       fs::copy_file(fs::path(STORE_SEEDS) / "schema-record-too-big", file);
+                   }},
+        DamageCase{
+            "IndexEntryWithoutItsRow", makeIndexEntryWithoutItsRow, {{"LastLevelStatus", 1}, {"Gold", 180}}},
         DamageCase{"WrongColumnType",
                    [](const fs::path& file) {
                        runSql(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT);");
@@ -291,7 +327,13 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnusableFolder,
                                                             fs::create_directory(folder / "progress.db");
                                                             return folder.path();
                                                         },
-                                                        "Cannot use the store"},
+                                                        "it is a directory"},
+                                           UnusableCase{"StoreNameTakenByAFifo",
+                                                        [](const TempFolder& folder) {
+                                                            mkfifo((folder / "progress.db").c_str(), 0600);
+                                                            return folder.path();
+                                                        },
+                                                        "is not a regular file"},
                                            UnusableCase{"NoFolderKnown",
                                                         [](const TempFolder&) { return fs::path(); },
                                                         "No data folder is known"}),
@@ -377,6 +419,47 @@ TEST(FileStore, AVanishedFolderMakesWritesFailWithoutACrash) {
     EXPECT_FALSE(store->setInt("Gold", 9));
     EXPECT_TRUE(log.contains(LogLevel::Error, "Could not save \"Gold\""));
     EXPECT_EQ(store->getInt("Gold"), 9);
+}
+
+TEST(FileStore, AFileDamagedUnderAnOpenStoreIsMovedAsideAtTheWriteAndTheRunsValuesAreSavedAnew) {
+    TempFolder folder;
+    const fs::path file = folder / "progress.db";
+    auto store = openKeyValueStore(folder.path());
+    // "LevelCount" not in the last row: a new row would take its number, and with it the index entry.
+    ASSERT_TRUE(store->setInt("Gold", 180));
+    ASSERT_TRUE(store->setInt("LevelCount", 3));
+    ASSERT_TRUE(store->setInt("LastLevelStatus", 0));
+    runSql(file,
+           "PRAGMA writable_schema=ON;"
+           "INSERT INTO sqlite_master VALUES('table', 'shadow', 'shadow',"
+           " (SELECT rootpage FROM sqlite_master WHERE name = 'prefs'), 'CREATE TABLE shadow(key, value)');");
+    runSql(file, "PRAGMA writable_schema=ON;"
+                 "DELETE FROM shadow WHERE key = 'LevelCount';"
+                 "DELETE FROM sqlite_master WHERE name = 'shadow';");
+    const std::string damaged = readFile(file);
+
+    LogCapture log;
+    {
+        auto win = store->transaction();
+        store->setInt("LevelCount", 4);
+        store->setInt("LastLevelStatus", 1);
+        EXPECT_TRUE(win.commit()) << "the win is saved, in a new store";
+    }
+    EXPECT_EQ(log.count(LogLevel::Error), 0);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "turned out damaged"));
+    const std::vector<std::string> moved = damagedCopies(folder);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, moved[0]));
+    EXPECT_EQ(readFile(folder / moved[0]), damaged) << "the refused write left the damaged file as it was";
+    EXPECT_TRUE(store->setInt("Coins", 5)) << "later writes go to the new store";
+    store.reset();
+
+    auto reopened = openKeyValueStore(folder.path());
+    EXPECT_EQ(reopened->getInt("LevelCount"), 4);
+    EXPECT_EQ(reopened->getInt("LastLevelStatus"), 1);
+    EXPECT_EQ(reopened->getInt("Gold"), 180) << "values written before the damage are kept";
+    EXPECT_EQ(reopened->getInt("Coins"), 5);
+    EXPECT_EQ(damagedCopies(folder).size(), 1u);
 }
 
 struct FolderCase {

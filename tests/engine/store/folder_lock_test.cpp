@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +68,55 @@ TEST(FolderLock, AFolderThatCannotBeMadeFailsWithItsReason) {
     FolderLock lock = FolderLock::acquire(folder / "file" / "data", "app.lock");
     EXPECT_EQ(lock.state(), FolderLock::State::Failed);
     EXPECT_FALSE(lock.reason().empty());
+}
+
+// A lock file that cannot carry the lock blocks the folder; a folder that cannot take a lock file
+// is locked itself, and a second lock on it is refused as usual.
+TEST(FolderLock, AnOddLockFileBlocksTheFolderAndAnUnwritableFolderIsLockedItself) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& folder)> make;
+        FolderLock::State state;
+        const char* said; // in reason() for Blocked, in note() for Held
+        bool asOtherUser; // root writes and reads anything
+    };
+    const Case cases[] = {
+        {"lock file is a directory",
+         [](const auto& folder) { std::filesystem::create_directory(folder / "app.lock"); },
+         FolderLock::State::Blocked, "it is a directory", false},
+        {"lock file is a FIFO", [](const auto& folder) { mkfifo((folder / "app.lock").c_str(), 0600); },
+         FolderLock::State::Blocked, "it is not a regular file", false},
+        {"lock file cannot be read",
+         [](const auto& folder) {
+             testsupport::writeFile(folder / "app.lock", "");
+             std::filesystem::permissions(folder / "app.lock", std::filesystem::perms::none);
+         },
+         FolderLock::State::Blocked, "Permission denied", true},
+        {"folder cannot be written",
+         [](const auto& folder) {
+             std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::owner_exec);
+         },
+         FolderLock::State::Held, "Permission denied", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto data = folder / "data";
+        std::filesystem::create_directory(data);
+        c.make(data);
+        if (c.asOtherUser && geteuid() == 0) {
+            continue; // root passes every permission check
+        }
+        FolderLock lock = FolderLock::acquire(data, "app.lock");
+        EXPECT_EQ(lock.state(), c.state) << lock.reason();
+        const std::string& said = c.state == FolderLock::State::Held ? lock.note() : lock.reason();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        if (c.state == FolderLock::State::Held) {
+            EXPECT_EQ(FolderLock::acquire(data, "app.lock").state(), FolderLock::State::InUse);
+        }
+        std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    }
 }
 
 } // namespace

@@ -268,6 +268,43 @@ TEST(ObstacleVolumes, AWallStartPassingByARunnerThatToppedAWallStartsItsClimbOnc
     EXPECT_EQ(fresh.count("StartClimbing"), 1);
 }
 
+// ClimbClear guards only the wall just topped: that wall's own start passes the runner by,
+// another wall's start clears it and starts the climb, for the player's and computer runners.
+TEST(ObstacleVolumes, AWallsTopNotesTheWallAndOnlyThatWallsStartPassesTheRunnerBy) {
+    VolumeScene scene;
+    engine::SceneObject& firstWall = scene.engine.createObject("Wall 1");
+    engine::SceneObject& secondWall = scene.engine.createObject("Wall 2");
+    climbing& firstTop = scene.volume<climbing>(Process::Ending);
+    firstTop.sceneObject().setParent(&firstWall);
+    climbing& firstFoot = scene.volume<climbing>(Process::Starting);
+    firstFoot.sceneObject().setParent(&firstWall);
+    firstFoot.transform().setPosition({0, 0, 20});
+    climbing& secondFoot = scene.volume<climbing>(Process::Starting);
+    secondFoot.sceneObject().setParent(&secondWall);
+    secondFoot.transform().setPosition({0, 0, 40});
+
+    for (const SelectPlayer type : {SelectPlayer::Player, SelectPlayer::AI}) {
+        SCOPED_TRACE(type == SelectPlayer::Player ? "player's runner" : "computer runner");
+        RecordingRacer& racer = scene.racer(type == SelectPlayer::Player ? 0 : 1);
+        racer.PlayerType = type;
+        racer.ClimbClear = true; // as the racer's StopClimbing leaves it
+        scene.moveTo(racer.sceneObject(), 0);
+        scene.steps(3);
+        EXPECT_EQ(racer.count("StopClimbing"), 1);
+        EXPECT_EQ(racer.ClimbClearWall.tryGet(), &firstWall);
+
+        scene.moveTo(racer.sceneObject(), 20); // the foot of the wall just topped
+        scene.steps(3);
+        EXPECT_TRUE(racer.ClimbClear);
+        scene.moveTo(racer.sceneObject(), 40); // the next wall, still in climbing mode
+        scene.steps(3);
+        EXPECT_FALSE(racer.ClimbClear);
+        EXPECT_EQ(racer.count("StartClimbing"), 2);
+        scene.moveTo(racer.sceneObject(), 100);
+        scene.steps(2);
+    }
+}
+
 TEST(ObstacleVolumes, ASkateboardStartHandsEachRacerTheTargetOfItsIdAndSkipsAMissingOneWithAnError) {
     VolumeScene scene;
     auto& start = scene.volume<SkateBoard>(Process::Starting);

@@ -160,7 +160,8 @@ TEST(WallSection, TheTopHandsOverToTheClimbOverAndItsEndPutsTheRacerOnTopAtTheNo
     EXPECT_TRUE(racer.Rb->useGravity());
     EXPECT_FLOAT_EQ(racer.ForwardSpeed, 10.0f);
 
-    // Topped: the next wall's foot is ignored until the mode changes.
+    // Topped: this wall's foot is passed by until the mode changes (another wall's volumes clear
+    // ClimbClear first, see the obstacle volume tests).
     racer.StartClimbing();
     EXPECT_FALSE(racer.IsClimbing);
     racer.SetPlayer(2);

@@ -183,14 +183,16 @@ TEST(SkateRun, SpeedsOfTheRunTheRampAndTheLandingWithItsPushThatStopsWithTheLand
         EXPECT_FALSE(racer.Animators[1]->getBool("IsOnStair"));
         EXPECT_FALSE(racer.SkidParticle->sceneObject().activeSelf());
 
-        // The landing push: 1500 x frame time downwards from 0.1 s on, again every 0.025 s.
-        const float push = 1500 * kDt;
+        // The landing push: 1500 x frame time downwards from 0.1 s on, again every 0.025 s, but
+        // never to more than 15 downwards (faster, a racer in the air would go through the track).
         scene.run(0.08f);
         EXPECT_FLOAT_EQ(racer.Rb->velocity().y, 0);
-        scene.run(0.42f);
-        const float pushes = -racer.Rb->velocity().y / push;
-        EXPECT_NEAR(pushes, std::round(pushes), 1e-3);
-        EXPECT_GE(pushes, 0.4f / 0.034f - 1);
+        racer.Rb->setVelocity({0, 20, 0});
+        scene.run(0.03f);
+        EXPECT_NEAR(racer.Rb->velocity().y, 20 - 1500 * kDt, 1e-3) << "one push";
+        scene.run(0.1f);
+        EXPECT_FLOAT_EQ(racer.Rb->velocity().y, -15) << "pushed on, down to the limit";
+        EXPECT_TRUE(racer.isCallPending("SlowSpeed"));
 
         racer.IsStopSkating = false; // the rig's end of the landing
         scene.run(0.05f);
@@ -198,6 +200,20 @@ TEST(SkateRun, SpeedsOfTheRunTheRampAndTheLandingWithItsPushThatStopsWithTheLand
         const float settled = racer.Rb->velocity().y;
         scene.run(0.3f);
         EXPECT_FLOAT_EQ(racer.Rb->velocity().y, settled);
+
+        // A landing whose end-of-landing event never comes (its model was hidden meanwhile) ends
+        // 1 s after the end volume, and so does its push.
+        racer.SetPlayer(1);
+        racer.StartSkating(skate.target->transform());
+        racer.StopSkating();
+        scene.run(0.9f);
+        EXPECT_TRUE(racer.IsStopSkating);
+        scene.run(0.15f);
+        EXPECT_FALSE(racer.IsStopSkating);
+        EXPECT_FALSE(racer.isCallPending("SlowSpeed"));
+        // The run's timed 15, due 2 s after its start, finds the run ended at 12.5.
+        scene.run(1.0f);
+        EXPECT_FLOAT_EQ(racer.ForwardSpeed, 12.5f);
     }
 }
 
@@ -268,13 +284,16 @@ TEST(SkateRun, TheRigsJumpAndPushDownArriveByNameAndOnlyTheBoardedPlayerHearsThe
         bool player;
         Mode mode;
         bool modeError;
+        bool skating; // the run is still on: only then does the push down speed it up
         bool sound;
     };
     const Case cases[] = {
-        {"player's runner on its board", true, Mode::Skateboard, false, true},
-        {"player's runner in mode error", true, Mode::Skateboard, true, false},
-        {"player's runner running", true, Mode::Normal, false, false},
-        {"computer runner on its board", false, Mode::Skateboard, false, false},
+        {"player's runner on its board", true, Mode::Skateboard, false, true, true},
+        {"player's runner in mode error", true, Mode::Skateboard, true, true, false},
+        {"player's runner running", true, Mode::Normal, false, true, false},
+        {"computer runner on its board", false, Mode::Skateboard, false, true, false},
+        {"player's runner past the end of its run", true, Mode::Skateboard, false, false, true},
+        {"computer runner past the end of its run", false, Mode::Skateboard, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,13 +304,15 @@ TEST(SkateRun, TheRigsJumpAndPushDownArriveByNameAndOnlyTheBoardedPlayerHearsThe
         racer.ModeError = c.modeError;
         scene.engine.setFixedStep(0);
         scene.frames(1);
+        racer.IsSkating = c.skating;
+        racer.ForwardSpeed = 12.5f;
         racer.Rb->setVelocity({0, 1, 0});
 
         EXPECT_TRUE(engine::callByName(racer, "Jump"));
         EXPECT_NEAR(racer.Rb->velocity().y, 3.5f, 1e-5);
         EXPECT_TRUE(engine::callByName(racer, "DownForce", engine::ValueList{true, 800.0f, true}));
         EXPECT_NEAR(racer.Rb->velocity().y, 3.5f - 800 * kDt, 1e-4);
-        EXPECT_FLOAT_EQ(racer.ForwardSpeed, 35);
+        EXPECT_FLOAT_EQ(racer.ForwardSpeed, c.skating ? 35 : 12.5f);
         EXPECT_EQ(scene.playing("SkateBoard"), c.sound);
 
         engine::LogCapture log;

@@ -1,6 +1,6 @@
-#include "engine/render/gl/sdl_input.h"
+#include "engine/platform/sdl/sdl_input.h"
 
-namespace engine::gl {
+namespace engine::platform {
 
 std::string keyName(SDL_Keycode key) {
     switch (key) {
@@ -141,4 +141,4 @@ std::optional<InputEvent> SdlInputTranslator::translate(const SDL_Event& event, 
     }
 }
 
-} // namespace engine::gl
+} // namespace engine::platform

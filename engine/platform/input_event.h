@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace engine::gl {
+namespace engine::platform {
 
 enum class InputKind {
     Quit,
@@ -37,4 +37,4 @@ struct InputEvent {
     int width = 0, height = 0; // for Resized: the new window size
 };
 
-} // namespace engine::gl
+} // namespace engine::platform

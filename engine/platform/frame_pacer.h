@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace engine::gl {
+namespace engine::platform {
 
 struct FramePacerSettings {
     float maxFrame = 0.1f;     // seconds: a longer frame counts as this long
@@ -33,4 +33,4 @@ class FramePacer {
     double owed_ = 0;
 };
 
-} // namespace engine::gl
+} // namespace engine::platform

@@ -1,12 +1,12 @@
-#include "engine/render/gl/draw_area.h"
+#include "engine/platform/draw_area.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using engine::gl::DrawArea;
-using engine::gl::PixelRect;
-using engine::gl::PixelSize;
+using engine::platform::DrawArea;
+using engine::platform::PixelRect;
+using engine::platform::PixelSize;
 
 TEST(DrawAreaTest, TheShapeFitsCentredWithBarsOnTheLongSide) {
     struct Case {
@@ -24,7 +24,7 @@ TEST(DrawAreaTest, TheShapeFitsCentredWithBarsOnTheLongSide) {
         {{0, 0}, {540, 960}, {0, 0, {0, 0}}},
     };
     for (const Case& c : cases) {
-        const DrawArea area = engine::gl::fitShape(c.window, c.shape);
+        const DrawArea area = engine::platform::fitShape(c.window, c.shape);
         EXPECT_EQ(area.x, c.expected.x) << c.window.width << " x " << c.window.height;
         EXPECT_EQ(area.y, c.expected.y) << c.window.width << " x " << c.window.height;
         EXPECT_EQ(area.size.width, c.expected.size.width) << c.window.width << " x " << c.window.height;
@@ -46,7 +46,7 @@ TEST(DrawAreaTest, TheFramebufferRectangleCountsPixelsFromTheBottomAndScalesForH
         {{0, 0, {540, 960}}, {540, 960}, {1080, 1920}, {0, 0, 1080, 1920}},
     };
     for (const Case& c : cases) {
-        const PixelRect rect = engine::gl::framebufferRect(c.area, c.window, c.drawable);
+        const PixelRect rect = engine::platform::framebufferRect(c.area, c.window, c.drawable);
         EXPECT_EQ(rect.x, c.expected.x);
         EXPECT_EQ(rect.y, c.expected.y);
         EXPECT_EQ(rect.width, c.expected.width);

@@ -10,9 +10,9 @@
 // the UI sees must both come from the same area.
 
 #include "engine/core/math.h"
-#include "engine/render/gl/window.h"
+#include "engine/platform/pixel_size.h"
 
-namespace engine::gl {
+namespace engine::platform {
 
 struct DrawArea {
     // The top-left corner, in window units from the window's top-left corner (y down).
@@ -43,4 +43,4 @@ DrawArea fitShape(PixelSize window, PixelSize shape);
 // `drawable` pixels (larger on HiDPI screens).
 PixelRect framebufferRect(const DrawArea& area, PixelSize window, PixelSize drawable);
 
-} // namespace engine::gl
+} // namespace engine::platform

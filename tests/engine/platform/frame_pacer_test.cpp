@@ -1,4 +1,4 @@
-#include "engine/render/gl/frame_pacer.h"
+#include "engine/platform/frame_pacer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using engine::gl::FramePacer;
+using engine::platform::FramePacer;
 
 constexpr double kFrame = 1.0 / 60.0;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Turns SDL events into InputEvents. Internal to the GL backend (it includes SDL); the window
+// Turns SDL events into InputEvents. Internal to the SDL backend (it includes SDL); the display
 // uses it, and tests feed it hand-made SDL events.
 //
 // SDL reports a touch also as a synthetic mouse event; those are dropped here, so each touch is
@@ -7,14 +7,14 @@
 // Hidden, and showing or restoring the window after that one Shown (SDL's own "shown" at the
 // window's opening, or a restore from maximised, is no change of visibility and gives nothing).
 
-#include "engine/render/gl/input_event.h"
+#include "engine/platform/input_event.h"
 
 #include <SDL.h>
 
 #include <map>
 #include <optional>
 
-namespace engine::gl {
+namespace engine::platform {
 
 class SdlInputTranslator {
   public:
@@ -36,4 +36,4 @@ class SdlInputTranslator {
 // The key name used in InputEvent::key for an SDL key code.
 std::string keyName(SDL_Keycode key);
 
-} // namespace engine::gl
+} // namespace engine::platform

@@ -1,13 +1,13 @@
-#include "engine/render/gl/window.h"
+#include "engine/platform/sdl/sdl_display.h"
 
-#include "engine/render/gl/sdl_input.h"
+#include "engine/platform/sdl/sdl_input.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <string>
 
-namespace engine::gl {
+namespace engine::platform {
 
 namespace {
 
@@ -17,7 +17,7 @@ SDL_Window* sdlWindow(void* window) {
 
 } // namespace
 
-std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string& error) {
+std::unique_ptr<SdlDisplay> SdlDisplay::open(const DisplaySettings& settings, std::string& error) {
     // Touches must not arrive twice (once as a synthetic mouse press).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -36,7 +36,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
         error = "no display available";
         return nullptr;
     }
-    std::unique_ptr<Window> window(new Window());
+    std::unique_ptr<SdlDisplay> window(new SdlDisplay());
     window->input_ = std::make_unique<SdlInputTranslator>();
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -83,7 +83,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     return window;
 }
 
-Window::~Window() {
+SdlDisplay::~SdlDisplay() {
     if (context_ != nullptr) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
@@ -93,19 +93,19 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-PixelSize Window::windowSize() const {
+PixelSize SdlDisplay::windowSize() const {
     PixelSize size;
     SDL_GetWindowSize(sdlWindow(window_), &size.width, &size.height);
     return size;
 }
 
-PixelSize Window::drawableSize() const {
+PixelSize SdlDisplay::drawableSize() const {
     PixelSize size;
     SDL_GL_GetDrawableSize(sdlWindow(window_), &size.width, &size.height);
     return size;
 }
 
-std::vector<InputEvent> Window::pollEvents() {
+std::vector<InputEvent> SdlDisplay::pollEvents() {
     std::vector<InputEvent> events;
     const PixelSize size = windowSize();
     SDL_Event event;
@@ -117,21 +117,25 @@ std::vector<InputEvent> Window::pollEvents() {
     return events;
 }
 
-void Window::waitForEvents(int milliseconds) {
+void SdlDisplay::waitForEvents(int milliseconds) {
     SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
-bool Window::hidden() const {
+bool SdlDisplay::hidden() const {
     return input_->hidden();
 }
 
-void Window::swap() {
+void SdlDisplay::present() {
     SDL_GL_SwapWindow(sdlWindow(window_));
 }
 
-double Window::seconds() const {
+double SdlDisplay::seconds() const {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-} // namespace engine::gl
+std::unique_ptr<Display> openDisplay(const DisplaySettings& settings, std::string& error) {
+    return SdlDisplay::open(settings, error);
+}
+
+} // namespace engine::platform

@@ -1,8 +1,8 @@
-#include "engine/render/gl/draw_area.h"
+#include "engine/platform/draw_area.h"
 
 #include <cmath>
 
-namespace engine::gl {
+namespace engine::platform {
 
 bool DrawArea::contains(Vec2 windowPoint) const {
     return windowPoint.x >= static_cast<float>(x) && windowPoint.y >= static_cast<float>(y) &&
@@ -51,4 +51,4 @@ PixelRect framebufferRect(const DrawArea& area, PixelSize window, PixelSize draw
     return rect;
 }
 
-} // namespace engine::gl
+} // namespace engine::platform

@@ -1,9 +1,9 @@
-#include "engine/render/gl/frame_pacer.h"
+#include "engine/platform/frame_pacer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine::gl {
+namespace engine::platform {
 
 float FramePacer::next(double measuredSeconds) {
     if (!std::isfinite(measuredSeconds) || measuredSeconds < 0) {
@@ -28,4 +28,4 @@ float FramePacer::next(double measuredSeconds) {
     return static_cast<float>(delta);
 }
 
-} // namespace engine::gl
+} // namespace engine::platform

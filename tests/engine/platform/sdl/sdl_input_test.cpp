@@ -1,4 +1,4 @@
-#include "engine/render/gl/sdl_input.h"
+#include "engine/platform/sdl/sdl_input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 namespace {
 
-using engine::gl::InputEvent;
-using engine::gl::InputKind;
-using engine::gl::SdlInputTranslator;
+using engine::platform::InputEvent;
+using engine::platform::InputKind;
+using engine::platform::SdlInputTranslator;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
@@ -101,7 +101,7 @@ TEST(SdlInputTest, MousePressesPairUpAndKeepWindowCoordinates) {
                                  });
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].kind, InputKind::PointerDown);
-    EXPECT_EQ(out[0].pointer, engine::gl::kMousePointer);
+    EXPECT_EQ(out[0].pointer, engine::platform::kMousePointer);
     EXPECT_FLOAT_EQ(out[0].position.y, 900);
     EXPECT_EQ(out[1].kind, InputKind::PointerUp);
 }
@@ -116,7 +116,7 @@ TEST(SdlInputTest, KeysWindowAndQuit) {
         {SDLK_1, "1"},         {SDLK_5, "5"},          {SDLK_KP_3, "3"},         {SDLK_r, "R"},
         {SDLK_m, "M"},         {SDLK_v, "V"}};
     for (const Case& c : names) {
-        EXPECT_EQ(engine::gl::keyName(c.code), c.name);
+        EXPECT_EQ(engine::platform::keyName(c.code), c.name);
     }
 
     SdlInputTranslator input;
