@@ -4,6 +4,7 @@
 
 #include "tests/content/scene/scene_fixture.h"
 
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "game/camera/camera_follow.h"
 
@@ -148,6 +149,22 @@ TEST_P(CameraView, AtAWallTheCameraRisesWithTheClimberAndThenLooksOnFromBehindAn
     EXPECT_GT(after.lowestCameraRise, 3.0f);
     EXPECT_LT(after.highestTag, 0.85f);
     EXPECT_GT(after.smallest, 120.0f / 960);
+}
+
+// Before the start, the picture's bottom edge shows the track the runners stand on, not the
+// sky beyond the course's near end.
+TEST_P(CameraView, TheStartScreensGroundReachesTheBottomOfThePicture) {
+    LevelScene scene(GetParam());
+    scene.frames(2);
+    const engine::Camera& camera = *engine::Camera::main(scene.engine);
+    for (float x : {0.0f, 0.5f, 1.0f}) {
+        engine::Vec3 origin, direction;
+        camera.viewportPointToRay({x, 0}, kAspect, origin, direction);
+        const auto hit =
+            engine::raycast(scene.engine, {.origin = origin, .direction = direction, .maxDistance = 60});
+        ASSERT_TRUE(hit.has_value()) << "x " << x;
+        EXPECT_NEAR(hit->point.y, 0, 0.05f) << "x " << x;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelScene, CameraView, testing::Values(1, 2),
