@@ -2,6 +2,7 @@
 // layout, so the slots sit exactly where layoutCourse put them.
 
 #include "content/course/course_pieces.h"
+#include "content/course/water_ripples.h"
 
 #include "engine/core/engine.h"
 #include "engine/physics/rigid_body.h"
@@ -136,6 +137,7 @@ void buildWater(engine::Engine& engine, Place at, const SectionLayout& s, int in
     if (look.splashes.decal) {
         placeSplashes(engine, *at.object, at.origin.z, s.range, M::waterLevel, look.splashes);
     }
+    surface.addComponent<WaterRipples>();
     sectionVolumes(engine, at, s, index);
 }
 

@@ -105,6 +105,7 @@ std::vector<std::string> HudParts::missingParts() const {
     check(canvas.alive(), "canvas");
     check(MainPanel.alive(), "MainPanel");
     check(title.alive(), "title");
+    check(levelTitle.alive(), "levelTitle");
     check(startButton.alive(), "startButton");
     for (size_t i = 0; i < 2; ++i) {
         check(soundButtons[i].alive(), "soundButtons[" + std::to_string(i) + "]");
@@ -123,6 +124,7 @@ std::vector<std::string> HudParts::missingParts() const {
     check(NextLevelCountText.alive(), "NextLevelCountText");
     check(raceClockBacking.alive(), "raceClockBacking");
     check(raceClock.alive(), "raceClock");
+    check(place.alive() && place->Text.alive(), "place");
     check(StatePanel.alive(), "StatePanel");
     check(StateText.alive(), "StateText");
     check(retryButton.alive(), "retryButton");
