@@ -141,13 +141,15 @@ TEST(LevelScene, RacersCarryTheirParts) {
             EXPECT_EQ(racer.ForwardSpeed, tuning.value->modes[0].Speed);
         }
     }
-    // The camera follows the player's runner and is shaken by it; the shake comes after the follow.
+    // The camera follows an aim point carried by the player's runner and is shaken by it; the
+    // shake comes after the follow.
     PlayerController& player = scene.player();
     ASSERT_TRUE(player._ViewShaker);
     engine::SceneObject& camera = player._ViewShaker->sceneObject();
     auto* follow = camera.getComponent<CameraFollow>();
     ASSERT_NE(follow, nullptr);
-    EXPECT_EQ(follow->Target.tryGet(), &player.transform());
+    ASSERT_NE(follow->Target.tryGet(), nullptr);
+    EXPECT_EQ(follow->Target->parent(), &player.transform());
     const auto& components = camera.components();
     const auto at = [&](const engine::Component* c) {
         return std::find_if(components.begin(), components.end(),
