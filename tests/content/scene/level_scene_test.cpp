@@ -325,13 +325,13 @@ TEST(LevelScene, BadDataGivesAnErrorAndNoScene) {
 // player's runner keeps the tuning file's.
 TEST(LevelScene, ComputerRunnersTakeTheirLevelsOwnSpeeds) {
     const auto tuning = content::loadTuning(testAssets() + "/tuning.json");
-    const content::LevelData& second = shippedLevels().at(1);
-    ASSERT_FALSE(second.rivalSpeeds.empty());
-    LevelScene scene(1);
+    const content::LevelData& third = shippedLevels().at(2);
+    ASSERT_FALSE(third.rivalSpeeds.empty());
+    LevelScene scene(2);
     scene.frames(1);
     for (PlayerController* racer : scene.racers()) {
         SCOPED_TRACE(racer->name());
-        const auto expected = content::racerTuning(tuning.value->modes, second, racer->ID);
+        const auto expected = content::racerTuning(tuning.value->modes, third, racer->ID);
         ASSERT_EQ(racer->Values->ClassValues.size(), expected.size());
         for (size_t m = 0; m < expected.size(); ++m) {
             EXPECT_EQ(racer->Values->ClassValues[m].Speed, expected[m].Speed) << expected[m].Name;
