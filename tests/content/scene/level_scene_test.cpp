@@ -320,3 +320,23 @@ TEST(LevelScene, BadDataGivesAnErrorAndNoScene) {
 }
 
 } // namespace
+
+// A level's own speeds for its computer runners reach their tuning records in the scene; the
+// player's runner keeps the tuning file's.
+TEST(LevelScene, ComputerRunnersTakeTheirLevelsOwnSpeeds) {
+    const auto tuning = content::loadTuning(testAssets() + "/tuning.json");
+    const content::LevelData& third = shippedLevels().at(2);
+    ASSERT_FALSE(third.rivalSpeeds.empty());
+    LevelScene scene(2);
+    scene.frames(1);
+    for (PlayerController* racer : scene.racers()) {
+        SCOPED_TRACE(racer->name());
+        const auto expected = content::racerTuning(tuning.value->modes, third, racer->ID);
+        ASSERT_EQ(racer->Values->ClassValues.size(), expected.size());
+        for (size_t m = 0; m < expected.size(); ++m) {
+            EXPECT_EQ(racer->Values->ClassValues[m].Speed, expected[m].Speed) << expected[m].Name;
+        }
+    }
+    EXPECT_EQ(scene.player().Values->ClassValues[0].Speed, tuning.value->modes[0].Speed);
+    EXPECT_NE(scene.racers().at(1)->Values->ClassValues[0].Speed, tuning.value->modes[0].Speed);
+}
