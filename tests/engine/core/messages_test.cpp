@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <utility>
 
 using namespace engine;
@@ -103,5 +105,25 @@ TEST(Random, RangesHonourTheirEnds) {
     Random b(42);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
+    }
+}
+
+// Integer draws are the same in every build (the browser build's C++ library has another integer
+// distribution): they match the desktop library's, which seeded races have always used.
+TEST(Random, IntegerDrawsMatchTheDesktopLibrarysDistribution) {
+    struct Case {
+        std::uint32_t seed;
+        int min;
+        int max;
+    };
+    const Case cases[] = {{1, 0, 2},    {7, 2, 4},       {42, -5, 5},
+                          {3, 0, 1000}, {5, 0, 1 << 30}, {9, -2000000000, 2000000000}};
+    for (const Case& c : cases) {
+        Random ours(c.seed);
+        std::mt19937 generator(c.seed);
+        std::uniform_int_distribution<int> library(c.min, c.max - 1);
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_EQ(ours.range(c.min, c.max), library(generator)) << "seed " << c.seed << ", draw " << i;
+        }
     }
 }

@@ -136,8 +136,8 @@ async function main() {
         assert.ok(await page.evaluate(() => window.modedash.saving), "the first tab saves progress");
         await waitForLine(lines, /Level 1 ready/, 30);
         await new Promise((resolve) => setTimeout(resolve, 1000));
-        // PLAY sits at the bottom centre: 520 of 1920 reference units up, on a 960-pixel-high canvas.
-        await page.touchscreen.tap(270, 960 - 520 / 2);
+        // PLAY sits at the bottom centre: 190 of 1920 reference units up, on a 960-pixel-high canvas.
+        await page.touchscreen.tap(270, 960 - 190 / 2);
         await page.waitForFunction(
             () => { try { return window.Module.FS.readFile("/data/events.jsonl", { encoding: "utf8" }).includes("level_start"); } catch (e) { return false; } },
             { timeout: 20000 });
