@@ -29,6 +29,13 @@ ParsedOptions failure(const std::string& what) {
 ParsedOptions parseOptions(int argc, const char* const* argv) {
     CLI::App app("Mode Dash: race down the course and switch to the right mode for every section.",
                  "modedash");
+    app.footer("Keys:\n"
+               "  Space, Enter  start the race; on the results screen, CLAIM or CONTINUE\n"
+               "  1, 2, ...     the mode buttons the level shows, from left to right\n"
+               "  R             retry after a lost race\n"
+               "  M, V          sound on or off, vibration on or off\n"
+               "  Esc           quit (so does closing the window)\n"
+               "Mouse clicks and touches press the buttons on screen.");
     Options options;
     std::string autoplay;
     int races = 0;

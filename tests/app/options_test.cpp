@@ -141,6 +141,10 @@ TEST(OptionsTest, HelpListsEveryOption) {
           "--help", "right", "wrong", "idle"}) {
         EXPECT_NE(parsed.message.find(option), std::string::npos) << option;
     }
+    // And the keys of a windowed game.
+    for (const char* key : {"Keys:", "Space", "Enter", "1, 2", "R ", "M, V", "Esc"}) {
+        EXPECT_NE(parsed.message.find(key), std::string::npos) << key;
+    }
 }
 
 } // namespace
