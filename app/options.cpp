@@ -49,8 +49,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     auto* autoplayOption =
         app.add_flag("--autoplay{right}", autoplay,
                      "Let the autopilot play: right (the default: the right mode at every section), "
-                     "wrong (a wrong mode at every section) or idle (only what a tutorial asks)")
-            ->check(CLI::IsMember({"right", "wrong", "idle"}));
+                     "wrong (a wrong mode at every section), idle (only what a tutorial asks) or human "
+                     "(the right mode after a seeded reaction, with a wrong press now and then)")
+            ->check(CLI::IsMember({"right", "wrong", "idle", "human"}));
     auto* racesOption = app.add_option("--races", races, "Quit after N races (N > 0)");
     auto* secondsOption = app.add_option("--seconds", seconds, "Quit after S game seconds (S > 0)");
     auto* framesOption = app.add_option("--frames", frames, "Quit after N frames (N > 0)");
@@ -109,6 +110,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     if (autoplayOption->count() > 0) {
         options.autoplay = autoplay == "idle"    ? Autoplay::Idle
                            : autoplay == "wrong" ? Autoplay::Wrong
+                           : autoplay == "human" ? Autoplay::Human
                                                  : Autoplay::Right;
     }
     if (racesOption->count() > 0) {

@@ -12,7 +12,7 @@
 
 namespace modedash {
 
-enum class Autoplay { Off, Right, Wrong, Idle };
+enum class Autoplay { Off, Right, Wrong, Idle, Human };
 
 struct Options {
     bool headless = false;

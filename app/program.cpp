@@ -76,6 +76,8 @@ AutopilotMode pilotMode(Autoplay autoplay) {
         return AutopilotMode::Wrong;
     case Autoplay::Idle:
         return AutopilotMode::Idle;
+    case Autoplay::Human:
+        return AutopilotMode::Human;
     default:
         return AutopilotMode::Right;
     }
@@ -123,7 +125,11 @@ std::optional<StartFailure> startGame(engine::Engine& engine, const Options& opt
         engine::logInfo("Race trace to {}", options.trace);
     }
     if (options.autoplay != Autoplay::Off) {
-        player.addComponent<Autopilot>().mode = pilotMode(options.autoplay);
+        Autopilot& pilot = player.addComponent<Autopilot>();
+        pilot.mode = pilotMode(options.autoplay);
+        if (options.seed) {
+            pilot.seed = *options.seed;
+        }
         engine::logInfo("Autopilot on: {}", autopilotModeName(pilotMode(options.autoplay)));
     }
     engine.keepAcrossLoads(player);
@@ -334,13 +340,19 @@ bool ProgramRun::step() {
     engine.system<engine::UiSystem>().setScreenSize(
         {static_cast<float>(area.size.width), static_cast<float>(area.size.height)});
 
-    // A screenshot run steps fixed frames so the picture at a given game time is repeatable.
+    // A screenshot run steps fixed frames so the picture at a given game time is repeatable, as
+    // fast as the simulation goes: it draws no frame before the one it writes.
     const bool screenshot = !options_.screenshot.empty();
     const double now = display_->seconds();
     const float delta = screenshot ? kFixedStep : pacer_.next(now - lastSeconds_);
     lastSeconds_ = now;
     engine.frame(delta);
     ++frames_;
+    if (screenshot && engine.time().gameTime < options_.screenshotAt - 1e-9) {
+        // Only the pictured frame is drawn; the renderer still follows the frames before it.
+        renderer_->watch(engine);
+        return true;
+    }
     if (display_->hidden() && !screenshot) {
         // Nothing to draw while minimised: wait for the display's news, a tenth of a second at most.
         display_->waitForEvents(100);

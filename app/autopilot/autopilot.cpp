@@ -23,6 +23,8 @@ const char* autopilotModeName(AutopilotMode mode) {
         return "wrong";
     case AutopilotMode::Idle:
         return "idle";
+    case AutopilotMode::Human:
+        return "human";
     }
     return "right";
 }
@@ -81,6 +83,7 @@ void Autopilot::onLateFrame() {
 void Autopilot::beginRace(GameHandler& handler) {
     handler_ = engine::Ref<GameHandler>(&handler);
     sections_.clear();
+    notices_.clear();
     sectionsCollected_ = false;
     resultAt_ = -1;
     lastPressRealTime_ = -1e9;
@@ -91,7 +94,9 @@ void Autopilot::beginRace(GameHandler& handler) {
 void Autopilot::collectSections() {
     sectionsCollected_ = true;
     for (const content::SectionSpan& span : content::activeSectionSpans(engine())) {
-        sections_.push_back({span, false});
+        Section section;
+        section.span = span;
+        sections_.push_back(section);
     }
 }
 
@@ -146,6 +151,10 @@ void Autopilot::drive(GameHandler& handler) {
     if (player == nullptr || player->IsLevelCompleted) {
         return;
     }
+    if (mode == AutopilotMode::Human) {
+        driveHuman(*player);
+        return;
+    }
     const float z = player->transform().position().z;
     auto ahead = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) {
         return z >= s.span.startZ - lookAhead && z <= s.span.endZ;
@@ -180,6 +189,75 @@ void Autopilot::drive(GameHandler& handler) {
         return;
     }
     ahead->wrongPressed = true; // the level offers no wrong mode here
+}
+
+// Human: the section ahead is noticed once the runner is `noticeSeconds` from its start at the
+// speed it moves now (or is inside it already); the reaction drawn for it then decides when the
+// right button is pressed, and whether a wrong one is pressed first. From its press on, the right
+// button is pressed again until the runner is in the section's mode (a press during a fall does
+// nothing), until the runner leaves the section.
+void Autopilot::driveHuman(const PlayerController& player) {
+    const float z = player.transform().position().z;
+    auto next =
+        std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return z <= s.span.endZ; });
+    if (next == sections_.end()) {
+        return;
+    }
+    const double now = engine().time().gameTime;
+    if (!next->notice) {
+        const float speed = player.ForwardSpeed * player.VerticleInput;
+        if (z < next->span.startZ - speed * human.noticeSeconds) {
+            return;
+        }
+        if (!person_) {
+            person_.emplace(seed, human);
+        }
+        next->notice = notices_.size();
+        notices_.push_back({next->span.index, now, person_->next()});
+    }
+    const Notice& notice = notices_[*next->notice];
+    if (now < notice.gameTime + notice.reaction.reaction) {
+        return;
+    }
+    const Mode right = content::modeFor(next->span.kind);
+    if (notice.reaction.slip && !next->slipDone) {
+        if (slip(*next, player, notice)) {
+            return;
+        }
+    }
+    if (next->slipAt >= 0 && now < next->slipAt + notice.reaction.correction) {
+        return;
+    }
+    if (player.CurrentMode != right) {
+        pressControl(Control::ModeButton, modeButton(right), right, next->span.index);
+    }
+}
+
+// The wrong press of a slip: one of the offered modes other than the section's, picked by the
+// reaction. When that is the runner's current mode the press changes nothing, and the right
+// press still comes only after the correction time. A runner already in the right mode has
+// nothing to get wrong, nor has a level that offers no other mode. True while the press is
+// still to be made.
+bool Autopilot::slip(Section& section, const PlayerController& player, const Notice& notice) {
+    const Mode right = content::modeFor(section.span.kind);
+    std::vector<Mode> wrong;
+    for (int m = 1; m <= 5; ++m) {
+        const auto candidate = static_cast<Mode>(m);
+        if (candidate != right && shown(modeButton(candidate))) {
+            wrong.push_back(candidate);
+        }
+    }
+    if (player.CurrentMode == right || wrong.empty()) {
+        section.slipDone = true;
+        return false;
+    }
+    const Mode pick = wrong[static_cast<size_t>(notice.reaction.wrongPick) % wrong.size()];
+    if (!pressControl(Control::ModeButton, modeButton(pick), pick, section.span.index)) {
+        return true;
+    }
+    section.slipDone = true;
+    section.slipAt = engine().time().gameTime;
+    return true;
 }
 
 } // namespace modedash

@@ -12,7 +12,11 @@
 // - while racing, when the player's runner is within `lookAhead` units of a section of the active
 //   course (or inside it), Right presses the button of the section's mode until the runner is in
 //   it, Wrong presses one offered button of another mode once per section (except where a
-//   tutorial zone has just shown the section's mode), Idle presses nothing;
+//   tutorial zone has just shown the section's mode), Idle presses nothing; Human plays as a
+//   person who knows the rules but is not perfect (see human_reactions.h): it notices a section
+//   `human.noticeSeconds` before its start at the runner's current speed, presses the section's
+//   mode after a seeded reaction time, and on one section in `human.slipOneIn` first presses a
+//   wrong offered mode and corrects it a little later;
 // - once a computer runner is home (the race is lost) Wrong and Idle play on as Right does: a
 //   runner in another mode stands at a wall's foot for ever, and the loss shows only when the
 //   player's runner reaches the finish;
@@ -23,23 +27,27 @@
 // only when the button can be pressed. A control that is pressed and does nothing is pressed
 // again after `repressInterval` seconds of real time.
 
+#include "app/autopilot/human_reactions.h"
 #include "app/autopilot/ui_press.h"
 #include "content/course/section_spans.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/racer/modes.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 class GameHandler;
+class PlayerController;
 namespace engine {
 class Button;
 }
 
 namespace modedash {
 
-enum class AutopilotMode { Right, Wrong, Idle };
+enum class AutopilotMode { Right, Wrong, Idle, Human };
 
 const char* autopilotModeName(AutopilotMode mode);
 
@@ -50,6 +58,8 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
     float resultsWait = 2;        // game seconds between the race's result and the restart
     float repressInterval = 0.5f; // real seconds before the same control is pressed again
     size_t keptPresses = 256;     // the most recent presses kept in presses(), across races
+    std::uint32_t seed = 5489;    // Human: seeds its reactions (the engine's own default seed)
+    HumanTiming human;            // Human: when it notices, reacts, slips and corrects
 
     enum class Control { Start, ModeButton, Suggested, Retry, Continue };
     struct Press {
@@ -63,6 +73,14 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
     // memory), oldest first.
     const std::vector<Press>& presses() const { return presses_; }
 
+    // Human: the sections noticed in the current race, in order, with the reaction drawn for each.
+    struct Notice {
+        int section = -1;
+        double gameTime = 0; // when the section was noticed
+        HumanReaction reaction;
+    };
+    const std::vector<Notice>& notices() const { return notices_; }
+
     void onLateFrame() override;
 
   private:
@@ -70,12 +88,18 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
     struct Section {
         content::SectionSpan span;
         bool wrongPressed = false;
+        // Human: what it does about this section once noticed.
+        std::optional<size_t> notice; // index into notices_
+        bool slipDone = false;        // the wrong press is made, or there was none to make
+        double slipAt = -1;           // game time of the wrong press, -1 for none
     };
 
     void beginRace(GameHandler& handler);
     void collectSections();
     bool pressControl(Control control, engine::Button* button, Mode mode = Mode::Normal, int section = -1);
     void drive(GameHandler& handler);
+    void driveHuman(const PlayerController& player);
+    bool slip(Section& section, const PlayerController& player, const Notice& notice);
     void pressAtTutorial();
     void restart(GameHandler& handler, bool won);
 
@@ -86,6 +110,8 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
     Control lastControl_ = Control::Start;
     double lastPressRealTime_ = -1e9;
     std::vector<Press> presses_;
+    std::optional<HumanReactions> person_; // made from `seed` at the first noticed section
+    std::vector<Notice> notices_;
 };
 
 } // namespace modedash

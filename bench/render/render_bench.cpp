@@ -1,6 +1,7 @@
-// Frames per second of the program's test scene and of the level scene: one engine frame plus its
-// full rendering, into an off-screen target of the benchmarked size. The level scene plays a race
-// as the program does with --autoplay (in-memory store, the autopilot pressing the right modes).
+// Frames per second of the program's test scene, and frames per second and draw calls a frame of
+// whole races of levels 1 and 10: one engine frame plus its full rendering each, into an
+// off-screen target of the benchmarked size (540 x 960 for the races). The races play as the
+// program does with --autoplay (in-memory store, the autopilot pressing the right modes).
 // Needs a display; run it from the optimised build under Xvfb (Mesa's software GL):
 //   cmake --preset release && cmake --build --preset release --target bench_render
 //   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" build/release/bench/render/bench_render
@@ -18,10 +19,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +89,7 @@ void measureFrames(benchmark::State& state, const SceneLoader& load) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["meshes"] = renderer.stats().meshes;
+    state.counters["draws"] = renderer.stats().drawCalls;
     state.counters["particles"] = renderer.stats().particles;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -101,24 +107,111 @@ BENCHMARK(BM_TestSceneFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_LevelSceneFrame(benchmark::State& state) {
-    std::ostringstream summaries; // the race lines, kept out of the benchmark's output
-    measureFrames(state, [&summaries](engine::Engine& engine) {
+// The frame times and draw calls of one whole race of a level (0-based), as the program plays it
+// with --autoplay --seed 1: every frame of the race (start tap to the result) simulated and drawn.
+// The race's medians say what a player sees most of the time; the slowest frame and the most
+// draws show the worst moment.
+void raceLevel(benchmark::State& state, int level) {
+    constexpr int kWidth = 540;
+    constexpr int kHeight = 960;
+    std::string error;
+    engine::platform::Display* window = sharedWindow(error);
+    if (window == nullptr) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    engine::setLogToStderr(false);
+    engine::gl::GlRenderer renderer;
+    if (!renderer.ready()) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+    const engine::gl::OffscreenTarget target = engine::gl::makeOffscreenTarget(kWidth, kHeight);
+    if (!target.complete) {
+        state.SkipWithError("off-screen target incomplete");
+        return;
+    }
+    const engine::platform::PixelSize size{kWidth, kHeight};
+    std::vector<double> frameSeconds;
+    std::vector<int> drawCalls;
+    for (auto _ : state) {
         engine::setPrefs(nullptr);
+        engine::Engine engine;
+        engine.random().seed(1);
         content::SceneOptions options;
         options.assetsFolder = content::assetsDirectory();
+        options.fixedLevel = level;
         const auto registered = content::registerLevelScene(engine, options);
         if (!registered) {
-            return false;
+            state.SkipWithError("the level scene cannot be registered");
+            break;
         }
         engine.loadScene(registered.value->buildIndex);
         engine::SceneObject& player = engine.createObject("Autopilot");
         player.addComponent<modedash::Autopilot>();
-        player.addComponent<modedash::RaceReporter>().setOutput(summaries);
+        auto& reporter = player.addComponent<modedash::RaceReporter>();
+        std::ostringstream summaries; // the race line, kept out of the benchmark's output
+        reporter.setOutput(summaries);
         engine.keepAcrossLoads(player);
-        return true;
-    });
+        engine.system<engine::UiSystem>().setScreenSize(
+            {static_cast<float>(kWidth), static_cast<float>(kHeight)});
+
+        double raceSeconds = 0;
+        // A race that never ends (a fault) is cut off after ten minutes of game time.
+        while (reporter.finishedRaces() == 0 && engine.time().gameTime < 600) {
+            const auto start = std::chrono::steady_clock::now();
+            engine.frame(1.0f / 60);
+            renderer.render(engine, size, size, target.framebuffer.get());
+            glFinish();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            raceSeconds += seconds;
+            frameSeconds.push_back(seconds);
+            drawCalls.push_back(renderer.stats().drawCalls);
+        }
+        if (reporter.finishedRaces() == 0) {
+            state.SkipWithError("the race did not finish");
+            break;
+        }
+        state.SetIterationTime(raceSeconds);
+    }
+    if (frameSeconds.empty()) {
+        return;
+    }
+    const auto median = [](auto values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["frames"] = static_cast<double>(frameSeconds.size());
+    state.counters["fps_median"] = 1.0 / median(frameSeconds);
+    state.counters["fps_slowest"] = 1.0 / *std::max_element(frameSeconds.begin(), frameSeconds.end());
+    state.counters["draws_median"] = median(drawCalls);
+    state.counters["draws_most"] = *std::max_element(drawCalls.begin(), drawCalls.end());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    engine::setLogToStderr(true);
 }
-BENCHMARK(BM_LevelSceneFrame)->Args({540, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LevelOneRace(benchmark::State& state) {
+    raceLevel(state, 0);
+}
+BENCHMARK(BM_LevelOneRace)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LevelTenRace(benchmark::State& state) {
+    raceLevel(state, 9);
+}
+BENCHMARK(BM_LevelTenRace)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Mesa's software rasteriser reads its thread count when the GL context is made: the figures are
+// those of two threads (a mid-range phone's share of cores) unless LP_NUM_THREADS says otherwise.
+int main(int argc, char** argv) {
+    setenv("LP_NUM_THREADS", "2", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

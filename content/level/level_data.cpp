@@ -28,6 +28,7 @@ constexpr NumberRange kSectionLength{1, 200}; // world units; each kind also has
 constexpr NumberRange kRunBefore{0, 200};     // world units
 constexpr NumberRange kRunToFinish{0, 200};   // world units
 constexpr NumberRange kModeSpeed{1, 50};      // world units per second
+constexpr IntegerRange kRivalCount{0, 4};     // the computer runners, racers 1 to 4
 // Above 0.04 s the fastest runner (25 units a second) could step over a 1-unit zone; below
 // 1/240 s a race only costs more.
 constexpr NumberRange kFixedStep{1.0f / 240, 0.04f}; // game seconds
@@ -132,6 +133,29 @@ void readCourse(const DataField& course, LevelData& level) {
     }
 }
 
+// "rivals": [{"Normal": 10.5}, {"Normal": 9.8, "Swimming": 11}, ...]: per computer runner, the
+// speeds of the modes it runs differently on this level.
+void readRivalSpeeds(const DataField& rivals, LevelData& level) {
+    const size_t count = rivals.list(kRivalCount);
+    for (size_t i = 0; i < count; ++i) {
+        const DataField rival = rivals.at(i);
+        if (!rival.value().is_object()) {
+            rival.fail("must be an object of mode names and speeds");
+        }
+        std::vector<SpeedRecord> records;
+        for (const auto& item : rival.value().items()) {
+            const auto mode = modeNames().find(item.key());
+            if (mode == modeNames().end()) {
+                rival.fail(
+                    "\"" + item.key() +
+                    "\" is not one of Normal, Skateboard, Swimming, WallClimbing, Crawling, HurdleJump");
+            }
+            records.push_back({mode->second, rival.member(item.key()).number(kModeSpeed)});
+        }
+        level.rivalSpeeds.push_back(std::move(records));
+    }
+}
+
 LevelData readLevel(const DataField& entry) {
     LevelData level;
     level.table.Name = entry.member("Name").text();
@@ -140,6 +164,9 @@ LevelData readLevel(const DataField& entry) {
     level.table.RenderColor = parseColor(entry.member("RenderColor"));
     level.table.FogColor = parseColor(entry.member("FogColor"));
     readCourse(entry.member("course"), level);
+    if (entry.has("rivals")) {
+        readRivalSpeeds(entry.member("rivals"), level);
+    }
     return level;
 }
 
@@ -182,6 +209,21 @@ Mode modeFor(SectionKind kind) {
         return Mode::HurdleJump;
     }
     return Mode::Normal;
+}
+
+std::vector<ModeTuning> racerTuning(const std::vector<ModeTuning>& tuning, const LevelData& level, int id) {
+    std::vector<ModeTuning> records = tuning;
+    const int rival = id - 1;
+    if (rival < 0 || rival >= static_cast<int>(level.rivalSpeeds.size())) {
+        return records;
+    }
+    for (const SpeedRecord& own : level.rivalSpeeds[static_cast<size_t>(rival)]) {
+        const auto index = static_cast<size_t>(own.mode);
+        if (index < records.size()) {
+            records[index].Speed = own.speed;
+        }
+    }
+    return records;
 }
 
 const char* sectionKindName(SectionKind kind) {

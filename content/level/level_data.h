@@ -26,17 +26,30 @@ struct CourseSection {
     float runBefore = 0; // open track between the previous section (or the start) and this one
 };
 
+struct ModeTuning {
+    std::string Name;
+    float Speed = 0;
+};
+
+// A speed that replaces the tuning's record of one mode for one racer.
+struct SpeedRecord {
+    Mode mode = Mode::Normal;
+    float speed = 0;
+};
+
 struct LevelData {
     Levels table;
     std::vector<CourseSection> sections;
     float runToFinish = 0;           // open track after the last section
     std::vector<int> tutorialBefore; // sections that have a tutorial zone in front of them
+    // Per computer runner, racer 1 first: its records on this level that differ from the
+    // tuning's. A runner past the list's end, and every mode not named, keeps the tuning's.
+    std::vector<std::vector<SpeedRecord>> rivalSpeeds;
 };
 
-struct ModeTuning {
-    std::string Name;
-    float Speed = 0;
-};
+// The per-mode records of racer `id` (0 is the player's runner) on `level`: the tuning's, with
+// the level's own speeds for that racer.
+std::vector<ModeTuning> racerTuning(const std::vector<ModeTuning>& tuning, const LevelData& level, int id);
 
 // How the physics of a race is stepped. A file without a "Physics" entry keeps these values.
 struct PhysicsTuning {

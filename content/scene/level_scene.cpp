@@ -165,8 +165,9 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     std::vector<PlayerController*> racers;
     racers.reserve(kRacerCount);
     for (int id = 0; id < kRacerCount; ++id) {
-        racers.push_back(&buildRacer(engine, id, played.startPositions[static_cast<size_t>(id)],
-                                     data.tuning.modes, animation));
+        racers.push_back(&buildRacer(
+            engine, id, played.startPositions[static_cast<size_t>(id)],
+            racerTuning(data.tuning.modes, data.levels[static_cast<size_t>(level)], id), animation));
     }
     PlayerController& player = *racers.front();
 

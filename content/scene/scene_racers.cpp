@@ -2,6 +2,7 @@
 
 #include "content/characters/runner_model.h"
 #include "content/scene/level_scene.h"
+#include "engine/anim/animation_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -17,6 +18,10 @@ namespace content {
 namespace {
 
 constexpr float kTagHeight = 2.6f; // the name tag floats this far above the racer's feet
+
+// Where each racer's looping clips (idle, run, crawl ...) start, in cycles, by racer ID: runners
+// that start together would otherwise stride in step all race long.
+constexpr std::array<double, 5> kLoopPhases = {0.0, 0.37, 0.71, 0.18, 0.56};
 
 Propertise& addTuning(engine::SceneObject& racer, const std::vector<ModeTuning>& tuning) {
     auto& values = racer.addComponent<Propertise>();
@@ -147,6 +152,9 @@ PlayerController& buildRacer(engine::Engine& engine, int id, engine::Vec3 positi
     auto models = buildRunnerModels(engine, racer, look.color, animationDirectory);
     if (models) {
         for (const RunnerModel& model : *models.value) {
+            if (engine::AnimationController* animation = model.controller.tryGet()) {
+                animation->setLoopPhase(kLoopPhases.at(static_cast<size_t>(id)));
+            }
             controller.Characters.push_back(model.object);
             controller.Animators.push_back(model.controller);
         }

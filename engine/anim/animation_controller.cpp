@@ -209,8 +209,30 @@ bool AnimationController::isTriggerSet(std::string_view parameter) const {
 
 // --- State machine ---------------------------------------------------------------------------
 
-void AnimationController::enter(int state) {
-    current_ = Playback{state, 0, true};
+void AnimationController::enter(int state, double cycles) {
+    current_ = Playback{state, cycles, true};
+}
+
+void AnimationController::setLoopPhase(double cycles) {
+    loopPhase_ = std::isfinite(cycles) ? cycles - std::floor(cycles) : 0;
+}
+
+double AnimationController::startCycles(int state) const {
+    if (loopPhase_ == 0 || !data_) {
+        return 0;
+    }
+    for (const BlendMotion& motion : data_->states[static_cast<size_t>(state)].motions) {
+        const AnimationClip& clip = data_->clips[static_cast<size_t>(motion.clip)];
+        if (!clip.loop || !clip.events.empty()) {
+            return 0;
+        }
+    }
+    for (const AnimationTransition& transition : data_->transitions) {
+        if (transition.from == state && transition.exitTime >= 0) {
+            return 0;
+        }
+    }
+    return loopPhase_;
 }
 
 bool AnimationController::playState(std::string_view stateName) {
@@ -273,7 +295,7 @@ void AnimationController::takeTransition() {
             fadeElapsed_ = 0;
             fadeLength_ = transition.fade;
         }
-        enter(transition.to);
+        enter(transition.to, startCycles(transition.to));
     };
     for (const AnimationTransition& transition : data_->transitions) {
         if (transition.from == AnimationTransition::kAnyState && transition.to != current_.state &&
@@ -503,7 +525,7 @@ void AnimationController::evaluate(float deltaTime) {
         bind();
     }
     if (current_.state < 0) {
-        enter(data->entry);
+        enter(data->entry, startCycles(data->entry));
     }
     if (previous_.state < 0) {
         takeTransition();

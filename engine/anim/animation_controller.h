@@ -57,6 +57,13 @@ class AnimationController : public ComponentOf<AnimationController> {
     // Jumps to a state at its start, without a cross-fade.
     bool playState(std::string_view name);
 
+    // Where this controller starts a state that loops and raises no events, in cycles from 0 to 1
+    // (0 by default): several characters that play one controller file with different phases
+    // do not move in step. States with a one-shot clip, clip events or an exit time always start
+    // at their beginning, so their timing is the file's.
+    void setLoopPhase(double cycles);
+    double loopPhase() const { return loopPhase_; }
+
     std::string currentStateName() const;
     // Playback position of the current state in cycles of its clip (1 = once through).
     double currentStateCycles() const { return current_.cycles; }
@@ -111,7 +118,9 @@ class AnimationController : public ComponentOf<AnimationController> {
     int parameterFor(std::string_view name, AnimationParameterType type, const char* action) const;
     void warnOnce(std::string_view name, const char* what) const;
     void bind();
-    void enter(int state);
+    void enter(int state, double cycles = 0);
+    // The loop phase where `state` may start at one, else 0.
+    double startCycles(int state) const;
     bool conditionsHold(const AnimationTransition& transition) const;
     void takeTransition();
     // The weight of each of the state's motions, into `weights`.
@@ -129,6 +138,7 @@ class AnimationController : public ComponentOf<AnimationController> {
     std::vector<float> values_; // by parameter; bools and triggers as 0 or 1
     mutable std::set<std::string, std::less<>> warned_;
     bool applyRootMotion_ = false;
+    double loopPhase_ = 0;
     Playback current_;
     Playback previous_; // the state fading out, while state >= 0
     float fadeElapsed_ = 0;

@@ -65,11 +65,9 @@ TEST(OptionsTest, AutoplayTakesAnOptionalStyle) {
         Autoplay expected;
     };
     const Case cases[] = {
-        {{"--autoplay"}, Autoplay::Right},
-        {{"--autoplay=right"}, Autoplay::Right},
-        {{"--autoplay=idle"}, Autoplay::Idle},
-        {{"--autoplay=wrong"}, Autoplay::Wrong},
-        {{"--autoplay", "--headless"}, Autoplay::Right},
+        {{"--autoplay"}, Autoplay::Right},       {{"--autoplay=right"}, Autoplay::Right},
+        {{"--autoplay=idle"}, Autoplay::Idle},   {{"--autoplay=wrong"}, Autoplay::Wrong},
+        {{"--autoplay=human"}, Autoplay::Human}, {{"--autoplay", "--headless"}, Autoplay::Right},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = parse(c.args);

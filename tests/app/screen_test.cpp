@@ -314,6 +314,25 @@ TEST_F(ScreenTest, AMovingBodyGetsABlobShadowAndADecalTintsTheGround) {
     EXPECT_LT(plain.b, plain.g) << engine::toString(plain);
 }
 
+TEST_F(ScreenTest, ABodyThatMovedInWatchedFramesKeepsItsShadowInTheFirstDrawnOne) {
+    // As a screenshot of a late moment runs: frames before it are simulated and watched, not drawn.
+    engine::SceneObject& ball = engine_->createObject("Ball");
+    ball.addComponent<engine::MeshRenderer>(engine::Mesh::sphere(0.35f), engine::Material::make("Lit"));
+    ball.transform().setPosition({1.5f, 1, -3});
+    const Pixel under = pixelOf({1.5f, 0, -3});
+    const Color ground = at(shoot("watched-before"), under);
+    ball.transform().setPosition({-2, 1, -3}); // somewhere else until the pictured frame
+    engine_->frame(1.0f / 60);
+    renderer_->watch(*engine_);
+    ball.transform().setPosition({1.4f, 1, -3});
+    engine_->frame(1.0f / 60);
+    renderer_->watch(*engine_);
+    ball.transform().setPosition({1.5f, 1, -3}); // back, and still in the drawn frame
+    const Color shaded = at(shoot("watched-drawn"), under);
+    EXPECT_LT(shaded.g, ground.g * 0.8f) << engine::toString(ground) << " -> " << engine::toString(shaded);
+    EXPECT_GE(renderer_->stats().shadows, 1);
+}
+
 TEST_F(ScreenTest, AModelViewShowsItsModelThroughItsFilledImage) {
     // A blue cube template shown in a square image, filled from the bottom up to half.
     engine::SceneObject& model = engine_->createTemplate("Rewards", "Cube");

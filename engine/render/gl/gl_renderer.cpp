@@ -191,6 +191,7 @@ void GlRenderer::drawMesh(const MeshRenderer& renderer, const glm::mat4& model) 
     glBindVertexArray(mesh.vertexArray.get());
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.meshes;
+    ++stats_.drawCalls;
 }
 
 bool GlRenderer::isMoving(const MeshRenderer& renderer) {
@@ -208,16 +209,33 @@ bool GlRenderer::isMoving(const MeshRenderer& renderer) {
     return motion.moved;
 }
 
+bool GlRenderer::isDrawn(const MeshRenderer& renderer, unsigned cullingMask) {
+    if (!renderer.isVisible() || !renderer.mesh()) {
+        return false;
+    }
+    const int layer = renderer.sceneObject().layer();
+    return (cullingMask & (1u << static_cast<unsigned>(layer))) != 0;
+}
+
+void GlRenderer::watch(Engine& engine) {
+    // The same renderers as drawScene sees, so motion is noted exactly as a drawn frame notes it.
+    const Camera* camera = Camera::main(engine);
+    if (camera == nullptr) {
+        return;
+    }
+    for (MeshRenderer* renderer : engine.each<MeshRenderer>()) {
+        if (isDrawn(*renderer, camera->cullingMask)) {
+            isMoving(*renderer);
+        }
+    }
+}
+
 void GlRenderer::drawScene(Engine& engine, const ViewState& view) {
     std::vector<const MeshRenderer*> opaque;
     std::vector<const MeshRenderer*> blended;
     std::vector<const MeshRenderer*> movers;
     for (MeshRenderer* renderer : engine.each<MeshRenderer>()) {
-        if (!renderer->isVisible() || !renderer->mesh()) {
-            continue;
-        }
-        const int layer = renderer->sceneObject().layer();
-        if ((view.cullingMask & (1u << static_cast<unsigned>(layer))) == 0) {
+        if (!isDrawn(*renderer, view.cullingMask)) {
             continue;
         }
         const bool moving = isMoving(*renderer);

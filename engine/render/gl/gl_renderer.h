@@ -57,7 +57,10 @@ struct RendererSettings {
     float sceneFogEnd = 1.0f;
 };
 
+// What the last frame drew. `drawCalls` counts every draw the renderer issued, model views and
+// UI included; the others count things drawn, however many draws they took.
 struct RenderStats {
+    int drawCalls = 0;
     int meshes = 0;
     int decals = 0;
     int shadows = 0;
@@ -87,6 +90,11 @@ class GlRenderer {
     // framebuffer is cleared to black.
     void renderInto(Engine& engine, PixelSize drawable, PixelRect viewport, PixelSize units,
                     GLuint framebuffer = 0);
+
+    // Follows a frame that is not drawn: notes which renderers moved, so that a frame drawn later
+    // shows the same blob shadows as it would had every frame before it been drawn. Issues no GL
+    // call. A screenshot of a late moment simulates up to it and draws only the frame it needs.
+    void watch(Engine& engine);
 
     const RenderStats& stats() const { return stats_; }
 
@@ -149,6 +157,8 @@ class GlRenderer {
     // new size every frame).
     FontEntry* font(float pixels);
     bool isMoving(const MeshRenderer& renderer);
+    // Whether the camera with this culling mask draws the renderer.
+    static bool isDrawn(const MeshRenderer& renderer, unsigned cullingMask);
 
     RendererSettings settings_;
     std::string error_;

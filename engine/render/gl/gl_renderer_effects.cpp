@@ -5,6 +5,7 @@
 #include "engine/render/decal_projector.h"
 #include "engine/render/gl/gl_renderer_programs.h"
 #include "engine/render/gl/matrices.h"
+#include "engine/render/gl/screen_bounds.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -53,6 +54,12 @@ void GlRenderer::drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, c
                                 const ViewState& view, const std::vector<const MeshRenderer*>& receivers,
                                 Vec3 boxMin, Vec3 boxMax, const MeshRenderer* skip) {
     const SurfaceUniforms& u = programs_->decalUniforms;
+    // The projection changes only pixels inside its box: clipping the pass to the box's place on
+    // screen keeps the rasteriser from shading the whole of every large receiver under it.
+    const ScreenBounds on = screenBounds(view.viewProjection, boxMin, boxMax, viewport_);
+    if (!on.visible) {
+        return;
+    }
     bool started = false;
     for (const MeshRenderer* receiver : receivers) {
         if (receiver == skip || !overlaps(receiver->worldBounds(), boxMin, boxMax)) {
@@ -64,6 +71,8 @@ void GlRenderer::drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, c
         }
         if (!started) {
             started = true;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(on.rect.x, on.rect.y, on.rect.width, on.rect.height);
             glUseProgram(programs_->decal.get());
             glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
             glUniformMatrix4fv(u.decalFromWorld, 1, GL_FALSE, glm::value_ptr(decalFromWorld));
@@ -80,6 +89,10 @@ void GlRenderer::drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, c
         glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
         glBindVertexArray(mesh.vertexArray.get());
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    if (started) {
+        glDisable(GL_SCISSOR_TEST);
     }
 }
 
@@ -171,6 +184,7 @@ void GlRenderer::drawSprites(const std::vector<SpriteVertex>& vertices, GLuint t
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
                  vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++stats_.drawCalls;
 }
 
 void GlRenderer::drawParticles(Engine& engine, const ViewState& view) {

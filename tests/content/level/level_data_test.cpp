@@ -292,3 +292,57 @@ TEST(BrokenTuning, SpeedsOutsideTheirRangeAreRefused) {
         EXPECT_EQ(result.value->modes.front().Speed, std::stof(speed));
     }
 }
+
+// A level's own speeds for its computer runners replace the tuning's records of those runners
+// and modes only; a bad entry is refused with its field named.
+TEST(RivalSpeeds, ReplaceTheNamedRecordsOfTheirRunnersOnly) {
+    auto tableWithRivals = [](const std::string& rivals) {
+        return R"({"levels":[{"Name":"L","AvailableMode":["Swimming"],"DefaultMode":"Normal",
+            "RenderColor":"#112233","FogColor":"#445566",
+            "course":{"sections":[{"kind":"water","length":20,"runBefore":10}],"runToFinish":10},
+            "rivals":)" +
+               rivals + "}]}";
+    };
+    const auto levels =
+        content::parseLevels(tableWithRivals(R"([{}, {"Normal":10.5,"Swimming":12}])"), "levels.json");
+    ASSERT_TRUE(levels) << levels.error;
+    const auto tuning = content::parseTuning(tuningWith("9"), "tuning.json");
+    ASSERT_TRUE(tuning) << tuning.error;
+    struct Case {
+        int id;
+        std::vector<float> speeds; // Normal to HurdleJump
+    };
+    const Case cases[] = {
+        {0, {9, 16, 10, 5, 7, 11}},    // the player's runner
+        {1, {9, 16, 10, 5, 7, 11}},    // named, with no speeds of its own
+        {2, {10.5, 16, 12, 5, 7, 11}}, // two of its own
+        {3, {9, 16, 10, 5, 7, 11}},    // past the list's end
+    };
+    for (const Case& c : cases) {
+        const auto records = content::racerTuning(tuning.value->modes, levels.value->front(), c.id);
+        std::vector<float> speeds;
+        speeds.reserve(records.size());
+        for (const content::ModeTuning& record : records) {
+            speeds.push_back(record.Speed);
+        }
+        EXPECT_EQ(speeds, c.speeds) << "racer " << c.id;
+        EXPECT_EQ(records.at(2).Name, "Swimming");
+    }
+
+    struct Refused {
+        std::string rivals;
+        std::string expected;
+    };
+    const Refused refused[] = {
+        {R"([{"Flying":3}])", "levels.json: levels[0].rivals[0]: \"Flying\" is not one of Normal"},
+        {R"([{"Normal":0}])", "levels[0].rivals[0].Normal: must be a number from 1 to 50"},
+        {R"([{"Normal":"fast"}])", "levels[0].rivals[0].Normal: must be a number"},
+        {R"([3])", "levels[0].rivals[0]: must be an object"},
+        {R"([{},{},{},{},{}])", "levels[0].rivals: must be a list of 0 to 4 entries (has 5)"},
+    };
+    for (const Refused& r : refused) {
+        const auto result = content::parseLevels(tableWithRivals(r.rivals), "levels.json");
+        EXPECT_FALSE(result) << r.rivals;
+        EXPECT_NE(result.error.find(r.expected), std::string::npos) << "got: " << result.error;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "content/course/course_layout.h"
 #include "content/level/level_data.h"
+#include "engine/anim/animation_controller.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -249,4 +251,36 @@ TEST(LevelRace, TheCameraNeverEntersTheCoursesGeometry) {
     }));
     EXPECT_GT(pulledIn, 0);
     EXPECT_LT(pulledIn, frames / 4);
+}
+
+// Runners that start together do not stride in step: each racer's run loop is at its own place
+// in its cycle, before the start and once they all run.
+TEST(LevelRace, RunnersDoNotStrideInStep) {
+    LevelScene scene(0);
+    auto phases = [&] {
+        std::vector<double> found;
+        for (PlayerController* racer : scene.racers()) {
+            const engine::AnimationController* running = racer->Animators.at(0).tryGet();
+            found.push_back(
+                running ? running->currentStateCycles() - std::floor(running->currentStateCycles()) : -1);
+        }
+        return found;
+    };
+    auto expectApart = [](const std::vector<double>& found, const char* when) {
+        ASSERT_EQ(found.size(), 5u);
+        for (size_t a = 0; a < found.size(); ++a) {
+            for (size_t b = a + 1; b < found.size(); ++b) {
+                const double apart = std::abs(found[a] - found[b]);
+                EXPECT_GT(std::min(apart, 1 - apart), 0.05) << when << ": racers " << a << " and " << b;
+            }
+        }
+    };
+    scene.frames(10);
+    expectApart(phases(), "idle");
+    scene.press("Space");
+    scene.frames(90);
+    for (PlayerController* racer : scene.racers()) {
+        ASSERT_EQ(racer->Animators.at(0)->currentStateName(), "Run") << racer->name();
+    }
+    expectApart(phases(), "running");
 }

@@ -275,3 +275,26 @@ TEST_F(RigFixture, TimeScaleZeroFreezesPlayback) {
     EXPECT_TRUE(log.seen.empty());
     EXPECT_NEAR(leg.transform().localPosition().x, 0.8f, 1e-4f);
 }
+
+// A loop phase starts only looping states without events at it: Idle (a 1 s loop turning the arm
+// from 0 to 90 degrees) half a cycle in, and a state given by playState still at its start; Walk
+// (a loop with events) from its beginning, so its events keep their times.
+TEST_F(RigFixture, ALoopPhaseStartsOnlyEventlessLoopsPartWayIn) {
+    controller.setLoopPhase(2.5); // whole cycles are dropped
+    EXPECT_DOUBLE_EQ(controller.loopPhase(), 0.5);
+    engine.frame(0.25f);
+    EXPECT_EQ(controller.currentStateName(), "Idle");
+    EXPECT_EQ(arm.transform().localRotation(), Quat::euler(0, 67.5f, 0));
+    EXPECT_DOUBLE_EQ(controller.currentStateCycles(), 0.75);
+
+    controller.setTrigger("Go");
+    engine.frame(0.1f);
+    ASSERT_EQ(controller.currentStateName(), "Walk");
+    EXPECT_NEAR(controller.currentStateCycles(), 0.1, 1e-6);
+    engine.frame(0.2f);
+    EXPECT_EQ(log.seen, (Events{"Hit:1"}));
+
+    controller.playState("Idle");
+    engine.frame(0.25f);
+    EXPECT_DOUBLE_EQ(controller.currentStateCycles(), 0.25);
+}
