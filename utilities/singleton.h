@@ -36,7 +36,7 @@ namespace ORLAMO {
 template <typename T = void> class Singleton;
 
 // The part shared by every Singleton<T>: the process-wide quitting flag.
-template <> class Singleton<void> : public engine::Component {
+template <> class Singleton<void> : public engine::ComponentOf<Singleton<void>> {
   public:
     // True once the application has quit; never set back by the library.
     static inline bool Quitting = false;

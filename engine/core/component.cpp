@@ -59,8 +59,9 @@ bool Component::isActiveAndEnabled() const {
            !object_->isTemplate();
 }
 
-std::string Component::typeName() const {
-    return demangledTypeName(typeid(*this));
+const ComponentClass& Component::classRecord() {
+    static const ComponentClass record("Component", nullptr, 0);
+    return record;
 }
 
 const MethodTable& Component::methods() const {

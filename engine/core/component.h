@@ -10,7 +10,14 @@
 //
 // Hooks are all optional. Only enabled components on active objects get frame, physics and
 // trigger calls. Copies are memberwise: handles inside a cloned tree are turned to the copy.
+//
+// A base class that components derive from goes through ComponentOf too, abstract or not, so
+// that it has a class record and can be looked up:
+//
+//   class Renderer : public engine::ComponentOf<Renderer> { ... };
+//   class MeshRenderer : public engine::ComponentOf<MeshRenderer, Renderer> { ... };
 
+#include "engine/core/component_class.h"
 #include "engine/core/method_table.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -20,6 +27,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 
 namespace engine {
 
@@ -42,8 +52,13 @@ class Component : public Lifetime {
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-    // The class name, e.g. "PlayerController" or "ORLAMO::CoinAnimator".
-    std::string typeName() const;
+    // The record of the component's class, and its name, e.g. "PlayerController" or
+    // "ORLAMO::CoinAnimator".
+    const ComponentClass& componentClass() const { return *class_; }
+    const std::string& typeName() const { return class_->name(); }
+    // Component's own record, the root of every chain of parent records.
+    static const ComponentClass& classRecord();
+    using RecordedClass = Component;
 
     // Grows with every component the engines register, so it orders components by creation;
     // 0 until registered.
@@ -54,11 +69,11 @@ class Component : public Lifetime {
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onFirstFrame() {}
-    // The empty defaults of the per-frame hooks note that the class leaves them empty, so that
-    // the frame stops calling them (see FrameHookLists).
-    virtual void onFrame() { emptyHooks_ |= kFrameHook; }
-    virtual void onLateFrame() { emptyHooks_ |= kLateFrameHook; }
-    virtual void onPhysicsStep() { emptyHooks_ |= kPhysicsStepHook; }
+    // The frame walks call the per-frame hooks only on classes that override them (see
+    // FrameHookLists); an override may call these empty defaults.
+    virtual void onFrame() {}
+    virtual void onLateFrame() {}
+    virtual void onPhysicsStep() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onTriggerStay(Collider& /*other*/) {}
     virtual void onTriggerExit(Collider& /*other*/) {}
@@ -95,15 +110,13 @@ class Component : public Lifetime {
     friend class SceneObject;
     friend class Engine;
     friend class FrameHookLists;
-
-    static constexpr unsigned char kFrameHook = 1;
-    static constexpr unsigned char kLateFrameHook = 2;
-    static constexpr unsigned char kPhysicsStepHook = 4;
+    template <typename Self, typename Base> friend class ComponentOf;
 
     // The number the next registered component gets, and the taking of it.
     static std::uint64_t nextCreationNumber();
     static std::uint64_t takeCreationNumber();
 
+    const ComponentClass* class_ = &classRecord(); // the most derived class made through ComponentOf
     SceneObject* object_ = nullptr;
     std::uint64_t creationNumber_ = 0;
     bool enabled_ = true;
@@ -112,18 +125,84 @@ class Component : public Lifetime {
     bool firstFrameDone_ = false;
     bool awaitingFirstFrame_ = false;
     bool destroyed_ = false;
-    unsigned char emptyHooks_ = 0; // per-frame hooks this component's class has been seen to leave empty
 };
 
+namespace detail {
+// The frame hooks Self overrides: where Self does not, the pointer to its hook is Component's own.
+template <typename Self> constexpr unsigned char overriddenFrameHooks() {
+    using Hook = void (Component::*)();
+    unsigned char hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&Self::onFrame), Hook>) {
+        hooks |= kOnFrameBit;
+    }
+    if constexpr (!std::is_same_v<decltype(&Self::onLateFrame), Hook>) {
+        hooks |= kOnLateFrameBit;
+    }
+    if constexpr (!std::is_same_v<decltype(&Self::onPhysicsStep), Hook>) {
+        hooks |= kOnPhysicsStepBit;
+    }
+    return hooks;
+}
+
+// One argument that is a component of the same class: a copy, not a constructor argument.
+template <typename Own, typename... Args>
+inline constexpr bool isCopyOf = sizeof...(Args) == 1 &&
+                                 (std::is_base_of_v<Own, std::remove_cvref_t<Args>> && ...);
+} // namespace detail
+
+// T's class record; T must have come through ComponentOf<T, ...> (or be Component).
+template <typename T> const ComponentClass& classRecordOf() {
+    static_assert(std::is_base_of_v<Component, T>, "components are looked up by a component class");
+    static_assert(std::is_same_v<typename T::RecordedClass, T>,
+                  "derive the class through engine::ComponentOf<Class, Base> to look it up");
+    return T::classRecord();
+}
+
 template <typename Self, typename Base = Component> class ComponentOf : public Base {
+    static_assert(std::is_base_of_v<Component, Base> && std::is_same_v<typename Base::RecordedClass, Base>,
+                  "the base must be Component or come through ComponentOf itself");
+
   public:
+    using RecordedClass = Self;
+
+    // The record of Self, made on first use.
+    static const ComponentClass& classRecord() {
+        static const ComponentClass record(demangledTypeName(typeid(Self)), &Base::classRecord(),
+                                           detail::overriddenFrameHooks<Self>());
+        return record;
+    }
+
     std::unique_ptr<Component> cloneComponent() const override {
-        return std::make_unique<Self>(static_cast<const Self&>(*this));
+        if constexpr (std::is_constructible_v<Self, const Self&>) {
+            return std::make_unique<Self>(static_cast<const Self&>(*this));
+        } else {
+            return nullptr; // a base that hides its copy is never a component's own class
+        }
     }
 
   protected:
-    using Base::Base;
+    // Each constructor stamps the component with Self's record; the most derived one runs last.
+    ComponentOf() { this->class_ = &classRecord(); }
+    ComponentOf(const ComponentOf& other) : Base(other) { this->class_ = &classRecord(); }
+    template <typename... Args>
+    requires(sizeof...(Args) > 0 &&
+             !detail::isCopyOf<ComponentOf, Args...>) explicit ComponentOf(Args&&... args)
+        : Base(std::forward<Args>(args)...) {
+        this->class_ = &classRecord();
+    }
 };
+
+// The component as a T, or nullptr when it is not one: a walk up its class's parent records.
+template <typename T> T* componentAs(Component* component) {
+    if (component == nullptr) {
+        return nullptr;
+    }
+    if constexpr (std::is_same_v<T, Component>) {
+        return component;
+    } else {
+        return component->componentClass().isA(classRecordOf<T>()) ? static_cast<T*>(component) : nullptr;
+    }
+}
 
 // Calls an operation by name on one component (see Component::call).
 bool callByName(Component& target, std::string_view method, const Value& argument = {});

@@ -11,22 +11,17 @@ bool madeEarlier(const Component* member, std::uint64_t number) {
 
 } // namespace
 
-unsigned char FrameHookLists::bitOf(Hook hook) {
+FrameHookBit FrameHookLists::bitOf(Hook hook) {
     switch (hook) {
     case Frame:
-        return Component::kFrameHook;
+        return kOnFrameBit;
     case LateFrame:
-        return Component::kLateFrameHook;
+        return kOnLateFrameBit;
     case PhysicsStep:
     case HookCount:
         break;
     }
-    return Component::kPhysicsStepHook;
-}
-
-unsigned char FrameHookLists::emptyHooksOf(const Component& component) const {
-    const auto known = emptyByClass_.find(std::type_index(typeid(component)));
-    return known != emptyByClass_.end() ? known->second : 0;
+    return kOnPhysicsStepBit;
 }
 
 void FrameHookLists::add(Component& component) {
@@ -36,17 +31,20 @@ void FrameHookLists::add(Component& component) {
 }
 
 void FrameHookLists::enabled(Component& component) {
-    const unsigned char empty = emptyHooksOf(component);
+    const ComponentClass& record = component.componentClass();
     for (int hook = 0; hook < HookCount; ++hook) {
-        if ((empty & bitOf(static_cast<Hook>(hook))) == 0) {
+        if (record.overrides(bitOf(static_cast<Hook>(hook)))) {
             insert(static_cast<Hook>(hook), component);
         }
     }
 }
 
 void FrameHookLists::disabled(Component& component) {
+    const ComponentClass& record = component.componentClass();
     for (int hook = 0; hook < HookCount; ++hook) {
-        remove(static_cast<Hook>(hook), component);
+        if (record.overrides(bitOf(static_cast<Hook>(hook)))) {
+            remove(static_cast<Hook>(hook), component);
+        }
     }
 }
 
@@ -75,14 +73,6 @@ void FrameHookLists::remove(Hook hook, const Component& component) {
     if (place != members.end() && *place == &component) {
         ++leftSinceTidy_[hook]; // the walks pass over it until the list is tidied
     }
-}
-
-void FrameHookLists::dropEmptyClasses(Hook hook) {
-    const unsigned char bit = bitOf(hook);
-    std::erase_if(lists_[hook], [&](const Component* c) {
-        return hasLeft(*c) || (c->emptyHooks_ & bit) != 0 || (emptyHooksOf(*c) & bit) != 0;
-    });
-    leftSinceTidy_[hook] = 0;
 }
 
 void FrameHookLists::tidyIfMostlyLeft(Hook hook) {

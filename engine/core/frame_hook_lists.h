@@ -3,8 +3,8 @@
 // one list per hook, in creation order. A list holds only the components that are enabled on
 // active objects: they join when their onEnable is due and leave when their onDisable is, so a
 // scene with thousands of dormant components walks only the few that run. Most components
-// override few hooks, so a class that leaves a hook empty leaves that hook's list: the first
-// call of the empty default tells, and from then on no component of that class joins it.
+// override few hooks: a component joins only the lists of the hooks its class overrides, as its
+// class record tells, so an override that also calls Component's empty default runs every frame.
 //
 // A walk calls the components that are in its list as it reaches them, except those made
 // after the walk began: one enabled during the walk is called if the walk has not passed its
@@ -17,8 +17,6 @@
 #include "engine/core/component.h"
 
 #include <cstdint>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -42,8 +40,6 @@ class FrameHookLists {
     template <typename Call> void walk(Hook hook, Call&& call) {
         std::vector<Component*>& members = lists_[hook];
         tidyIfMostlyLeft(hook);
-        const unsigned char bit = bitOf(hook);
-        bool someLeft = false;
         const std::uint64_t madeBefore = Component::nextCreationNumber();
         Walk& walk = walks_[hook];
         walk.running = true;
@@ -54,15 +50,8 @@ class FrameHookLists {
                 continue;
             }
             call(*component);
-            if ((component->emptyHooks_ & bit) != 0) {
-                emptyByClass_[std::type_index(typeid(*component))] |= bit;
-                someLeft = true;
-            }
         }
         walk.running = false;
-        if (someLeft) {
-            dropEmptyClasses(static_cast<Hook>(hook));
-        }
     }
 
     // The components that are members now, without those that left and still hold a place.
@@ -74,13 +63,9 @@ class FrameHookLists {
         size_t cursor = 0; // the member being called
     };
 
-    static unsigned char bitOf(Hook hook);
-    unsigned char emptyHooksOf(const Component& component) const;
+    static FrameHookBit bitOf(Hook hook);
     void insert(Hook hook, Component& component);
     void remove(Hook hook, const Component& component);
-    // Removes every member whose class is known to leave the hook empty, and the places of
-    // those that left.
-    void dropEmptyClasses(Hook hook);
     // Removes the places of those that left once they are at least half of the list.
     void tidyIfMostlyLeft(Hook hook);
     static bool hasLeft(const Component& component) {
@@ -90,7 +75,6 @@ class FrameHookLists {
     std::vector<Component*> lists_[HookCount];
     size_t leftSinceTidy_[HookCount] = {}; // places kept by components that left, at most
     Walk walks_[HookCount];
-    std::unordered_map<std::type_index, unsigned char> emptyByClass_;
 };
 
 } // namespace engine

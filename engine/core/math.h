@@ -113,8 +113,10 @@ struct Quat {
     Quat inverse() const;
     Quat normalized() const;
 
-    Quat operator*(Quat o) const;
-    Vec3 operator*(Vec3 v) const;
+    // Always inlined (see below): the whole-program optimiser otherwise gives up some of these
+    // inlines, in the transforms' hottest paths, whenever the program grows elsewhere.
+    [[gnu::always_inline]] Quat operator*(Quat o) const;
+    [[gnu::always_inline]] Vec3 operator*(Vec3 v) const;
     // Rotations q and -q are the same rotation; both compare equal.
     bool operator==(Quat o) const;
 };

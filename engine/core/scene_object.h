@@ -4,13 +4,13 @@
 // for every handle and lookup, and the memory goes at the end of the frame.
 
 #include "engine/core/component.h"
-#include "engine/core/component_cast.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -97,6 +97,8 @@ class SceneObject : public Lifetime {
 };
 
 template <typename T, typename... Args> T& SceneObject::addComponent(Args&&... args) {
+    static_assert(std::is_same_v<typename T::RecordedClass, T>,
+                  "derive the class through engine::ComponentOf<Class, Base>: its record tells its hooks");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& added = *component;
     attach(std::move(component));

@@ -14,6 +14,21 @@ bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Whether the object behind a broadphase proxy may answer the query: a body with a collider on
+// the query's layers (its colliders are judged one by one later), or a queryable collider.
+template <typename Query>
+bool mayAnswer(const WorldImpl& world, const btBroadphaseProxy& proxy, const Query& query) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
+    if (entry == nullptr) {
+        return false;
+    }
+    if (entry->isBody) {
+        return !entry->empty && (entry->layerBits & query.layers) != 0;
+    }
+    return world.isQueryable(*static_cast<const ColliderEntry*>(entry), query.layers, query.triggers);
+}
+
 struct RayHitRecord {
     float fraction;
     btVector3 normal;
@@ -26,17 +41,7 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
     RayCollector(const WorldImpl& world, const RayQuery& query, bool all)
         : world_(world), query_(query), all_(all) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
-        if (entry == nullptr) {
-            return false;
-        }
-        if (entry->isBody) {
-            return !entry->empty && (entry->layerBits & query_.layers) != 0;
-        }
-        return world_.isQueryable(*static_cast<const ColliderEntry*>(entry), query_.layers, query_.triggers);
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return mayAnswer(world_, *proxy, query_); }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
@@ -73,17 +78,7 @@ class SphereCollector : public btCollisionWorld::ContactResultCallback {
     SphereCollector(const WorldImpl& world, const SphereQuery& query, const btCollisionObject& probe)
         : world_(world), query_(query), probe_(probe) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
-        if (entry == nullptr) {
-            return false;
-        }
-        if (entry->isBody) {
-            return !entry->empty && (entry->layerBits & query_.layers) != 0;
-        }
-        return world_.isQueryable(*static_cast<const ColliderEntry*>(entry), query_.layers, query_.triggers);
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return mayAnswer(world_, *proxy, query_); }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int,
                              int firstIndex, const btCollisionObjectWrapper* second, int,

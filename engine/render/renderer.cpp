@@ -5,7 +5,7 @@ namespace engine {
 // The copy draws with what the original draws with, but never takes over its instance: it makes
 // its own when asked. Otherwise a colour change on a cloned coin would recolour the original.
 Renderer::Renderer(const Renderer& other)
-    : Component(other), sortingOrder(other.sortingOrder), castShadows(other.castShadows),
+    : ComponentOf(other), sortingOrder(other.sortingOrder), castShadows(other.castShadows),
       material_(other.material_), block_(other.block_) {}
 
 void Renderer::setSharedMaterial(MaterialHandle material) {

@@ -18,7 +18,7 @@
 
 namespace engine {
 
-class Renderer : public Component {
+class Renderer : public ComponentOf<Renderer> {
   public:
     const MaterialHandle& sharedMaterial() const { return material_; }
     // Uses `material` as shared from now on; an own instance made before is dropped.

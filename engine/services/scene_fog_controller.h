@@ -21,7 +21,7 @@ class PropertyBlock;
 class Renderer;
 
 // What the controller needs of a per-object fog component.
-class FogReceiver : public Component {
+class FogReceiver : public ComponentOf<FogReceiver> {
   public:
     // True when the scene's fog should replace the component's own values.
     virtual bool takesSceneFog() const = 0;

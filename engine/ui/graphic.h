@@ -12,7 +12,7 @@ namespace engine {
 
 class UiRect;
 
-class Graphic : public Component {
+class Graphic : public ComponentOf<Graphic> {
   public:
     Color color() const { return color_; }
     void setColor(Color color) { color_ = color; }

@@ -21,7 +21,7 @@ void invokeBindings(const std::vector<UiBinding>& bindings, std::string_view own
 }
 
 Selectable::Selectable(const Selectable& other)
-    : Component(other), interactable_(other.interactable_), transition_(other.transition_),
+    : ComponentOf(other), interactable_(other.interactable_), transition_(other.transition_),
       tintColors_(other.tintColors_), navigation_(other.navigation_), targetGraphic_(other.targetGraphic_) {}
 
 void Selectable::setInteractable(bool interactable) {

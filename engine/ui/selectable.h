@@ -36,7 +36,7 @@ struct PointerEvent {
     int pointerId = 0;
 };
 
-class Selectable : public Component {
+class Selectable : public ComponentOf<Selectable> {
   public:
     enum class Transition { None, ColorTint };
     enum class NavigationMode { None, Horizontal, Vertical, Automatic };

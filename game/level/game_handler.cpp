@@ -158,12 +158,15 @@ void GameHandler::OnLevelCompleted() {
         }
         // The coins the results screen will count up and credit go into the same transaction,
         // so that a crash before the screen gets there neither loses them (the level is already
-        // won) nor lets them be won twice (the level is not). The screen then stores the same
-        // balance again.
-        if (const LevelComplete* results = LevelComplete::Instance()) {
+        // won) nor lets them be won twice (the level is not). The screen then credits them to
+        // gold without storing them again.
+        LevelComplete* results = LevelComplete::Instance();
+        if (results != nullptr) {
             store.setInt("Gold", creditedGold(store.getInt("Gold"), results->CoinsOfWin()));
         }
-        win.commit();
+        if (win.commit() && results != nullptr) {
+            results->NoteCoinsStored();
+        }
         IncreceID = true;
     }
     LevelWinEvent(LevelNo);

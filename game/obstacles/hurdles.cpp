@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "game/racer/player_controller.h"
 
 namespace {
 
@@ -12,11 +13,14 @@ constexpr int kPushEnd = 20;
 } // namespace
 
 void Hurdles::SetTrigger(engine::Collider& other) {
+    if (SetProcess != Process::Starting) {
+        route(ObstacleKind::Hurdles, other);
+        return;
+    }
     // The entrance hands the racer this hurdle, which its hurdle fall topples.
-    const engine::Value hurdle = SetProcess == Process::Starting
-                                     ? engine::Value(engine::Ref<engine::Component>(this))
-                                     : engine::Value();
-    route(ObstacleKind::Hurdles, other, hurdle);
+    if (PlayerController* racer = racerOn(other)) {
+        racer->StartHurdle(engine::Ref<Hurdles>(this));
+    }
 }
 
 void Hurdles::Fall() {

@@ -9,20 +9,23 @@
 
 namespace {
 
-// Operation names by kind (rows, in ObstacleKind order) and role (columns, in Process order).
-// A hurdle has no check of its own: a middle hurdle volume asks for the swimming check, which
-// acts only on a racer that is still flagged as swimming.
-constexpr std::array<std::array<const char*, 3>, 5> kRouting = {{
-    {"StartSkating", "StopSkating", "CheckSkating"},
-    {"StartSwimming", "StopSwimming", "CheckSwimming"},
-    {"StartClimbing", "StopClimbing", nullptr},
-    {"StartCrawling", "StopCrawling", "CheckCrawling"},
-    {"StartHurdle", "StopHurdle", "CheckSwimming"},
+using P = PlayerController;
+
+// The operations by kind (rows, in ObstacleKind order) and role (columns, in Process order). The
+// skateboard's start (StartSkating) and the hurdle's start (StartHurdle) take an argument and are
+// called by SkateBoard and Hurdles themselves. A hurdle has no check of its own: a middle hurdle
+// volume asks for the swimming check, which acts only on a racer still flagged as swimming.
+constexpr std::array<std::array<RacerOperation, 3>, 5> kRouting = {{
+    {nullptr, &P::StopSkating, &P::CheckSkating},
+    {&P::StartSwimming, &P::StopSwimming, &P::CheckSwimming},
+    {&P::StartClimbing, &P::StopClimbing, nullptr},
+    {&P::StartCrawling, &P::StopCrawling, &P::CheckCrawling},
+    {nullptr, &P::StopHurdle, &P::CheckSwimming},
 }};
 
 } // namespace
 
-const char* routedOperation(ObstacleKind kind, Process role) {
+RacerOperation routedOperation(ObstacleKind kind, Process role) {
     const auto row = static_cast<size_t>(kind);
     const auto column = static_cast<size_t>(static_cast<std::int32_t>(role));
     if (row >= kRouting.size() || column >= kRouting[row].size()) {
@@ -35,17 +38,12 @@ PlayerController* racerOn(const engine::Collider& collider) {
     return collider.sceneObject().getComponent<PlayerController>();
 }
 
-void ObstacleVolume::route(ObstacleKind kind, engine::Collider& other, const engine::Value& argument) {
+void ObstacleVolume::route(ObstacleKind kind, engine::Collider& other) {
     PlayerController* racer = racerOn(other);
     if (racer == nullptr) {
         return;
     }
-    if (const char* operation = routedOperation(kind, SetProcess)) {
-        callRacer(*racer, operation, argument);
+    if (const RacerOperation operation = routedOperation(kind, SetProcess)) {
+        (racer->*operation)();
     }
-}
-
-void ObstacleVolume::callRacer(PlayerController& racer, const char* operation,
-                               const engine::Value& argument) {
-    engine::callByName(racer, operation, argument);
 }

@@ -3,20 +3,18 @@
 // entrance (Starting), one at its exit (Ending) and, for the kinds that keep checking a runner
 // while it is inside, one spanning it (Middle). A volume does nothing to a runner itself: it
 // recognises the racer on the entering collider's own object and calls that racer's operation
-// for its kind and role, by name. What the racer then does is the racer's business.
+// for its kind and role. What the racer then does is the racer's business.
 //
 //   auto& volume = object.addComponent<Swimming>();
 //   volume.SetProcess = Process::Middle;   // CheckSwimming on entering and at every physics step inside
 //
 // The routing table (routedOperation) is the one place that says which operation each kind of
-// volume calls in each role.
+// volume calls in each role; the two that take an argument, the skateboard's start (its target)
+// and the hurdle's start (the hurdle), are called by their volumes.
 
 #include "engine/core/component.h"
-#include "engine/core/value.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace engine {
 class Collider;
@@ -32,16 +30,20 @@ enum class Process : std::int32_t {
 
 enum class ObstacleKind { SkateBoard, Swimming, Climbing, Crawling, Hurdles };
 
+// A racer operation that takes nothing.
+using RacerOperation = void (PlayerController::*)();
+
 // The racer operation that a volume of `kind` calls in `role`, or nullptr when that role calls
-// nothing (the middle of a wall, a role value outside 0..2).
-const char* routedOperation(ObstacleKind kind, Process role);
+// nothing (the middle of a wall, a role value outside 0..2) or calls one with an argument (the
+// skateboard's and the hurdle's start).
+RacerOperation routedOperation(ObstacleKind kind, Process role);
 
 // The racer on the collider's own object. Parents and children are not searched, so the ragdoll
 // limbs of a runner, which carry no racer, never count; only its main body does.
 PlayerController* racerOn(const engine::Collider& collider);
 
 // Base of the five routing volumes.
-class ObstacleVolume : public engine::Component {
+class ObstacleVolume : public engine::ComponentOf<ObstacleVolume> {
   public:
     Process SetProcess = Process::Starting;
 
@@ -50,8 +52,6 @@ class ObstacleVolume : public engine::Component {
     ObstacleVolume(const ObstacleVolume&) = default;
 
     // Routes one collider by this volume's role: the racer on it gets the operation of the
-    // routing table, with `argument`. Nothing happens for a collider without a racer.
-    void route(ObstacleKind kind, engine::Collider& other, const engine::Value& argument = {});
-    // Calls one operation of the racer by name.
-    void callRacer(PlayerController& racer, const char* operation, const engine::Value& argument = {});
+    // routing table. Nothing happens for a collider without a racer.
+    void route(ObstacleKind kind, engine::Collider& other);
 };

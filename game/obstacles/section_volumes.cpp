@@ -27,8 +27,7 @@ void SkateBoard::SetTrigger(engine::Collider& other) {
             name(), id, racer->name());
         return;
     }
-    // By name the target travels as its object; the racer moves its recovery point there.
-    route(ObstacleKind::SkateBoard, other, engine::Ref<engine::SceneObject>(&target->sceneObject()));
+    racer->StartSkating(*target);
 }
 
 void SkateBoard::onTriggerEnter(engine::Collider& other) {

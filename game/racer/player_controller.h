@@ -53,7 +53,8 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     engine::Vec3 m_CamForward;
     engine::Vec3 m_Move; // movement of the last frame
     engine::Vec3 m_GroundNormal;
-    // Turning settings and state of the controller that nothing reads yet.
+    // Fields of the racer's declared field list that no operation uses: kept so that the list
+    // stays whole (and the turning defaults stay what it gives).
     [[maybe_unused]] float m_MovingTurnSpeed = 360;
     [[maybe_unused]] float m_StationaryTurnSpeed = 180;
     [[maybe_unused]] float m_TurnAmount = 0;
@@ -63,7 +64,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     bool OnPressedDown = false;
 
   private:
-    [[maybe_unused]] float HorizontalInput = 0;
+    [[maybe_unused]] float HorizontalInput = 0; // in the declared field list; no operation uses it
 
   public:
     SelectPlayer PlayerType = SelectPlayer::Player;
@@ -129,20 +130,23 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     // The racer has crossed the finish; decides the race for the player's runner.
     void OnComplete();
 
+    // The section operations that the obstacle volumes and the character rig call are virtual,
+    // so that a stand-in racer can take those calls.
+
     // --- Skateboard section (skate_actions.cpp) -------------------------------------------------
     // The start volume: moves the recovery point TargetArea to `Target` and starts the skate run,
     // or, in another mode than Skateboard, schedules the fall.
-    void StartSkating(engine::Transform& Target);
+    virtual void StartSkating(engine::Transform& Target);
     // The middle volume, on entering and at every physics step inside: the run's speed, or a fall.
-    void CheckSkating();
+    virtual void CheckSkating();
     // The end volume: the run ends and the landing begins.
-    void StopSkating();
+    virtual void StopSkating();
     // The landing push, repeated every 0.025 s until the rig ends the landing.
     void SlowSpeed();
     // The skateboard model's jump off the ramp (an animation event).
-    void Jump();
+    virtual void Jump();
     // A push down of Force x frame time; with IncreaseSpeed the speed goes to 35.
-    void DownForce(bool IncreaseSpeed, float Force, bool Sound);
+    virtual void DownForce(bool IncreaseSpeed, float Force, bool Sound);
     // Throws the model as a ragdoll (a deferred call); the recovery follows 2 s later.
     void Fall();
     // Back on the skateboard at the recovery point; mode changes are refused for a second.
@@ -153,33 +157,33 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     // Water: the start volume starts the swim (or the struggle, in another mode), the middle
     // volume re-checks the mode at every physics step, the end volume drops to 5 and then, a
     // second later, to the Normal speed.
-    void StartSwimming();
-    void CheckSwimming();
-    void StopSwimming();
+    virtual void StartSwimming();
+    virtual void CheckSwimming();
+    virtual void StopSwimming();
     // A swim stroke's splash (an animation event of the swimming model).
-    void SwimParticle();
+    virtual void SwimParticle();
     // Wall: the foot's volume stops the racer; in WallClimbing mode the climbing model's events
     // lift it. The volume at the top hands over to the climb-over's root motion, whose end
     // (ResetClimb, an animation event) puts the racer on top.
-    void StartClimbing();
-    void StopClimbing();
-    void ResetClimb();
+    virtual void StartClimbing();
+    virtual void StopClimbing();
+    virtual void ResetClimb();
     // Barbed wire: crawl at full speed in Crawling mode, creep in any other.
-    void StartCrawling();
-    void CheckCrawling();
-    void StopCrawling();
+    virtual void StartCrawling();
+    virtual void CheckCrawling();
+    virtual void StopCrawling();
 
     // --- Hurdles (hurdle_actions.cpp) --------------------------------------------------------------
     // The start volume of CurrentHurdle: a jump in HurdleJump mode; in another mode the racer is
     // thrown at 0.2 s and the hurdle topples at 0.25 s.
-    void StartHurdle(engine::Ref<Hurdles> CurrentHurdle);
+    virtual void StartHurdle(engine::Ref<Hurdles> CurrentHurdle);
     // The jump's take-off (an animation event of the hurdle model).
-    void HurdleJump();
+    virtual void HurdleJump();
     // Deferred calls of a hit: the throw, and the get-up 2 s later in HurdleJump mode.
     void HurdleFall();
     void ResetHurdle();
     // The end volume, for every racer whatever its mode: models put back straight, speed 15.
-    void StopHurdle();
+    virtual void StopHurdle();
 
     // --- Computer runners (computer_runner.cpp) ----------------------------------------------------
     // After the delayed mode change: a runner that has already left the section enters the
@@ -218,9 +222,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
     // The sound desk, for the player's runner only (computer runners make no sound).
     enum class SoundCall { Play, Pause, UnPause, Stop };
     void PlayerSound(SoundCall call, const std::string& sound);
-    // By-name forms of the operations whose arguments travel differently.
-    void StartSkatingAt(const engine::Ref<engine::SceneObject>& Target);
-    void DownForceWith(const engine::ValueList& arguments);
+    // The by-name form of OnStartAI, whose argument travels as a number.
     void OnStartAIWith(int SelectMode) { OnStartAI(static_cast<Mode>(SelectMode)); }
     double landingEndsAt_ = 0; // game time by which a skate landing ends at the latest
     // Shows the object of a particle system, or hides it.

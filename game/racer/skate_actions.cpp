@@ -89,14 +89,6 @@ engine::Routine PlayerController::RunSpeed() {
     }
 }
 
-void PlayerController::StartSkatingAt(const engine::Ref<engine::SceneObject>& Target) {
-    if (engine::SceneObject* target = Target.tryGet()) {
-        StartSkating(target->transform());
-    } else {
-        engine::logError("PlayerController on \"{}\": StartSkating without a target", name());
-    }
-}
-
 void PlayerController::CheckSkating() {
     if (!IsSkating && !IsStopSkating) {
         // Inside the ramp without a run: a player's runner on its board goes back to the target
@@ -170,19 +162,6 @@ void PlayerController::DownForce(bool IncreaseSpeed, float Force, bool Sound) {
     if (IncreaseSpeed && IsSkating) {
         ForwardSpeed = kJumpSpeed;
     }
-}
-
-void PlayerController::DownForceWith(const engine::ValueList& arguments) {
-    const auto increase = arguments.size() == 3 ? engine::valueAs<bool>(arguments[0]) : std::nullopt;
-    const auto force = arguments.size() == 3 ? engine::valueAs<float>(arguments[1]) : std::nullopt;
-    const auto sound = arguments.size() == 3 ? engine::valueAs<bool>(arguments[2]) : std::nullopt;
-    if (!increase || !force || !sound) {
-        engine::logError("PlayerController on \"{}\": DownForce takes (bool IncreaseSpeed, float Force, bool "
-                         "Sound)",
-                         name());
-        return;
-    }
-    DownForce(*increase, *force, *sound);
 }
 
 void PlayerController::Fall() {

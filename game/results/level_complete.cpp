@@ -51,9 +51,13 @@ void punch(engine::SceneObject& object, float time) {
 
 } // namespace
 
-int LevelComplete::CoinsOfWin() const {
-    const std::int64_t coins = 2 * static_cast<std::int64_t>(coinAddPerStar) * std::max(totalAnimateStars, 0);
-    return static_cast<int>(std::clamp<std::int64_t>(coins, INT_MIN, INT_MAX));
+int LevelComplete::CoinsOfWin() {
+    if (!coinsOfWin_) {
+        const std::int64_t coins =
+            2 * static_cast<std::int64_t>(coinAddPerStar) * std::max(totalAnimateStars, 0);
+        coinsOfWin_ = static_cast<int>(std::clamp<std::int64_t>(coins, INT_MIN, INT_MAX));
+    }
+    return *coinsOfWin_;
 }
 
 void LevelComplete::LogStep(std::string_view step) const {
@@ -125,7 +129,7 @@ void LevelComplete::OnAnimateStars(engine::ValueList objects) {
         play("Combo" + std::to_string(i + 1));
     }
     show(earnCoins, "earnCoins");
-    currentGold += 2 * coinAddPerStar;
+    currentGold += CoinsOfWin() / totalAnimateStars; // a star step runs only when there are stars
     setText(coinText, "coinText", "+" + std::to_string(currentGold));
     if (engine::SceneObject* badge = earnCoins.tryGet()) {
         punch(*badge, 0.4f);
@@ -173,13 +177,15 @@ engine::Routine LevelComplete::DelayOperation() {
     co_await engine::gameSeconds(2.35);
     if (GameHandler* handler = GameHandler::Instance()) {
         if (!coinsCredited_) {
-            // Once per scene: the win has already put these coins in the store together with its
-            // level progress (see GameHandler::OnLevelCompleted), so this write stores the same
-            // balance again, and a replay of the sequence must not add them a second time.
+            // Once per scene: a replay of the sequence must not add the coins a second time. A
+            // counted win has stored them already, with its level progress (see
+            // GameHandler::OnLevelCompleted).
             coinsCredited_ = true;
             handler->gold = static_cast<int>(std::clamp<std::int64_t>(
-                static_cast<std::int64_t>(handler->gold) + currentGold, INT_MIN, INT_MAX));
-            engine::prefs().setInt("Gold", handler->gold);
+                static_cast<std::int64_t>(handler->gold) + CoinsOfWin(), INT_MIN, INT_MAX));
+            if (!coinsStored_) {
+                engine::prefs().setInt("Gold", handler->gold);
+            }
         }
         setText(handler->goldText, "goldText of GameHandler", std::to_string(handler->gold));
         if (engine::Label* counter = handler->goldText.tryGet()) {

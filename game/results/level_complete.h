@@ -18,8 +18,8 @@
 // reward, and the second reveals it with a flash of the background, its name, a particle effect,
 // the claim button and, later, the control that declines it (LoosIt).
 //
-// The coins of a win are credited once: a second Active in the same scene plays the sequence
-// again but adds nothing more.
+// The coins of a win are worked out once and credited once: a second Active in the same scene
+// plays the sequence again but adds nothing more.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -33,6 +33,7 @@
 #include "game/results/model_view_preset.h"
 #include "game/shared/scene_instance.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,8 +70,13 @@ class LevelComplete : public engine::ComponentOf<LevelComplete> {
     std::string unlockAnimalText;
     engine::Ref<engine::Image> bg;
 
-    // The coins a win credits: 2 × coinAddPerStar for each of the totalAnimateStars stars.
-    int CoinsOfWin() const;
+    // The coins of this win: 2 × coinAddPerStar for each of the totalAnimateStars stars, worked
+    // out at the first ask and kept. The win's transaction stores them with its level progress,
+    // the star steps count up to them and DelayOperation credits them.
+    int CoinsOfWin();
+    // The win's transaction has put CoinsOfWin into the store's "Gold": crediting them then
+    // changes gold only.
+    void NoteCoinsStored() { coinsStored_ = true; }
 
     void Active();
     engine::Routine Animate();
@@ -97,6 +103,8 @@ class LevelComplete : public engine::ComponentOf<LevelComplete> {
     void LogStep(std::string_view step) const;
 
     bool coinsCredited_ = false;
+    bool coinsStored_ = false;
+    std::optional<int> coinsOfWin_;
 };
 
 // "Skate Board", "Barbed Wire Crawl", "HURDLE JUMP" for the won level indices 1, 3 and 5; empty

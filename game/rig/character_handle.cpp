@@ -84,28 +84,27 @@ void CharacterHandle::onFrame() {
     }
 }
 
-void CharacterHandle::forward(const char* operation, const engine::Value& argument) {
+template <typename Call> void CharacterHandle::forward(Call&& call) {
     if (PlayerController* racer = Player.tryGet()) {
-        engine::callByName(*racer, operation, argument);
+        call(*racer);
     }
 }
 
 void CharacterHandle::SkateJump() {
-    forward("Jump");
+    forward([](PlayerController& racer) { racer.Jump(); });
     callLater("DownForce", kDownForceDelay);
 }
 
 void CharacterHandle::DownForce() {
-    // The racer's DownForce(IncreaseSpeed, Force, Sound) takes its three arguments as one list.
-    forward("DownForce", engine::ValueList{true, kLandingForce, true});
+    forward([](PlayerController& racer) { racer.DownForce(true, kLandingForce, true); });
 }
 
 void CharacterHandle::SplashParticle() {
-    forward("SwimParticle");
+    forward([](PlayerController& racer) { racer.SwimParticle(); });
 }
 
 void CharacterHandle::SetClimb() {
-    forward("ResetClimb");
+    forward([](PlayerController& racer) { racer.ResetClimb(); });
 }
 
 void CharacterHandle::Force() {
@@ -132,5 +131,5 @@ void CharacterHandle::StopSkate() {
 }
 
 void CharacterHandle::Hurdle() {
-    forward("HurdleJump");
+    forward([](PlayerController& racer) { racer.HurdleJump(); });
 }

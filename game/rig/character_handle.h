@@ -57,8 +57,8 @@ class CharacterHandle : public engine::ComponentOf<CharacterHandle> {
     const engine::MethodTable& methods() const override;
 
   private:
-    // Calls the racer's operation by name (nothing without a racer).
-    void forward(const char* operation, const engine::Value& argument = {});
+    // Calls an operation of the racer (nothing without a racer).
+    template <typename Call> void forward(Call&& call);
 };
 
 // PlayerController completes here so that copies of a handle can copy their Ref<PlayerController>.

@@ -4,6 +4,7 @@
 #include "engine/anim/animation_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "section_drives.h"
 
 #include <gtest/gtest.h>
 
@@ -140,19 +141,16 @@ TEST(RunnerControllers, SectionClipsFireTheirEventsInOrder) {
         std::vector<std::string> expected;
         const char* endState;
     };
-    auto running = [](AnimationController& c) { c.setFloat("IsRunning", 1); };
+    using namespace section_drives;
+    const auto running = section_drives::run;
     const std::vector<Case> cases = {
         {"runner_skateboard.json",
          {{[](AnimationController& c) {
-               c.setFloat("IsRunning", 1);
-               c.setBool("IsSketing", true);
+               run(c);
+               skate(c);
            },
            0.5},
-          {[](AnimationController& c) {
-               c.setBool("IsOnStair", true);
-               c.setTrigger("StartSkating");
-           },
-           2.5},
+          {rideRamp, 2.5},
           {[](AnimationController& c) {
                c.setTrigger("StopSkating");
                c.setBool("IsOnStair", false);
@@ -164,8 +162,7 @@ TEST(RunnerControllers, SectionClipsFireTheirEventsInOrder) {
          {{running, 0.3},
           {[](AnimationController& c) {
                c.setFloat("IsCanSwim", 1);
-               c.setBool("IsSwimming", true);
-               c.setTrigger("StartSwimming");
+               swim(c);
            },
            1.61}, // struggling: splashes at 0.2 and 0.6 of each 0.8 s
           {[](AnimationController& c) { c.setBool("IsSwimming", false); }, 0.5}},
@@ -173,11 +170,7 @@ TEST(RunnerControllers, SectionClipsFireTheirEventsInOrder) {
          "Run"},
         {"runner_climbing.json",
          {{running, 0.3},
-          {[](AnimationController& c) {
-               c.setTrigger("IsClimbing");
-               c.setBool("StartClimbing", true);
-           },
-           0.8},
+          {climb, 0.8},
           {[](AnimationController& c) {
                c.setApplyRootMotion(true);
                c.setBool("StartClimbing", false);
@@ -187,11 +180,7 @@ TEST(RunnerControllers, SectionClipsFireTheirEventsInOrder) {
          "Run"},
         {"runner_crawling.json",
          {{running, 0.3},
-          {[](AnimationController& c) {
-               c.setBool("IsCrawling", true);
-               c.setTrigger("StartCrawling");
-           },
-           1.0},
+          {crawl, 1.0},
           {[](AnimationController& c) { c.setBool("IsCrawling", false); }, 0.5}},
          {},
          "Run"},
@@ -217,8 +206,7 @@ TEST(RunnerControllers, ClimbOverLiftsTheModelUpAndForwardOnlyByRootMotion) {
     for (bool rootMotion : {false, true}) {
         Engine engine;
         Runner runner(engine, "runner_climbing.json");
-        runner.controller->setTrigger("IsClimbing");
-        runner.controller->setBool("StartClimbing", true);
+        section_drives::climb(*runner.controller);
         engine.runFor(0.5, 1.0f / 60);
         runner.controller->setApplyRootMotion(rootMotion);
         runner.controller->setBool("StartClimbing", false);

@@ -5,6 +5,7 @@
 #include "content/characters/runner_skeleton.h"
 #include "engine/anim/animation_controller.h"
 #include "engine/core/engine.h"
+#include "section_drives.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ class MotionCycle : public ::testing::TestWithParam<CycleCase> {};
 TEST_P(MotionCycle, MovesTheLimbsAtEveryMoment) {
     Engine engine;
     const RunnerModel model = build(engine, GetParam().mode);
-    model.controller->setFloat("IsRunning", 1);
+    section_drives::run(*model.controller);
     engine.runFor(0.3, kFrame);
     GetParam().start(*model.controller);
     engine.runFor(0.3, kFrame);
@@ -105,35 +106,21 @@ TEST_P(MotionCycle, MovesTheLimbsAtEveryMoment) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, MotionCycle,
-    ::testing::Values(CycleCase{Mode::Normal, "Run", [](AnimationController&) {}},
-                      CycleCase{Mode::Skateboard, "Skate",
-                                [](AnimationController& c) { c.setBool("IsSketing", true); }},
-                      CycleCase{Mode::Skateboard, "RampRide",
-                                [](AnimationController& c) {
-                                    c.setBool("IsSketing", true);
-                                    c.setBool("IsOnStair", true);
-                                    c.setTrigger("StartSkating");
-                                }},
-                      CycleCase{Mode::Swimming, "Swim",
-                                [](AnimationController& c) {
-                                    c.setBool("IsSwimming", true);
-                                    c.setTrigger("StartSwimming");
-                                }},
-                      CycleCase{Mode::WallClimbing, "Climb",
-                                [](AnimationController& c) {
-                                    c.setBool("StartClimbing", true);
-                                    c.setTrigger("IsClimbing");
-                                }},
-                      CycleCase{Mode::Crawling, "Crawl",
-                                [](AnimationController& c) {
-                                    c.setBool("IsCrawling", true);
-                                    c.setTrigger("StartCrawling");
-                                }},
-                      CycleCase{Mode::HurdleJump, "Run", [](AnimationController&) {}}),
-    [](const auto& info) {
-        return std::string(content::runnerModelName(info.param.mode)).substr(0, 6) + info.param.state;
-    });
+INSTANTIATE_TEST_SUITE_P(Modes, MotionCycle,
+                         ::testing::Values(CycleCase{Mode::Normal, "Run", [](AnimationController&) {}},
+                                           CycleCase{Mode::Skateboard, "Skate", section_drives::skate},
+                                           CycleCase{Mode::Skateboard, "RampRide",
+                                                     [](AnimationController& c) {
+                                                         section_drives::skate(c);
+                                                         section_drives::rideRamp(c);
+                                                     }},
+                                           CycleCase{Mode::Swimming, "Swim", section_drives::swim},
+                                           CycleCase{Mode::WallClimbing, "Climb", section_drives::climb},
+                                           CycleCase{Mode::Crawling, "Crawl", section_drives::crawl},
+                                           CycleCase{Mode::HurdleJump, "Run", [](AnimationController&) {}}),
+                         [](const auto& info) {
+                             return std::string(content::runnerModelName(info.param.mode)).substr(0, 6) +
+                                    info.param.state;
+                         });
 
 } // namespace

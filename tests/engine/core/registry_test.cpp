@@ -1,6 +1,6 @@
-// The registry of live components (lookups by concrete class, base class and interface, what a
-// walk sees while components come and go, the single-instance creation step), the assertion
-// macro, and the per-hook lists of the frame walks.
+// The registry of live components (lookups by concrete class and base class, what a walk sees while
+// components come and go, the single-instance creation step), the assertion macro, and the per-hook lists of
+// the frame walks.
 
 #include "engine/core/assert.h"
 #include "engine/core/engine.h"
@@ -31,8 +31,9 @@ class Part : public ComponentOf<Part> {
     std::string label;
 };
 
-// A subclass: found as a Part and as itself, and as the interface it adds.
-class ShinyPart : public ComponentOf<ShinyPart, Part>, public Shiny {
+// A subclass: found as a Part and as itself. Its other base comes first, so that its Part sits
+// away from its start and a lookup must move the pointer as a cast does.
+class ShinyPart : public Shiny, public ComponentOf<ShinyPart, Part> {
   public:
     std::string shine() const override { return "*" + label; }
 };
@@ -59,7 +60,7 @@ ShinyPart& addShiny(SceneObject& object, std::string label) {
     return part;
 }
 
-TEST(Registry, FindsByClassBaseAndInterfaceWhetherAskedBeforeOrAfterCreation) {
+TEST(Registry, FindsByClassAndBaseWhetherAskedBeforeOrAfterCreation) {
     Engine engine;
     SceneObject& object = engine.createObject("a");
     addPart(object, "p1");
@@ -71,19 +72,20 @@ TEST(Registry, FindsByClassBaseAndInterfaceWhetherAskedBeforeOrAfterCreation) {
     EXPECT_EQ(labels<Part>(engine), (std::vector<std::string>{"p1", "s1", "p2"}));
     EXPECT_EQ(labels<ShinyPart>(engine), (std::vector<std::string>{"s1"}));
     std::vector<std::string> shines;
-    for (Shiny* shiny : engine.each<Shiny>()) {
+    for (ShinyPart* shiny : engine.each<ShinyPart>()) {
         shines.push_back(shiny->shine());
     }
     EXPECT_EQ(shines, (std::vector<std::string>{"*s1"}));
 
     addShiny(object, "s2"); // joins the lists that exist already
     EXPECT_EQ(labels<Part>(engine), (std::vector<std::string>{"p1", "s1", "p2", "s2"}));
-    EXPECT_EQ(engine.each<Shiny>().size(), 2u);
+    EXPECT_EQ(engine.each<ShinyPart>().size(), 2u);
     EXPECT_EQ(engine.each<Other>().size(), 1u);
+    EXPECT_EQ(engine.each<Component>().size(), 5u);
 }
 
-// An object's own lookups remember, per concrete class, where the asked-for type sits in it; the
-// second and later answers must be those of a real cast, an interface at an offset included.
+// An object's own lookups walk the class records; their answers must be those of a real cast, a
+// base away from the component's start included.
 TEST(Registry, ObjectLookupsAnswerAsACastDoesForEveryObjectOfAClass) {
     Engine engine;
     for (int i = 0; i < 3; ++i) {
@@ -92,14 +94,15 @@ TEST(Registry, ObjectLookupsAnswerAsACastDoesForEveryObjectOfAClass) {
         Part& part = object.addComponent<Part>();
         ShinyPart& shiny = object.addComponent<ShinyPart>();
         shiny.label = std::to_string(i);
-        EXPECT_EQ(object.getComponent<Shiny>(), dynamic_cast<Shiny*>(static_cast<Component*>(&shiny)));
-        EXPECT_EQ(object.getComponent<Shiny>()->shine(), "*" + std::to_string(i));
+        Component* asComponent = &shiny;
+        EXPECT_EQ(object.getComponent<ShinyPart>(), dynamic_cast<ShinyPart*>(asComponent));
+        EXPECT_EQ(object.getComponent<ShinyPart>()->shine(), "*" + std::to_string(i));
         EXPECT_EQ(object.getComponents<Part>(), (std::vector<Part*>{&part, &shiny}));
         EXPECT_EQ(object.getComponent<ShinyPart>(), &shiny);
         EXPECT_EQ(object.getComponent<Other>(), nullptr);
         SceneObject& child = engine.createObject("child");
         child.setParent(&object, false);
-        EXPECT_EQ(child.getComponentInParent<Shiny>(), object.getComponent<Shiny>());
+        EXPECT_EQ(child.getComponentInParent<ShinyPart>(), &shiny);
         EXPECT_EQ(object.getComponentInChildren<Other>(), nullptr);
     }
 }
@@ -186,41 +189,89 @@ class Ticking : public ComponentOf<Ticking> {
 };
 class Quiet : public ComponentOf<Quiet> {};
 
-TEST(FrameHookLists, AClassThatLeavesAHookEmptyLeavesItsListAfterTheFirstCall) {
+// Calls the base hooks in its overrides, as many components do.
+class CallsBase : public ComponentOf<CallsBase> {
+  public:
+    int frames = 0;
+    int lateFrames = 0;
+    void onFrame() override {
+        Component::onFrame();
+        ++frames;
+    }
+    void onLateFrame() override {
+        ++lateFrames;
+        Component::onLateFrame();
+    }
+};
+// Overrides nothing itself, but its base does.
+class TickingKind : public ComponentOf<TickingKind, Ticking> {};
+
+TEST(FrameHookLists, AComponentIsWalkedEveryFrameForTheHooksItsClassOverridesAndNoOthers) {
     Engine engine;
     SceneObject& object = engine.createObject("a");
     FrameHookLists lists;
-    Ticking& first = object.addComponent<Ticking>();
+    Ticking& ticking = object.addComponent<Ticking>();
     Quiet& quiet = object.addComponent<Quiet>();
-    Ticking& second = object.addComponent<Ticking>();
-    for (Component* c : std::initializer_list<Component*>{&first, &quiet, &second}) {
+    CallsBase& callsBase = object.addComponent<CallsBase>();
+    TickingKind& kind = object.addComponent<TickingKind>();
+    for (Component* c : std::initializer_list<Component*>{&ticking, &quiet, &callsBase, &kind}) {
         lists.add(*c);
     }
-    EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 3u);
 
     std::vector<Component*> called;
-    const auto callFrame = [&](Component& c) {
-        called.push_back(&c);
-        c.onFrame();
-    };
-    lists.walk(FrameHookLists::Frame, callFrame);
-    EXPECT_EQ(called, (std::vector<Component*>{&first, &quiet, &second}));
-    EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 2u);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        called.clear();
+        lists.walk(FrameHookLists::Frame, [&](Component& c) {
+            called.push_back(&c);
+            c.onFrame();
+        });
+        EXPECT_EQ(called, (std::vector<Component*>{&ticking, &callsBase, &kind}));
+        called.clear();
+        lists.walk(FrameHookLists::LateFrame, [&](Component& c) {
+            called.push_back(&c);
+            c.onLateFrame();
+        });
+        EXPECT_EQ(called, (std::vector<Component*>{&callsBase}));
+        called.clear();
+        lists.walk(FrameHookLists::PhysicsStep, [&](Component& c) { called.push_back(&c); });
+        EXPECT_TRUE(called.empty());
+    }
+    EXPECT_EQ(ticking.frames, 3);
+    EXPECT_EQ(callsBase.frames, 3) << "calling the base hook keeps the component in the walk";
+    EXPECT_EQ(callsBase.lateFrames, 3);
+    EXPECT_EQ(kind.frames, 3);
 
-    Quiet& later = object.addComponent<Quiet>();
-    lists.add(later); // its class is known to leave onFrame empty
+    engine.destroy(ticking);
     called.clear();
-    lists.walk(FrameHookLists::Frame, callFrame);
-    EXPECT_EQ(called, (std::vector<Component*>{&first, &second}));
-    EXPECT_EQ(first.frames, 2);
-    EXPECT_EQ(lists.memberCount(FrameHookLists::LateFrame), 4u) << "other hooks are learnt on their own";
-
-    engine.destroy(first);
-    called.clear();
-    lists.walk(FrameHookLists::Frame, callFrame);
-    EXPECT_EQ(called, (std::vector<Component*>{&second}));
+    lists.walk(FrameHookLists::Frame, [&](Component& c) { called.push_back(&c); });
+    EXPECT_EQ(called, (std::vector<Component*>{&callsBase, &kind}));
     lists.removeDestroyed();
-    EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 1u);
+    EXPECT_EQ(lists.memberCount(FrameHookLists::Frame), 2u);
+}
+
+TEST(FrameHookLists, AClassRecordTellsTheHooksItsClassOverrides) {
+    struct Case {
+        const char* what;
+        const engine::ComponentClass& record;
+        unsigned char hooks;
+    };
+    const std::vector<Case> cases = {
+        {"Component itself", Component::classRecord(), 0},
+        {"none", Quiet::classRecord(), 0},
+        {"onFrame", Ticking::classRecord(), engine::kOnFrameBit},
+        {"through its base", TickingKind::classRecord(), engine::kOnFrameBit},
+        {"calling the base", CallsBase::classRecord(), engine::kOnFrameBit | engine::kOnLateFrameBit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.record.frameHooks(), c.hooks);
+    }
+    EXPECT_EQ(TickingKind::classRecord().parent(), &Ticking::classRecord());
+    EXPECT_EQ(Ticking::classRecord().parent(), &Component::classRecord());
+    EXPECT_EQ(Component::classRecord().number(), 0u);
+    EXPECT_NE(Ticking::classRecord().number(), TickingKind::classRecord().number());
+    EXPECT_EQ(TickingKind::classRecord().name(), "(anonymous namespace)::TickingKind");
 }
 
 // Dormant components are not walked at all: only those enabled on active objects are members,

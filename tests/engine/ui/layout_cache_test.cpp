@@ -17,11 +17,6 @@ namespace {
 using engine::Rectangle;
 using engine::Vec2;
 
-std::string show(const Rectangle& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
-           std::to_string(r.height) + ")";
-}
-
 // A panel at the bottom-left with a stretched inner frame, a badge at the frame's top-right corner
 // and, beside the panel, an unrelated box.
 class LayoutCache : public UiScene {
@@ -92,7 +87,7 @@ TEST_F(LayoutCache, FramesWithoutChangesDoNoLayoutAndWriteNoTransform) {
         EXPECT_EQ(after.versions[i], before.versions[i]) << "rectangle " << i;
     }
     EXPECT_EQ(ui().layoutVersion(), layoutVersion);
-    EXPECT_EQ(badge->canvasRect(), (Rectangle{450, 360, 50, 40})) << show(badge->canvasRect());
+    EXPECT_EQ(badge->canvasRect(), (Rectangle{450, 360, 50, 40}));
 }
 
 TEST_F(LayoutCache, AChangeLaysOutOnlyWhatDependsOnIt) {
@@ -111,7 +106,7 @@ TEST_F(LayoutCache, AChangeLaysOutOnlyWhatDependsOnIt) {
     const Snapshot afterMove = snapshot();
     EXPECT_EQ(afterMove.passes[1], afterOther.passes[1]);
     EXPECT_EQ(afterMove.passes[2], afterOther.passes[2]);
-    EXPECT_EQ(badge->canvasRect(), (Rectangle{550, 360, 50, 40})) << show(badge->canvasRect());
+    EXPECT_EQ(badge->canvasRect(), (Rectangle{550, 360, 50, 40}));
 }
 
 struct InvalidationCase {
@@ -173,7 +168,7 @@ class LayoutCacheFollows : public LayoutCache, public ::testing::WithParamInterf
 TEST_P(LayoutCacheFollows, EveryChangeTheLayoutDependsOn) {
     GetParam().change(*this);
     settle();
-    EXPECT_EQ(badge->canvasRect(), GetParam().badge) << show(badge->canvasRect());
+    EXPECT_EQ(badge->canvasRect(), GetParam().badge);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, LayoutCacheFollows, ::testing::ValuesIn(kInvalidations),
@@ -216,11 +211,11 @@ TEST_F(LayoutCache, AMoveFromOutsideIsReadAfterSettledFrames) {
     badge->transform().setPosition({470, 380, 0}); // window pixels: 30 left of and 20 below the corner
     EXPECT_EQ(badge->anchoredPosition(), Vec2(-30, -20));
     settle();
-    EXPECT_EQ(badge->canvasRect(), (Rectangle{420, 340, 50, 40})) << show(badge->canvasRect());
+    EXPECT_EQ(badge->canvasRect(), (Rectangle{420, 340, 50, 40}));
     // The parent growing afterwards keeps it at that offset from the corner.
     panel->setSize({500, 300});
     settle();
-    EXPECT_EQ(badge->canvasRect(), (Rectangle{520, 340, 50, 40})) << show(badge->canvasRect());
+    EXPECT_EQ(badge->canvasRect(), (Rectangle{520, 340, 50, 40}));
 }
 
 TEST_F(LayoutCache, TapsHitAButtonWhereItsParentsLastChangePutIt) {

@@ -14,8 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace engine {
+// A rectangle in a failed expectation, as (x, y, width, height).
+inline void PrintTo(const Rectangle& r, std::ostream* out) {
+    *out << "(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
+}
+} // namespace engine
 
 namespace uitest {
 

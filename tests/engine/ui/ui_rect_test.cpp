@@ -11,11 +11,6 @@ using engine::Rectangle;
 using engine::Vec2;
 using engine::Vec3;
 
-std::string show(const Rectangle& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
-           std::to_string(r.height) + ")";
-}
-
 struct PlacementCase {
     const char* name;
     Vec2 anchorMin, anchorMax, pivot, size, position;
@@ -44,15 +39,15 @@ TEST_F(UiRectPlacement, AnchorsPivotAndSizePlaceTheRectangleAtReferenceAndHalfSi
         SCOPED_TRACE(c.name);
         ui().setScreenSize(kReference);
         engine::UiRect& area = rect(c.name, c.anchorMin, c.anchorMax, c.pivot, c.size, c.position);
-        EXPECT_EQ(area.canvasRect(), c.expected) << show(area.canvasRect());
-        EXPECT_EQ(area.screenRect(), c.expected) << show(area.screenRect());
+        EXPECT_EQ(area.canvasRect(), c.expected);
+        EXPECT_EQ(area.screenRect(), c.expected);
 
         // A 540 × 960 window halves every pixel measure; canvas units stay the same.
         ui().setScreenSize({540, 960});
         const Rectangle half{c.expected.x * 0.5f, c.expected.y * 0.5f, c.expected.width * 0.5f,
                              c.expected.height * 0.5f};
-        EXPECT_EQ(area.screenRect(), half) << show(area.screenRect());
-        EXPECT_EQ(area.canvasRect(), c.expected) << show(area.canvasRect());
+        EXPECT_EQ(area.screenRect(), half);
+        EXPECT_EQ(area.canvasRect(), c.expected);
         EXPECT_EQ(area.anchoredPosition(), c.position);
         EXPECT_EQ(area.size(), c.size);
         engine.destroy(area.sceneObject());
@@ -65,9 +60,9 @@ TEST_F(UiRectPlacement, ATallerWindowKeepsElementsAtTheirAnchors) {
     // Matched on width: 540 wide is a scale of 0.5, so the canvas becomes 1080 × 2400.
     ui().setScreenSize({540, 1200});
     EXPECT_EQ(canvas->size(), Vec2(1080, 2400));
-    EXPECT_EQ(topRight.canvasRect(), (Rectangle{970, 2330, 100, 50})) << show(topRight.canvasRect());
-    EXPECT_EQ(topRight.screenRect(), (Rectangle{485, 1165, 50, 25})) << show(topRight.screenRect());
-    EXPECT_EQ(strip.canvasRect(), (Rectangle{40, 0, 1000, 150})) << show(strip.canvasRect());
+    EXPECT_EQ(topRight.canvasRect(), (Rectangle{970, 2330, 100, 50}));
+    EXPECT_EQ(topRight.screenRect(), (Rectangle{485, 1165, 50, 25}));
+    EXPECT_EQ(strip.canvasRect(), (Rectangle{40, 0, 1000, 150}));
 }
 
 TEST_F(UiRectPlacement, ChildrenArePlacedInTheirParentsRectangle) {
@@ -76,13 +71,13 @@ TEST_F(UiRectPlacement, ChildrenArePlacedInTheirParentsRectangle) {
     engine::UiRect& corner = rect("corner", {1, 1}, {1, 1}, {0.5f, 0.5f}, {50, 50}, {0, 0}, panel);
     engine::UiRect& lowerHalf =
         rect("lower half", {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {400, 200}, {0, 0}, panel);
-    EXPECT_EQ(corner.canvasRect(), (Rectangle{475, 475, 50, 50})) << show(corner.canvasRect());
-    EXPECT_EQ(lowerHalf.canvasRect(), (Rectangle{100, 100, 400, 200})) << show(lowerHalf.canvasRect());
+    EXPECT_EQ(corner.canvasRect(), (Rectangle{475, 475, 50, 50}));
+    EXPECT_EQ(lowerHalf.canvasRect(), (Rectangle{100, 100, 400, 200}));
 
     // Growing the parent moves the anchored child and stretches the stretched one.
     parent.setSize({600, 800});
-    EXPECT_EQ(corner.canvasRect(), (Rectangle{675, 875, 50, 50})) << show(corner.canvasRect());
-    EXPECT_EQ(lowerHalf.canvasRect(), (Rectangle{100, 100, 600, 400})) << show(lowerHalf.canvasRect());
+    EXPECT_EQ(corner.canvasRect(), (Rectangle{675, 875, 50, 50}));
+    EXPECT_EQ(lowerHalf.canvasRect(), (Rectangle{100, 100, 600, 400}));
     EXPECT_EQ(lowerHalf.sizeDelta(), Vec2(0, 0));
 }
 
@@ -93,7 +88,7 @@ TEST_F(UiRectPlacement, WidthAndHeightAreSetOnTheirOwn) {
     strip.setWidth(1080);
     EXPECT_EQ(strip.size(), Vec2(1080, 700));
     EXPECT_EQ(strip.sizeDelta(), Vec2(0, 700)); // the anchors already give the full width
-    EXPECT_EQ(strip.canvasRect(), (Rectangle{0, 0, 1080, 700})) << show(strip.canvasRect());
+    EXPECT_EQ(strip.canvasRect(), (Rectangle{0, 0, 1080, 700}));
 }
 
 TEST_F(UiRectPlacement, StretchToParentCoversItAndOffsetsInsetTheEdges) {
@@ -101,10 +96,10 @@ TEST_F(UiRectPlacement, StretchToParentCoversItAndOffsetsInsetTheEdges) {
     engine::UiRect& fill =
         rect("fill", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {10, 10}, {33, 44}, &parent.sceneObject());
     fill.stretchToParent();
-    EXPECT_EQ(fill.canvasRect(), parent.canvasRect()) << show(fill.canvasRect());
+    EXPECT_EQ(fill.canvasRect(), parent.canvasRect());
     fill.setOffsetMin({10, 20});
     fill.setOffsetMax({-30, -40});
-    EXPECT_EQ(fill.canvasRect(), (Rectangle{400, 880, 260, 140})) << show(fill.canvasRect());
+    EXPECT_EQ(fill.canvasRect(), (Rectangle{400, 880, 260, 140}));
     EXPECT_EQ(fill.offsetMin(), Vec2(10, 20));
     EXPECT_EQ(fill.offsetMax(), Vec2(-30, -40));
 }
@@ -114,7 +109,7 @@ TEST_F(UiRectPlacement, AMoveOfTheTransformBecomesTheAnchoredPosition) {
     // World space under a screen-space canvas is window pixels.
     coin.transform().setPosition({540, 300, 0});
     EXPECT_EQ(coin.anchoredPosition(), Vec2(0, 300));
-    EXPECT_EQ(coin.canvasRect(), (Rectangle{490, 300, 100, 100})) << show(coin.canvasRect());
+    EXPECT_EQ(coin.canvasRect(), (Rectangle{490, 300, 100, 100}));
 
     // At half size the same world position is twice as far in canvas units.
     ui().setScreenSize({540, 960});
@@ -128,7 +123,7 @@ TEST_F(UiRectPlacement, ScalingAnElementKeepsItAnchoredThroughAResize) {
     ui().setScreenSize({540, 1200});
     EXPECT_EQ(badge.anchoredPosition(), Vec2(-10, -10));
     // Scaled about its top-right pivot: 130 × 130 ending 10 units from the top-right corner.
-    EXPECT_EQ(badge.canvasRect(), (Rectangle{940, 2260, 130, 130})) << show(badge.canvasRect());
+    EXPECT_EQ(badge.canvasRect(), (Rectangle{940, 2260, 130, 130}));
 }
 
 TEST_F(UiRectPlacement, ACloneKeepsItsAnchoredPositionUnderANewParent) {
@@ -139,7 +134,7 @@ TEST_F(UiRectPlacement, ACloneKeepsItsAnchoredPositionUnderANewParent) {
     auto* copied = copy.getComponent<engine::UiRect>();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->anchoredPosition(), Vec2(-5, -5));
-    EXPECT_EQ(copied->canvasRect(), (Rectangle{875, 675, 20, 20})) << show(copied->canvasRect());
+    EXPECT_EQ(copied->canvasRect(), (Rectangle{875, 675, 20, 20}));
 }
 
 struct ScaleCase {
@@ -202,7 +197,7 @@ TEST(WorldSpaceCanvas, IsPlacedByItsTransformAndTurnsWithIt) {
     auto corners = label.worldCorners();
     EXPECT_EQ(corners[0], Vec3(-1, 1.75f, 0));
     EXPECT_EQ(corners[2], Vec3(1, 2.25f, 0));
-    EXPECT_EQ(label.canvasRect(), (Rectangle{0, 0, 200, 50})) << show(label.canvasRect());
+    EXPECT_EQ(label.canvasRect(), (Rectangle{0, 0, 200, 50}));
 
     // Turned half round to face a camera behind it, its right edge is now on the left.
     tagObject.transform().setLocalEulerAngles({0, 180, 0});

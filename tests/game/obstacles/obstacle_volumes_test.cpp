@@ -26,12 +26,6 @@ using engine::Vec3;
 
 constexpr float kFrame = 1.0f / 60;
 
-// Text as a template argument, so that one recording operation can stand for each name.
-template <size_t N> struct Name {
-    char text[N];
-    constexpr Name(const char (&name)[N]) { std::copy_n(name, N, text); }
-};
-
 // A racer whose every section operation only notes that it was called, with its argument.
 class RecordingRacer : public engine::ComponentOf<RecordingRacer, PlayerController> {
   public:
@@ -49,33 +43,26 @@ class RecordingRacer : public engine::ComponentOf<RecordingRacer, PlayerControll
     void onFirstFrame() override {}
     void onFrame() override {}
 
-    template <Name N> void record() { calls.push_back({N.text, ""}); }
-    template <Name N> void recordTarget(const engine::Ref<engine::SceneObject>& target) {
-        calls.push_back({N.text, target ? target->name() : "(none)"});
+    void StartSkating(engine::Transform& Target) override {
+        calls.push_back({"StartSkating", Target.sceneObject().name()});
     }
-    template <Name N> void recordHurdle(const engine::Ref<Hurdles>& hurdle) {
-        calls.push_back({N.text, hurdle ? "hurdle" : "(none)"});
+    void CheckSkating() override { record("CheckSkating"); }
+    void StopSkating() override { record("StopSkating"); }
+    void StartSwimming() override { record("StartSwimming"); }
+    void CheckSwimming() override { record("CheckSwimming"); }
+    void StopSwimming() override { record("StopSwimming"); }
+    void StartClimbing() override { record("StartClimbing"); }
+    void StopClimbing() override { record("StopClimbing"); }
+    void StartCrawling() override { record("StartCrawling"); }
+    void CheckCrawling() override { record("CheckCrawling"); }
+    void StopCrawling() override { record("StopCrawling"); }
+    void StartHurdle(engine::Ref<Hurdles> CurrentHurdle) override {
+        calls.push_back({"StartHurdle", CurrentHurdle ? "hurdle" : "(none)"});
     }
+    void StopHurdle() override { record("StopHurdle"); }
 
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table =
-            engine::MethodTable::of<RecordingRacer>()
-                .add("StartSkating", &RecordingRacer::recordTarget<"StartSkating">)
-                .add("CheckSkating", &RecordingRacer::record<"CheckSkating">)
-                .add("StopSkating", &RecordingRacer::record<"StopSkating">)
-                .add("ResetRagdoll", &RecordingRacer::record<"ResetRagdoll">)
-                .add("StartSwimming", &RecordingRacer::record<"StartSwimming">)
-                .add("CheckSwimming", &RecordingRacer::record<"CheckSwimming">)
-                .add("StopSwimming", &RecordingRacer::record<"StopSwimming">)
-                .add("StartClimbing", &RecordingRacer::record<"StartClimbing">)
-                .add("StopClimbing", &RecordingRacer::record<"StopClimbing">)
-                .add("StartCrawling", &RecordingRacer::record<"StartCrawling">)
-                .add("CheckCrawling", &RecordingRacer::record<"CheckCrawling">)
-                .add("StopCrawling", &RecordingRacer::record<"StopCrawling">)
-                .add("StartHurdle", &RecordingRacer::recordHurdle<"StartHurdle">)
-                .add("StopHurdle", &RecordingRacer::record<"StopHurdle">);
-        return table;
-    }
+  private:
+    void record(const char* operation) { calls.push_back({operation, ""}); }
 };
 
 // One volume at the origin (a 4 x 4 x 4 trigger box) and bodies that are moved into it.
@@ -166,7 +153,6 @@ TEST(ObstacleVolumes, EachKindCallsTheRacerOperationOfItsRoleOnEnteringAndOnlyMi
     };
     for (const RouteCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_STREQ(routedOperation(c.kind, c.role), c.operation);
 
         VolumeScene scene;
         engine::SceneObject& target = scene.engine.createObject("Target 0");

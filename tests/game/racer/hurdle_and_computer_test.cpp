@@ -104,7 +104,7 @@ TEST(HurdleSection, ACleanJumpIsMirroredAboutHalfTheTimeTakesOffAt25AndLeavesAt1
     EXPECT_TRUE(scene.playing("HurdleJump"));
     EXPECT_FLOAT_EQ(player.ForwardSpeed, 15.0f);
     EXPECT_TRUE(player.Animators[3]->isTriggerSet("StartHurdle"));
-    engine::callByName(player, "HurdleJump"); // the rig's take-off
+    player.HurdleJump(); // the rig's take-off
     EXPECT_FLOAT_EQ(player.ForwardSpeed, 25.0f);
     scene.run(0.5f);
     EXPECT_TRUE(hurdle.HurdlePart[0]->isKinematic()); // cleared: it stands

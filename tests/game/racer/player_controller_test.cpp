@@ -15,7 +15,7 @@
 namespace {
 
 // Reaches the timed speed change, which only the racer's own section actions start.
-class SpeedProbe : public PlayerController {
+class SpeedProbe : public engine::ComponentOf<SpeedProbe, PlayerController> {
   public:
     using PlayerController::SetSpeed;
 };

@@ -278,7 +278,7 @@ TEST(SkateRun, AComputerRunnersRandomModeChangeComesOneToTwoSecondsIntoItsRunOnc
     }
 }
 
-TEST(SkateRun, TheRigsJumpAndPushDownArriveByNameAndOnlyTheBoardedPlayerHearsTheBoard) {
+TEST(SkateRun, TheRigsJumpAndPushDownLiftAndPressTheRacerAndOnlyTheBoardedPlayerHearsTheBoard) {
     struct Case {
         const char* name;
         bool player;
@@ -308,17 +308,11 @@ TEST(SkateRun, TheRigsJumpAndPushDownArriveByNameAndOnlyTheBoardedPlayerHearsThe
         racer.ForwardSpeed = 12.5f;
         racer.Rb->setVelocity({0, 1, 0});
 
-        EXPECT_TRUE(engine::callByName(racer, "Jump"));
+        racer.Jump();
         EXPECT_NEAR(racer.Rb->velocity().y, 3.5f, 1e-5);
-        EXPECT_TRUE(engine::callByName(racer, "DownForce", engine::ValueList{true, 800.0f, true}));
+        racer.DownForce(true, 800.0f, true);
         EXPECT_NEAR(racer.Rb->velocity().y, 3.5f - 800 * kDt, 1e-4);
         EXPECT_FLOAT_EQ(racer.ForwardSpeed, c.skating ? 35 : 12.5f);
         EXPECT_EQ(scene.playing("SkateBoard"), c.sound);
-
-        engine::LogCapture log;
-        racer.ForwardSpeed = 1;
-        engine::callByName(racer, "DownForce", engine::ValueList{true, 800.0f});
-        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "DownForce takes"));
-        EXPECT_FLOAT_EQ(racer.ForwardSpeed, 1);
     }
 }

@@ -141,6 +141,23 @@ TEST(ResultsScreen, AWinStoresItsCoinsWithItsProgressAndOpensTheScreenLater) {
     EXPECT_EQ(engine::prefs().getInt("Gold"), 75);
 }
 
+// The coins are worked out once, at the win: the screen counts up to and credits the figure the
+// win stored, even when the scene's setting changes in between.
+TEST(ResultsScreen, TheScreenCountsAndCreditsTheCoinsTheWinStored) {
+    ResultsScene scene({.stars = 3, .coinAddPerStar = 10, .levelCount = 2, .storedGold = 15});
+    GameHandler& handler = scene.handler();
+    handler.OnStart();
+    const double wonAt = scene.engine.time().gameTime;
+    handler.OnLevelCompleted();
+    ASSERT_EQ(engine::prefs().getInt("Gold"), 75);
+    scene.results().coinAddPerStar = 50;
+
+    scene.runUntil(wonAt + 8);
+    EXPECT_EQ(scene.results().coinText->text(), "+60");
+    EXPECT_EQ(handler.gold, 75);
+    EXPECT_EQ(engine::prefs().getInt("Gold"), 75);
+}
+
 TEST(ResultsScreen, WithoutAnAudioDeskOrCoinAnimatorTheSequenceStillCreditsAndContinues) {
     ResultsScene scene({.stars = 2, .coinAddPerStar = 5});
     scene.engine.destroy(scene.coins());

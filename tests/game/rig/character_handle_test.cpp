@@ -22,35 +22,17 @@ using engine::Vec3;
 
 constexpr float kFrame = 1.0f / 60;
 
-// A racer that writes down the section operations the rig calls on it by name.
-class RecordingRacer : public PlayerController {
+// A racer that writes down the section operations the rig calls on it.
+class RecordingRacer : public engine::ComponentOf<RecordingRacer, PlayerController> {
   public:
-    void Jump() { calls.emplace_back("Jump"); }
-    void DownForceList(const engine::ValueList& arguments) {
-        std::string call = "DownForce";
-        for (const engine::Value& argument : arguments) {
-            if (const bool* flag = std::get_if<bool>(&argument.data)) {
-                call += *flag ? " true" : " false";
-            } else if (const float* number = std::get_if<float>(&argument.data)) {
-                call += " " + std::to_string(static_cast<int>(*number));
-            }
-        }
-        calls.push_back(call);
+    void Jump() override { calls.emplace_back("Jump"); }
+    void DownForce(bool IncreaseSpeed, float Force, bool Sound) override {
+        calls.push_back(std::string("DownForce") + (IncreaseSpeed ? " true " : " false ") +
+                        std::to_string(static_cast<int>(Force)) + (Sound ? " true" : " false"));
     }
-    void SwimParticle() { calls.emplace_back("SwimParticle"); }
-    void ResetClimb() { calls.emplace_back("ResetClimb"); }
-    void HurdleJump() { calls.emplace_back("HurdleJump"); }
-
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table =
-            engine::MethodTable::of<RecordingRacer>(PlayerController::methods())
-                .add("Jump", &RecordingRacer::Jump)
-                .add("DownForce", &RecordingRacer::DownForceList)
-                .add("SwimParticle", &RecordingRacer::SwimParticle)
-                .add("ResetClimb", &RecordingRacer::ResetClimb)
-                .add("HurdleJump", &RecordingRacer::HurdleJump);
-        return table;
-    }
+    void SwimParticle() override { calls.emplace_back("SwimParticle"); }
+    void ResetClimb() override { calls.emplace_back("ResetClimb"); }
+    void HurdleJump() override { calls.emplace_back("HurdleJump"); }
 
     std::vector<std::string> calls;
 };
@@ -101,7 +83,7 @@ void PrintTo(const EventCase& c, std::ostream* os) {
 
 class ClipEvent : public ::testing::TestWithParam<EventCase> {};
 
-TEST_P(ClipEvent, ReachesTheRacerOperationByName) {
+TEST_P(ClipEvent, ReachesTheRacerOperation) {
     HandleScene scene;
     scene.run(0.1f);
     scene.racer->calls.clear();
