@@ -15,7 +15,7 @@ using modedash::PressKind;
 using testsupport::TempFolder;
 
 std::string write(const TempFolder& folder, const std::string& text) {
-    const std::string path = (folder.path() / "record.jsonl").string();
+    std::string path = (folder.path() / "record.jsonl").string();
     std::ofstream(path) << text;
     return path;
 }
