@@ -32,7 +32,7 @@
 #include "content/course/section_spans.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "game/racer/modes.h"
+#include "game/shared/modes.h"
 
 #include <cstdint>
 #include <optional>

@@ -20,7 +20,7 @@
 #include "engine/anim/controller_file.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
-#include "game/racer/modes.h"
+#include "game/shared/modes.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "content/characters/runner_skeleton.h"
 #include "engine/core/ref.h"
 #include "engine/render/material.h"
-#include "game/racer/modes.h"
+#include "game/shared/modes.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 
 #include "content/level/assets_folder.h"
 #include "game/level/levels.h"
-#include "game/racer/modes.h"
+#include "game/shared/modes.h"
 
 #include <optional>
 #include <string>

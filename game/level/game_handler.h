@@ -25,8 +25,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
-#include "game/racer/modes.h"
 #include "game/racer/player_controller.h"
+#include "game/shared/modes.h"
 #include "game/shared/scene_instance.h"
 
 #include <vector>

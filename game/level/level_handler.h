@@ -17,7 +17,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/level/levels.h"
-#include "game/racer/modes.h"
+#include "game/shared/modes.h"
 #include "game/shared/scene_instance.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 // level's colours.
 
 #include "engine/core/math.h"
-#include "game/racer/modes.h"
+#include "game/shared/modes.h"
 
 #include <string>
 #include <vector>

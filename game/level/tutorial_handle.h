@@ -7,7 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/physics/collider.h"
-#include "game/racer/modes.h"
+#include "game/shared/modes.h"
 
 class TutorialHandle : public engine::ComponentOf<TutorialHandle> {
   public:

@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "game/racer/modes.h"
+#include "game/shared/modes.h"
 
 namespace engine {
 class Collider;

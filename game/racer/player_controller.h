@@ -26,9 +26,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "game/camera/camera_follow.h"
-#include "game/racer/modes.h"
 #include "game/rig/active_rd.h"
 #include "game/rig/propertise.h"
+#include "game/shared/modes.h"
 #include "game/shared/scene_instance.h"
 
 #include <string>

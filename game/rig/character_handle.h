@@ -17,8 +17,8 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
-#include "game/racer/modes.h"
 #include "game/rig/active_rd.h"
+#include "game/shared/modes.h"
 
 #include <vector>
 

@@ -17,13 +17,12 @@ struct ProgramRun {
 };
 
 // Runs the program with `arguments` (already quoted as a shell needs), its standard error going to
-// `errFile`. With `killAfterSeconds`, a run that has not ended by then is killed (exit code -1).
+// `errFile`. `launcher` is a command line that starts it, e.g. "timeout -s KILL 120" (a run that
+// hangs is killed and ends with exit code -1) or one that runs it as another user.
 inline ProgramRun runBuiltProgram(const std::string& arguments, const std::filesystem::path& errFile,
-                                  int killAfterSeconds = 0) {
-    const std::string limit =
-        killAfterSeconds > 0 ? "timeout -s KILL " + std::to_string(killAfterSeconds) + " " : std::string();
-    const std::string command =
-        limit + "'" + MODEDASH_PROGRAM + "' " + arguments + " 2> '" + errFile.string() + "'";
+                                  const std::string& launcher = {}) {
+    const std::string command = launcher + (launcher.empty() ? "'" : " '") + MODEDASH_PROGRAM + "' " +
+                                arguments + " 2> '" + errFile.string() + "'";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {

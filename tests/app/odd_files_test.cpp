@@ -59,10 +59,29 @@ void PrintTo(const OddCase& c, std::ostream* out) {
 
 class OddFile : public testing::TestWithParam<OddCase> {};
 
+// Root passes every permission check: a root test runs those cases as the user nobody, when
+// nobody can run the program.
+constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+bool nobodyCanRunTheProgram() {
+    const std::string check = std::string(kAsNobody) + " sh -c 'test -x \"$0\" && test -r \"$1\"' '" +
+                              MODEDASH_PROGRAM + "' '" + content::assetsDirectory() +
+                              "/levels.json' 2>/dev/null";
+    return std::system(check.c_str()) == 0;
+}
+
+void handToNobody(const fs::path& folder) {
+    ASSERT_EQ(lchown(folder.c_str(), 65534, 65534), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    }
+}
+
 TEST_P(OddFile, IsNamedInOneLineAndTheStoredProgressStays) {
     const OddCase& c = GetParam();
-    if (c.needsAnotherUser && geteuid() == 0) {
-        GTEST_SKIP() << "root passes every permission check";
+    const bool asNobody = c.needsAnotherUser && geteuid() == 0;
+    if (asNobody && !nobodyCanRunTheProgram()) {
+        GTEST_SKIP() << "root passes every permission check, and the user nobody cannot run the program";
     }
     testsupport::TempFolder work;
     const fs::path data = work / "data";
@@ -80,9 +99,13 @@ TEST_P(OddFile, IsNamedInOneLineAndTheStoredProgressStays) {
     if (fs::exists(work / "assets")) {
         ASSERT_EQ(setenv("MODEDASH_ASSETS", (work / "assets").c_str(), 1), 0);
     }
+    if (asNobody) {
+        handToNobody(work.path());
+    }
     // A run that hangs is killed, and fails the test on its exit code.
     const ProgramRun run = runBuiltProgram(
-        "--headless --frames 60 --data-dir '" + data.string() + "' " + arguments, work / "err.txt", 120);
+        "--headless --frames 60 --data-dir '" + data.string() + "' " + arguments, work / "err.txt",
+        std::string("timeout -s KILL 120") + (asNobody ? std::string(" ") + kAsNobody : ""));
     unsetenv("MODEDASH_ASSETS");
     fs::permissions(data, fs::perms::owner_all);
 

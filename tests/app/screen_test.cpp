@@ -292,6 +292,57 @@ TEST_F(ScreenTest, AFogColourOnOneRendererChangesOnlyThatRenderer) {
     EXPECT_GT(at(shared, right).r, at(before, right).r + 0.1f);
 }
 
+TEST_F(ScreenTest, RenderersThatLookAlikeAreDrawnTogetherEachInItsOwnColour) {
+    // Cubes of one new mesh and material, red and blue by their own property blocks.
+    const engine::MeshHandle cube = engine::Mesh::box();
+    const auto material = engine::Material::make("Lit");
+    std::vector<engine::MeshRenderer*> cubes;
+    const auto addCube = [&] {
+        const int i = static_cast<int>(cubes.size());
+        engine::SceneObject& object = engine_->createObject("Cube" + std::to_string(i));
+        // Close together, away from the decal and the moving bodies, whose passes they would join.
+        const float row = i < 3 ? 0.0f : 1.0f;
+        object.transform().setPosition({-1.8f + 0.3f * static_cast<float>(i % 3), 0.3f + 0.3f * row, -3});
+        object.transform().setLocalScale(Vec3(0.2f, 0.2f, 0.2f));
+        auto& renderer = object.addComponent<engine::MeshRenderer>(cube, material);
+        engine::PropertyBlock block;
+        block.setColor(engine::kColorProperty,
+                       i % 2 == 0 ? Color(0.9f, 0.1f, 0.1f) : Color(0.1f, 0.1f, 0.9f));
+        renderer.setPropertyBlock(block);
+        cubes.push_back(&renderer);
+    };
+    shoot("alike-warm"); // from the second frame on, the orbiter casts its shadow and the fountain sprays
+    addCube();
+    shoot("alike-one");
+    const int withOne = renderer_->stats().drawCalls;
+    while (cubes.size() < 6) {
+        addCube();
+    }
+    const RgbaImage together = shoot("alike-six");
+    EXPECT_EQ(renderer_->stats().drawCalls, withOne);
+    for (size_t i = 0; i < cubes.size(); ++i) {
+        const Color seen = at(together, pixelOf(cubes[i]->transform().position()));
+        if (i % 2 == 0) {
+            EXPECT_GT(seen.r, seen.b + 0.3f) << i << " " << engine::toString(seen);
+        } else {
+            EXPECT_GT(seen.b, seen.r + 0.3f) << i << " " << engine::toString(seen);
+        }
+    }
+
+    // A fog of its own sets one cube apart, and only that one takes the fog's colour.
+    engine::PropertyBlock fogged;
+    cubes[2]->getPropertyBlock(fogged);
+    fogged.setColor("_FogColor", Color(0, 1, 0, 1));
+    fogged.setFloat("_FogMax", 10);
+    cubes[2]->setPropertyBlock(fogged);
+    const RgbaImage apart = shoot("alike-apart");
+    EXPECT_EQ(renderer_->stats().drawCalls, withOne + 1);
+    const Color fog = at(apart, pixelOf(cubes[2]->transform().position()));
+    EXPECT_GT(fog.g, fog.r + 0.3f) << engine::toString(fog);
+    const Pixel first = pixelOf(cubes[0]->transform().position());
+    EXPECT_TRUE(near(at(apart, first), at(together, first), 2.5f / 255));
+}
+
 TEST_F(ScreenTest, AMovingBodyGetsABlobShadowAndADecalTintsTheGround) {
     engine::SceneObject& ball = engine_->createObject("Ball");
     auto material = engine::Material::make("Lit");

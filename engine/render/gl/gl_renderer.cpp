@@ -42,6 +42,7 @@ GlRenderer::GlRenderer(RendererSettings settings) : settings_(std::move(settings
     if (font(32) == nullptr) {
         return;
     }
+    instanceBuffer_ = makeBuffer();
     spriteArray_ = makeVertexArray();
     spriteBuffer_ = makeBuffer();
     glBindVertexArray(spriteArray_.get());
@@ -141,56 +142,96 @@ void GlRenderer::useSurfaceProgram(const glm::mat4& viewProjection, Vec3 eye, Co
     glUniform1i(u.mainTex, 0);
 }
 
-void GlRenderer::drawMesh(const MeshRenderer& renderer, const glm::mat4& model) {
-    const SurfaceUniforms& u = programs_->surfaceUniforms;
+SurfaceLook GlRenderer::lookOf(const MeshRenderer& renderer, const GpuMesh& mesh) {
     const Material& material = *renderer.sharedMaterial();
+    SurfaceLook look;
+    look.mesh = &mesh;
+    look.texture = cache_.texture(renderer.resolvedTexture(kMainTextureProperty));
+    const Vec2 scale = material.getTextureScale(kMainTextureProperty);
+    const Vec2 offset = material.getTextureOffset(kMainTextureProperty);
+    look.mainTexScaleOffset = {scale.x, scale.y, offset.x, offset.y};
+    look.lit = material.shaderName() == "Unlit" ? 0.0f : 1.0f;
+    look.fogColor = toGlm(renderer.resolvedColor("_FogColor"));
+    look.fogMin = renderer.resolvedFloat("_FogMin");
+    look.fogMax = renderer.resolvedFloat("_FogMax");
+    look.fogFalloff = renderer.resolvedFloat("_FogFalloff");
+    look.fogEmissionColor = toGlm(renderer.resolvedColor("_FogEmissionColor"));
+    look.fogEmissionPower = renderer.resolvedFloat("_FogEmissionPower");
+    look.fogEmissionFalloff = renderer.resolvedFloat("_FogEmissionFalloff");
+    look.emissionColor = toGlm(renderer.resolvedColor("_EmissionColor"));
+    look.emissionPower = renderer.resolvedFloat("_EmissionPower");
+    look.fogWorldSpace = renderer.resolvedFloat("_FogRelativeWorldOrLocal");
+    look.standardFog = renderer.resolvedFloat("_STANDARD_FOG");
+    look.overrideFogColor = renderer.resolvedFloat("_OVERRIDE_FOG_COLOR");
+    look.animation = renderer.resolvedFloat("_ANIMATION");
+    look.waveSpeed = {renderer.resolvedFloat("_FogWaveSpeedX"), renderer.resolvedFloat("_FogWaveSpeedZ")};
+    look.waveAmplitude = {renderer.resolvedFloat("_FogWaveAmplitudeX"),
+                          renderer.resolvedFloat("_FogWaveAmplitudeZ")};
+    look.waveFrequency = {renderer.resolvedFloat("_FogWaveFreqX"), renderer.resolvedFloat("_FogWaveFreqZ")};
+    look.doubleSided = material.doubleSided;
+    look.additive = material.blendMode == BlendMode::Additive;
+    return look;
+}
+
+void GlRenderer::addSurface(SurfaceBatcher& batcher, const MeshRenderer& renderer, const glm::mat4& model,
+                            int group) {
     const GpuMesh& mesh = cache_.mesh(renderer.mesh());
     if (mesh.indexCount == 0) {
         return;
     }
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
-    const glm::mat3 normals = normalMatrix(model);
-    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-
     // A colour set nowhere means "no tint", not black.
-    const bool hasColor =
-        renderer.propertyBlock().hasColor(kColorProperty) || material.hasColor(kColorProperty);
-    setColor(u.color, hasColor ? renderer.resolvedColor(kColorProperty) : Color::white());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, cache_.texture(renderer.resolvedTexture(kMainTextureProperty)));
-    const Vec2 scale = material.getTextureScale(kMainTextureProperty);
-    const Vec2 offset = material.getTextureOffset(kMainTextureProperty);
-    glUniform4f(u.mainTexScaleOffset, scale.x, scale.y, offset.x, offset.y);
-    glUniform1f(u.lit, material.shaderName() == "Unlit" ? 0.0f : 1.0f);
+    const bool hasColor = renderer.propertyBlock().hasColor(kColorProperty) ||
+                          renderer.sharedMaterial()->hasColor(kColorProperty);
+    const Color color = hasColor ? renderer.resolvedColor(kColorProperty) : Color::white();
+    batcher.add(lookOf(renderer, mesh), SurfaceInstance{model, normalMatrix(model), toGlm(color)}, group);
+}
 
-    setColor(u.fogColor, renderer.resolvedColor("_FogColor"));
-    glUniform1f(u.fogMin, renderer.resolvedFloat("_FogMin"));
-    glUniform1f(u.fogMax, renderer.resolvedFloat("_FogMax"));
-    glUniform1f(u.fogFalloff, renderer.resolvedFloat("_FogFalloff"));
-    setColor(u.fogEmissionColor, renderer.resolvedColor("_FogEmissionColor"));
-    glUniform1f(u.fogEmissionPower, renderer.resolvedFloat("_FogEmissionPower"));
-    glUniform1f(u.fogEmissionFalloff, renderer.resolvedFloat("_FogEmissionFalloff"));
-    setColor(u.emissionColor, renderer.resolvedColor("_EmissionColor"));
-    glUniform1f(u.emissionPower, renderer.resolvedFloat("_EmissionPower"));
-    glUniform1f(u.fogWorldSpace, renderer.resolvedFloat("_FogRelativeWorldOrLocal"));
-    glUniform1f(u.standardFog, renderer.resolvedFloat("_STANDARD_FOG"));
-    glUniform1f(u.overrideFogColor, renderer.resolvedFloat("_OVERRIDE_FOG_COLOR"));
-    glUniform1f(u.animation, renderer.resolvedFloat("_ANIMATION"));
-    glUniform2f(u.waveSpeed, renderer.resolvedFloat("_FogWaveSpeedX"),
-                renderer.resolvedFloat("_FogWaveSpeedZ"));
-    glUniform2f(u.waveAmplitude, renderer.resolvedFloat("_FogWaveAmplitudeX"),
-                renderer.resolvedFloat("_FogWaveAmplitudeZ"));
-    glUniform2f(u.waveFrequency, renderer.resolvedFloat("_FogWaveFreqX"),
-                renderer.resolvedFloat("_FogWaveFreqZ"));
-
-    if (material.doubleSided) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
+void GlRenderer::drawSurfaces(const SurfaceBatcher& batcher, bool blended) {
+    const SurfaceUniforms& u = programs_->surfaceUniforms;
+    for (const SurfaceBatch& batch : batcher.batches()) {
+        const SurfaceLook& look = batch.look;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, look.texture);
+        glUniform4fv(u.mainTexScaleOffset, 1, glm::value_ptr(look.mainTexScaleOffset));
+        glUniform1f(u.lit, look.lit);
+        glUniform4fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
+        glUniform1f(u.fogMin, look.fogMin);
+        glUniform1f(u.fogMax, look.fogMax);
+        glUniform1f(u.fogFalloff, look.fogFalloff);
+        glUniform4fv(u.fogEmissionColor, 1, glm::value_ptr(look.fogEmissionColor));
+        glUniform1f(u.fogEmissionPower, look.fogEmissionPower);
+        glUniform1f(u.fogEmissionFalloff, look.fogEmissionFalloff);
+        glUniform4fv(u.emissionColor, 1, glm::value_ptr(look.emissionColor));
+        glUniform1f(u.emissionPower, look.emissionPower);
+        glUniform1f(u.fogWorldSpace, look.fogWorldSpace);
+        glUniform1f(u.standardFog, look.standardFog);
+        glUniform1f(u.overrideFogColor, look.overrideFogColor);
+        glUniform1f(u.animation, look.animation);
+        glUniform2fv(u.waveSpeed, 1, glm::value_ptr(look.waveSpeed));
+        glUniform2fv(u.waveAmplitude, 1, glm::value_ptr(look.waveAmplitude));
+        glUniform2fv(u.waveFrequency, 1, glm::value_ptr(look.waveFrequency));
+        if (look.doubleSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        if (blended) {
+            if (look.additive) {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            } else {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+        }
+        drawInstances(*look.mesh, batch.instances);
+        stats_.meshes += static_cast<int>(batch.instances.size());
     }
+}
+
+void GlRenderer::drawInstances(const GpuMesh& mesh, const std::vector<SurfaceInstance>& instances) {
     glBindVertexArray(mesh.vertexArray.get());
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.meshes;
+    uploadInstances(instanceBuffer_.get(), instances.data(), instances.size());
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(instances.size()));
     ++stats_.drawCalls;
 }
 
@@ -248,7 +289,7 @@ void GlRenderer::drawScene(Engine& engine, const ViewState& view) {
             movers.push_back(renderer);
         }
     }
-    // Renderers of one material draw one after the other.
+    // Renderers of one material draw one after the other; those that look alike draw as one.
     std::stable_sort(opaque.begin(), opaque.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
         const Material& ma = *a->sharedMaterial();
         const Material& mb = *b->sharedMaterial();
@@ -272,9 +313,12 @@ void GlRenderer::drawScene(Engine& engine, const ViewState& view) {
     glCullFace(GL_BACK);
     useSurfaceProgram(view.viewProjection, view.eye, view.background, view.far, lightDirection, lightColor,
                       ambient, static_cast<float>(engine.time().gameTime));
+    SurfaceBatcher opaqueBatches(BatchOrder::Free);
     for (const MeshRenderer* renderer : opaque) {
-        drawMesh(*renderer, modelMatrix(renderer->transform()));
+        addSurface(opaqueBatches, *renderer, modelMatrix(renderer->transform()),
+                   renderer->sharedMaterial()->renderQueue);
     }
+    drawSurfaces(opaqueBatches, false);
 
     // Shadows and decals land on the opaque surfaces that do not move themselves.
     std::vector<const MeshRenderer*> receivers;
@@ -299,14 +343,11 @@ void GlRenderer::drawScene(Engine& engine, const ViewState& view) {
                           lightColor, ambient, static_cast<float>(engine.time().gameTime));
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
+        SurfaceBatcher blendedBatches(BatchOrder::Kept);
         for (const MeshRenderer* renderer : blended) {
-            if (renderer->sharedMaterial()->blendMode == BlendMode::Additive) {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            } else {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            drawMesh(*renderer, modelMatrix(renderer->transform()));
+            addSurface(blendedBatches, *renderer, modelMatrix(renderer->transform()));
         }
+        drawSurfaces(blendedBatches, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

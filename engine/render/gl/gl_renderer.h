@@ -20,6 +20,7 @@
 #include "engine/render/gl/font_atlas.h"
 #include "engine/render/gl/gpu_cache.h"
 #include "engine/render/gl/shader.h"
+#include "engine/render/gl/surface_batch.h"
 
 #include <glm/glm.hpp>
 
@@ -118,10 +119,15 @@ class GlRenderer {
         float u, v;
         float r, g, b, a;
     };
+    struct SpriteRun {
+        GLuint texture = 0;
+        int mode = 0;
+        glm::mat4 projection{1.0f};
+        std::vector<SpriteVertex> vertices;
+    };
     struct ProjectionLook {
         GLuint texture = 0;
         Color color = Color::white();
-        bool blob = false;
     };
     struct ViewState {
         glm::mat4 view{1.0f};
@@ -137,13 +143,19 @@ class GlRenderer {
     void drawScene(Engine& engine, const ViewState& view);
     void useSurfaceProgram(const glm::mat4& viewProjection, Vec3 eye, Color sceneFog, float far,
                            Vec3 lightDirection, Color lightColor, Color ambient, float time);
-    void drawMesh(const MeshRenderer& renderer, const glm::mat4& model);
+    SurfaceLook lookOf(const MeshRenderer& renderer, const GpuMesh& mesh);
+    // Adds the renderer at `model` to the batches; `group` as SurfaceBatcher::add takes it.
+    void addSurface(SurfaceBatcher& batcher, const MeshRenderer& renderer, const glm::mat4& model,
+                    int group = 0);
+    // One instanced draw per batch, with the surface program in use.
+    void drawSurfaces(const SurfaceBatcher& batcher, bool blended);
+    void drawInstances(const GpuMesh& mesh, const std::vector<SurfaceInstance>& instances);
     void drawDecals(Engine& engine, const ViewState& view, const std::vector<const MeshRenderer*>& receivers);
     void drawBlobShadows(const ViewState& view, const std::vector<const MeshRenderer*>& movers,
                          const std::vector<const MeshRenderer*>& receivers);
     void drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, const ProjectionLook& look,
                         const ViewState& view, const std::vector<const MeshRenderer*>& receivers, Vec3 boxMin,
-                        Vec3 boxMax, const MeshRenderer* skip);
+                        Vec3 boxMax);
     void drawParticles(Engine& engine, const ViewState& view);
     void drawLines(Engine& engine, const ViewState& view);
     void drawUi(Engine& engine, const ViewState* view, PixelSize drawable, PixelSize window);
@@ -152,6 +164,11 @@ class GlRenderer {
     GLuint renderModelView(Engine& engine, const ModelView& view, int width, int height);
     void drawSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, int mode,
                      const glm::mat4& viewProjection);
+    // UI quads in drawing order: those that follow each other with one texture and mode are drawn
+    // together when flushSprites() is called or something else comes.
+    void queueSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, int mode,
+                      const glm::mat4& projection);
+    void flushSprites();
     // The atlas for text of this many pixels: sizes are rounded to a few baked ones, and the
     // least recently used atlas goes when too many are kept (a window being resized asks for a
     // new size every frame).
@@ -164,6 +181,7 @@ class GlRenderer {
     std::string error_;
     std::unique_ptr<GlRendererPrograms> programs_;
     GpuCache cache_;
+    BufferName instanceBuffer_; // the instances of the draw being made
     VertexArrayName spriteArray_;
     BufferName spriteBuffer_;
     std::map<int, FontEntry> fonts_;
@@ -172,6 +190,7 @@ class GlRenderer {
     std::unordered_map<const void*, Motion> motion_;
     std::unordered_map<const void*, ModelTarget> modelTargets_;
     RenderStats stats_;
+    SpriteRun queued_;
     int framesSinceSweep_ = 0;
     GLuint target_ = 0;    // the framebuffer of the frame being drawn
     PixelRect viewport_{}; // the part of it the frame is drawn into

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/decal_projector.h"
+#include "engine/render/gl/blob_groups.h"
 #include "engine/render/gl/gl_renderer_programs.h"
 #include "engine/render/gl/matrices.h"
 #include "engine/render/gl/screen_bounds.h"
@@ -52,7 +53,7 @@ void projectorBounds(Vec3 position, Quat rotation, float halfWidth, float halfHe
 
 void GlRenderer::drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, const ProjectionLook& look,
                                 const ViewState& view, const std::vector<const MeshRenderer*>& receivers,
-                                Vec3 boxMin, Vec3 boxMax, const MeshRenderer* skip) {
+                                Vec3 boxMin, Vec3 boxMax) {
     const SurfaceUniforms& u = programs_->decalUniforms;
     // The projection changes only pixels inside its box: clipping the pass to the box's place on
     // screen keeps the rasteriser from shading the whole of every large receiver under it.
@@ -60,40 +61,38 @@ void GlRenderer::drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, c
     if (!on.visible) {
         return;
     }
-    bool started = false;
+    // Receivers of one mesh take the projection in one draw.
+    SurfaceBatcher byMesh(BatchOrder::Free);
     for (const MeshRenderer* receiver : receivers) {
-        if (receiver == skip || !overlaps(receiver->worldBounds(), boxMin, boxMax)) {
+        if (!overlaps(receiver->worldBounds(), boxMin, boxMax)) {
             continue;
         }
         const GpuMesh& mesh = cache_.mesh(receiver->mesh());
         if (mesh.indexCount == 0) {
             continue;
         }
-        if (!started) {
-            started = true;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(on.rect.x, on.rect.y, on.rect.width, on.rect.height);
-            glUseProgram(programs_->decal.get());
-            glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-            glUniformMatrix4fv(u.decalFromWorld, 1, GL_FALSE, glm::value_ptr(decalFromWorld));
-            glUniform3f(u.decalForward, forward.x, forward.y, forward.z);
-            glUniform4f(u.decalColor, look.color.r, look.color.g, look.color.b, look.color.a);
-            glUniform1f(u.blob, look.blob ? 1.0f : 0.0f);
-            glUniform1i(u.decalTex, 0);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, look.texture);
-        }
+        SurfaceLook meshOnly;
+        meshOnly.mesh = &mesh;
         const glm::mat4 model = modelMatrix(receiver->transform());
-        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
-        const glm::mat3 normals = normalMatrix(model);
-        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-        glBindVertexArray(mesh.vertexArray.get());
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+        byMesh.add(meshOnly, SurfaceInstance{model, normalMatrix(model), glm::vec4(1.0f)});
     }
-    if (started) {
-        glDisable(GL_SCISSOR_TEST);
+    if (byMesh.batches().empty()) {
+        return;
     }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(on.rect.x, on.rect.y, on.rect.width, on.rect.height);
+    glUseProgram(programs_->decal.get());
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniformMatrix4fv(u.decalFromWorld, 1, GL_FALSE, glm::value_ptr(decalFromWorld));
+    glUniform3f(u.decalForward, forward.x, forward.y, forward.z);
+    glUniform4f(u.decalColor, look.color.r, look.color.g, look.color.b, look.color.a);
+    glUniform1i(u.decalTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, look.texture);
+    for (const SurfaceBatch& batch : byMesh.batches()) {
+        drawInstances(*batch.look.mesh, batch.instances);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::drawBlobShadows(const ViewState& view, const std::vector<const MeshRenderer*>& movers,
@@ -101,15 +100,10 @@ void GlRenderer::drawBlobShadows(const ViewState& view, const std::vector<const 
     if (movers.empty() || receivers.empty()) {
         return;
     }
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -1);
-    glDisable(GL_CULL_FACE);
-    // Straight down from a little above the body's lowest point.
-    const Quat down = Quat::lookRotation(Vec3::down(), Vec3::forward());
-    const ProjectionLook look{cache_.white(), Color(1, 1, 1, 0.55f), true};
+    // A blob per moving body, straight down from a little above its lowest point.
+    constexpr float kReach = 4.0f;
+    std::vector<Blob> blobs;
+    blobs.reserve(movers.size());
     for (const MeshRenderer* mover : movers) {
         const Bounds bounds = mover->worldBounds();
         if (bounds.empty()) {
@@ -117,14 +111,62 @@ void GlRenderer::drawBlobShadows(const ViewState& view, const std::vector<const 
         }
         const Vec3 size = bounds.size();
         const float radius = std::max(0.15f, std::max(size.x, size.z) * 0.65f);
-        const Vec3 origin{bounds.center().x, bounds.min.y + std::min(0.5f, size.y * 0.5f), bounds.center().z};
-        constexpr float kReach = 4.0f;
-        const glm::mat4 fromWorld = projectorFromWorld(origin, down, radius, radius, 0, kReach);
-        Vec3 boxMin, boxMax;
-        projectorBounds(origin, down, radius, radius, 0, kReach, boxMin, boxMax);
-        drawProjection(fromWorld, Vec3::down(), look, view, receivers, boxMin, boxMax, mover);
+        blobs.push_back(
+            {{bounds.center().x, bounds.min.y + std::min(0.5f, size.y * 0.5f), bounds.center().z}, radius});
         ++stats_.shadows;
     }
+    // As many as the blob program holds, and few enough that each pixel's loop stays short.
+    constexpr std::size_t kMostBlobsAPass = 32;
+    const std::vector<BlobGroup> groups = groupBlobs(blobs, kReach, kMostBlobsAPass);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    const SurfaceUniforms& u = programs_->blobUniforms;
+    glUseProgram(programs_->blob.get());
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform1f(u.blobReach, kReach);
+    glUniform1f(u.blobAlpha, 0.55f);
+    std::vector<glm::vec4> packed;
+    for (const BlobGroup& group : groups) {
+        const ScreenBounds on = screenBounds(view.viewProjection, group.boxMin, group.boxMax, viewport_);
+        if (!on.visible) {
+            continue;
+        }
+        // Receivers of one mesh take the group's blobs in one draw.
+        SurfaceBatcher byMesh(BatchOrder::Free);
+        for (const MeshRenderer* receiver : receivers) {
+            if (!overlaps(receiver->worldBounds(), group.boxMin, group.boxMax)) {
+                continue;
+            }
+            const GpuMesh& mesh = cache_.mesh(receiver->mesh());
+            if (mesh.indexCount == 0) {
+                continue;
+            }
+            SurfaceLook meshOnly;
+            meshOnly.mesh = &mesh;
+            const glm::mat4 model = modelMatrix(receiver->transform());
+            byMesh.add(meshOnly, SurfaceInstance{model, normalMatrix(model), glm::vec4(1.0f)});
+        }
+        if (byMesh.batches().empty()) {
+            continue;
+        }
+        packed.clear();
+        for (const Blob& blob : group.blobs) {
+            packed.emplace_back(blob.origin.x, blob.origin.y, blob.origin.z, blob.radius);
+        }
+        glUniform4fv(u.blobs, static_cast<GLsizei>(packed.size()), glm::value_ptr(packed.front()));
+        glUniform1i(u.blobCount, static_cast<GLint>(packed.size()));
+        glScissor(on.rect.x, on.rect.y, on.rect.width, on.rect.height);
+        for (const SurfaceBatch& batch : byMesh.batches()) {
+            drawInstances(*batch.look.mesh, batch.instances);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -159,7 +201,7 @@ void GlRenderer::drawDecals(Engine& engine, const ViewState& view,
         Vec3 boxMin, boxMax;
         projectorBounds(position, rotation, halfWidth, halfHeight, decal->nearClip, decal->farClip, boxMin,
                         boxMax);
-        drawProjection(fromWorld, rotation * Vec3::forward(), look, view, receivers, boxMin, boxMax, nullptr);
+        drawProjection(fromWorld, rotation * Vec3::forward(), look, view, receivers, boxMin, boxMax);
         ++stats_.decals;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -9,10 +9,7 @@ namespace {
 SurfaceUniforms surfaceLocations(GLuint program) {
     auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
     SurfaceUniforms u;
-    u.model = at("uModel");
     u.viewProjection = at("uViewProjection");
-    u.normalMatrix = at("uNormalMatrix");
-    u.color = at("uColor");
     u.mainTex = at("uMainTex");
     u.mainTexScaleOffset = at("uMainTexScaleOffset");
     u.lit = at("uLit");
@@ -43,7 +40,10 @@ SurfaceUniforms surfaceLocations(GLuint program) {
     u.decalForward = at("uDecalForward");
     u.decalTex = at("uDecalTex");
     u.decalColor = at("uDecalColor");
-    u.blob = at("uBlob");
+    u.blobs = at("uBlobs");
+    u.blobCount = at("uBlobCount");
+    u.blobReach = at("uBlobReach");
+    u.blobAlpha = at("uBlobAlpha");
     return u;
 }
 
@@ -60,6 +60,11 @@ bool GlRendererPrograms::build(std::string& error) {
         error = "decal program: " + error;
         return false;
     }
+    blob = buildProgram(shaders::kSurfaceVertex, shaders::kBlobFragment, error);
+    if (!blob) {
+        error = "blob program: " + error;
+        return false;
+    }
     sprite = buildProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!sprite) {
         error = "sprite program: " + error;
@@ -67,6 +72,7 @@ bool GlRendererPrograms::build(std::string& error) {
     }
     surfaceUniforms = surfaceLocations(surface.get());
     decalUniforms = surfaceLocations(decal.get());
+    blobUniforms = surfaceLocations(blob.get());
     spriteUniforms.viewProjection = glGetUniformLocation(sprite.get(), "uViewProjection");
     spriteUniforms.texture = glGetUniformLocation(sprite.get(), "uTexture");
     spriteUniforms.mode = glGetUniformLocation(sprite.get(), "uMode");

@@ -9,8 +9,8 @@
 namespace engine::gl {
 
 struct SurfaceUniforms {
-    GLint model = -1, viewProjection = -1, normalMatrix = -1;
-    GLint color = -1, mainTex = -1, mainTexScaleOffset = -1, lit = -1;
+    GLint viewProjection = -1;
+    GLint mainTex = -1, mainTexScaleOffset = -1, lit = -1;
     GLint lightDirection = -1, lightColor = -1, ambient = -1, time = -1, cameraPosition = -1;
     GLint fogColor = -1, fogMin = -1, fogMax = -1, fogFalloff = -1;
     GLint fogEmissionColor = -1, fogEmissionPower = -1, fogEmissionFalloff = -1;
@@ -19,7 +19,9 @@ struct SurfaceUniforms {
     GLint waveSpeed = -1, waveAmplitude = -1, waveFrequency = -1;
     GLint sceneFogColor = -1, sceneFogRange = -1;
     // Decal program only.
-    GLint decalFromWorld = -1, decalForward = -1, decalTex = -1, decalColor = -1, blob = -1;
+    GLint decalFromWorld = -1, decalForward = -1, decalTex = -1, decalColor = -1;
+    // Blob program only.
+    GLint blobs = -1, blobCount = -1, blobReach = -1, blobAlpha = -1;
 };
 
 struct SpriteUniforms {
@@ -29,9 +31,11 @@ struct SpriteUniforms {
 struct GlRendererPrograms {
     ProgramName surface;
     ProgramName decal;
+    ProgramName blob;
     ProgramName sprite;
     SurfaceUniforms surfaceUniforms;
     SurfaceUniforms decalUniforms;
+    SurfaceUniforms blobUniforms;
     SpriteUniforms spriteUniforms;
 
     // Builds every program; on failure returns false with the compiler's message.

@@ -163,6 +163,8 @@ void GlRenderer::drawUi(Engine& engine, const ViewState* view, PixelSize drawabl
         }
     }
 
+    flushSprites();
+
     glDisable(GL_DEPTH_TEST);
     const glm::mat4 screen = glm::ortho(0.0f, static_cast<float>(window.width), 0.0f,
                                         static_cast<float>(window.height), -1.0f, 1.0f);
@@ -177,9 +179,30 @@ void GlRenderer::drawUi(Engine& engine, const ViewState* view, PixelSize drawabl
             drawUiLabel(item, screen, pixelScale);
         }
     }
+    flushSprites();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void GlRenderer::queueSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, int mode,
+                              const glm::mat4& projection) {
+    if (!queued_.vertices.empty() &&
+        (queued_.texture != texture || queued_.mode != mode || queued_.projection != projection)) {
+        flushSprites();
+    }
+    queued_.texture = texture;
+    queued_.mode = mode;
+    queued_.projection = projection;
+    queued_.vertices.insert(queued_.vertices.end(), vertices.begin(), vertices.end());
+}
+
+void GlRenderer::flushSprites() {
+    if (queued_.vertices.empty()) {
+        return;
+    }
+    drawSprites(queued_.vertices, queued_.texture, queued_.mode, queued_.projection);
+    queued_.vertices.clear();
 }
 
 void GlRenderer::drawUiImage(const UiDrawItem& item, const glm::mat4& projection, GLuint textureOverride) {
@@ -195,7 +218,7 @@ void GlRenderer::drawUiImage(const UiDrawItem& item, const glm::mat4& projection
         const Vec3 p = item.corners[i];
         vertices.push_back({p.x, p.y, p.z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
     }
-    drawSprites(vertices, texture, 0, projection);
+    queueSprites(vertices, texture, 0, projection);
     ++stats_.uiItems;
 }
 
@@ -251,7 +274,7 @@ void GlRenderer::drawUiLabel(const UiDrawItem& item, const glm::mat4& projection
             vertices.push_back({p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
         }
     }
-    drawSprites(vertices, entry->texture.get(), 1, projection);
+    queueSprites(vertices, entry->texture.get(), 1, projection);
     ++stats_.uiItems;
 }
 
@@ -298,13 +321,15 @@ GLuint GlRenderer::renderModelView(Engine& engine, const ModelView& modelView, i
     useSurfaceProgram(viewProjection, Vec3::zero(), Color::clear(), 500, Vec3(0.4f, -0.6f, 0.7f).normalized(),
                       Color(0.8f, 0.8f, 0.8f), Color(0.55f, 0.55f, 0.6f),
                       static_cast<float>(engine.time().gameTime));
+    SurfaceBatcher parts(BatchOrder::Free);
     for (const ModelView::Part& part : modelView.parts()) {
         const MeshRenderer* renderer = part.renderer.tryGet();
         if (renderer == nullptr || !renderer->mesh() || !renderer->sharedMaterial()) {
             continue;
         }
-        drawMesh(*renderer, display * trs(part.position, part.rotation, part.scale));
+        addSurface(parts, *renderer, display * trs(part.position, part.rotation, part.scale));
     }
+    drawSurfaces(parts, false);
     glDisable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     ++stats_.modelViews;

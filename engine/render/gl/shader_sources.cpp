@@ -6,19 +6,23 @@ const char* const kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance: where it is and its colour.
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vLocal;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vLocal = aPosition;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vUv = aUv;
+    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -32,9 +36,9 @@ in vec3 vWorld;
 in vec3 vLocal;
 in vec3 vNormal;
 in vec2 vUv;
+flat in vec4 vColor;
 out vec4 fragColor;
 
-uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform vec4 uMainTexScaleOffset;
 uniform float uLit;
@@ -77,7 +81,7 @@ float heightFog(vec3 world, vec3 local) {
 }
 
 void main() {
-    vec4 albedo = uColor * texture(uMainTex, vUv * uMainTexScaleOffset.xy + uMainTexScaleOffset.zw);
+    vec4 albedo = vColor * texture(uMainTex, vUv * uMainTexScaleOffset.xy + uMainTexScaleOffset.zw);
     vec3 color = albedo.rgb;
     if (uLit > 0.5) {
         vec3 n = normalize(vNormal);
@@ -114,7 +118,6 @@ uniform mat4 uDecalFromWorld;
 uniform vec3 uDecalForward;
 uniform sampler2D uDecalTex;
 uniform vec4 uDecalColor;
-uniform float uBlob;
 
 void main() {
     vec3 p = (uDecalFromWorld * vec4(vWorld, 1.0)).xyz;
@@ -122,21 +125,51 @@ void main() {
         discard;
     }
     float facing = clamp(dot(normalize(vNormal), -uDecalForward) * 2.0, 0.0, 1.0);
-    vec4 shape;
-    if (uBlob > 0.5) {
-        float r = length(p.xy - vec2(0.5)) * 2.0;
-        float soft = 1.0 - smoothstep(0.35, 1.0, r);
-        // Darker close to the body, lighter further down.
-        shape = vec4(0.0, 0.0, 0.0, soft * (1.0 - p.z * 0.7));
-    } else {
-        shape = texture(uDecalTex, p.xy);
-    }
-    vec4 color = shape * uDecalColor;
+    vec4 color = texture(uDecalTex, p.xy) * uDecalColor;
     color.a *= facing;
     if (color.a <= 0.002) {
         discard;
     }
     fragColor = color;
+}
+)";
+
+// Blob shadows, many in one pass: each blob darkens what lies below its origin within its radius,
+// softly towards its edge and less further down, as the decal program's blob does; a pixel under
+// several keeps the product of what each lets through, as if each had been blended in turn.
+const char* const kBlobFragment = R"(
+in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+
+const int kMostBlobs = 32;
+uniform vec4 uBlobs[kMostBlobs]; // xyz the origin, w the radius
+uniform int uBlobCount;
+uniform float uBlobReach;
+uniform float uBlobAlpha;
+
+void main() {
+    float facing = clamp(dot(normalize(vNormal), vec3(0.0, 1.0, 0.0)) * 2.0, 0.0, 1.0);
+    float through = 1.0;
+    for (int i = 0; i < uBlobCount; ++i) {
+        vec4 blob = uBlobs[i];
+        vec3 d = vWorld - blob.xyz;
+        float depth = -d.y / uBlobReach;
+        if (abs(d.x) > blob.w || abs(d.z) > blob.w || depth < 0.0 || depth > 1.0) {
+            continue;
+        }
+        float r = length(d.xz) / blob.w;
+        float alpha = (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - depth * 0.7) * uBlobAlpha * facing;
+        if (alpha > 0.002) {
+            through *= 1.0 - alpha;
+        }
+    }
+    if (through >= 1.0) {
+        discard;
+    }
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0 - through);
 }
 )";
 

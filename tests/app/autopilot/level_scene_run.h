@@ -11,7 +11,7 @@
 #include "app/autopilot/race_reporter.h"
 #include "content/level/level_data.h"
 #include "engine/core/engine.h"
-#include "game/racer/modes.h"
+#include "game/shared/modes.h"
 #include "tests/support/recording_app_events.h"
 
 #include <optional>

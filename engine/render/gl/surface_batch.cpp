@@ -1,0 +1,51 @@
+#include "engine/render/gl/surface_batch.h"
+
+#include <cstddef>
+
+namespace engine::gl {
+
+void SurfaceBatcher::add(const SurfaceLook& look, const SurfaceInstance& instance, int group) {
+    if (order_ == BatchOrder::Kept) {
+        if (!batches_.empty() && batches_.back().look == look) {
+            batches_.back().instances.push_back(instance);
+            return;
+        }
+    } else {
+        // The batches of a group follow each other, so the search stops at the group's start.
+        for (std::size_t i = batches_.size(); i-- > 0 && groups_[i] == group;) {
+            if (batches_[i].look == look) {
+                batches_[i].instances.push_back(instance);
+                return;
+            }
+        }
+    }
+    batches_.push_back({look, {instance}});
+    groups_.push_back(group);
+}
+
+void uploadInstances(GLuint buffer, const SurfaceInstance* instances, std::size_t count) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(SurfaceInstance)), instances,
+                 GL_STREAM_DRAW);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(SurfaceInstance));
+    for (std::size_t column = 0; column < 4; ++column) {
+        const auto location = static_cast<GLuint>(3 + column);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
+                              bufferOffset(offsetof(SurfaceInstance, model) + column * 4 * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    }
+    for (std::size_t column = 0; column < 3; ++column) {
+        const auto location = static_cast<GLuint>(7 + column);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(
+            location, 3, GL_FLOAT, GL_FALSE, stride,
+            bufferOffset(offsetof(SurfaceInstance, normalMatrix) + column * 3 * sizeof(float)));
+        glVertexAttribDivisor(location, 1);
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, bufferOffset(offsetof(SurfaceInstance, color)));
+    glVertexAttribDivisor(10, 1);
+}
+
+} // namespace engine::gl
