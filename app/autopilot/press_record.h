@@ -15,7 +15,7 @@
 //   const LoadedPressRecord loaded = readPressRecord("race.jsonl");
 //   if (!loaded.record) { print loaded.error; }   // "race.jsonl line 3: ..."
 
-#include "game/racer/modes.h"
+#include "game/shared/modes.h"
 
 #include <cstdint>
 #include <optional>
