@@ -27,6 +27,7 @@
 #include "engine/ui/ui_system.h"
 #include "utilities/coin_manager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -408,17 +409,37 @@ bool ProgramRun::step() {
         {static_cast<float>(area.size.width), static_cast<float>(area.size.height)});
 
     // A screenshot run steps fixed frames so the picture at a given game time is repeatable, as
-    // fast as the simulation goes: it draws no frame before the one it writes.
+    // fast as the simulation goes: it draws no frame before the one it writes. An autopilot run
+    // steps fixed frames too, so its races are the headless run's whatever the display's frame
+    // rate, as many as keep it up with the clock (a slow display draws fewer of them).
     const bool screenshot = !options_.screenshot.empty();
     const double now = display_->seconds();
-    const float delta = screenshot ? kFixedStep : pacer_.next(now - lastSeconds_);
+    const double elapsed = now - lastSeconds_;
     lastSeconds_ = now;
-    engine.frame(delta);
-    ++frames_;
-    if (screenshot && engine.time().gameTime < options_.screenshotAt - 1e-9) {
-        // Only the pictured frame is drawn; the renderer still follows the frames before it.
-        renderer_->watch(engine);
-        return true;
+    if (screenshot) {
+        engine.frame(kFixedStep);
+        ++frames_;
+        if (engine.time().gameTime < options_.screenshotAt - 1e-9) {
+            // Only the pictured frame is drawn; the renderer still follows the frames before it.
+            renderer_->watch(engine);
+            return true;
+        }
+    } else if (options_.autoplay != Autoplay::Off) {
+        constexpr double kLongestCatchUp = 0.25; // seconds; a longer stall is not made up
+        constexpr int kMostFramesPerPicture = 15;
+        fixedOwed_ += std::clamp(elapsed, 0.0, kLongestCatchUp);
+        for (int i = 0; i < kMostFramesPerPicture && fixedOwed_ >= kFixedStep && !limitsReached(); ++i) {
+            if (i > 0) {
+                renderer_->watch(engine); // the frame before is not drawn
+            }
+            engine.frame(kFixedStep);
+            ++frames_;
+            fixedOwed_ -= kFixedStep;
+        }
+        fixedOwed_ = std::min(fixedOwed_, static_cast<double>(kFixedStep));
+    } else {
+        engine.frame(pacer_.next(elapsed));
+        ++frames_;
     }
     if (display_->hidden() && !screenshot) {
         // Nothing to draw while minimised: wait for the display's news, a tenth of a second at most.

@@ -81,6 +81,7 @@ class ProgramRun {
     std::unique_ptr<engine::gl::GlRenderer> renderer_;
     engine::platform::FramePacer pacer_;
     double lastSeconds_ = 0;
+    double fixedOwed_ = 0; // real seconds not yet stepped by an autopilot run's fixed frames
     long long frames_ = 0;
     bool shot_ = false;
     int exitCode_ = 0;

@@ -189,8 +189,12 @@ void OpenAlOutput::start(const Voice& voice) {
         alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     }
     Device::applySettings(source, voice);
-    alSourcef(source, AL_SEC_OFFSET, static_cast<ALfloat>(voice.position));
+    // A stopped source plays from its start; a later start point is a seek once it plays (the
+    // browser's OpenAL fails on a seek of a stopped source that had played its clip to the end).
     alSourcePlay(source);
+    if (voice.position > 0) {
+        alSourcef(source, AL_SEC_OFFSET, static_cast<ALfloat>(voice.position));
+    }
     checkAl("starting a source");
 }
 

@@ -109,8 +109,9 @@ bool ParticleSystem::isAlive(bool withChildren) const {
     if (!withChildren) {
         return playing_ || !particles_.empty();
     }
-    return std::ranges::any_of(systemsInTree(),
-                               [](const ParticleSystem* s) { return s->playing_ || !s->particles_.empty(); });
+    const auto systems = systemsInTree();
+    return std::any_of(systems.begin(), systems.end(),
+                       [](const ParticleSystem* s) { return s->playing_ || !s->particles_.empty(); });
 }
 
 void ParticleSystem::ensureSeeded() {
@@ -309,7 +310,8 @@ void ParticleSimulation::remove(ParticleSystem& system) {
 }
 
 int ParticleSimulation::systemCount() const {
-    return static_cast<int>(std::ranges::count_if(systems_, [](const auto& entry) { return entry.alive(); }));
+    return static_cast<int>(
+        std::count_if(systems_.begin(), systems_.end(), [](const auto& entry) { return entry.alive(); }));
 }
 
 void ParticleSimulation::onEffectsPhase() {

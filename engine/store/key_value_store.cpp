@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 
+#include <functional>
 #include <utility>
 
 namespace engine {
@@ -26,9 +27,30 @@ std::optional<int> KeyValueStore::lookup(std::string_view key) const {
     return read(key);
 }
 
+namespace {
+
+std::function<void()>& savedListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+} // namespace
+
+void setSavedListener(std::function<void()> listener) {
+    savedListener() = std::move(listener);
+}
+
+bool KeyValueStore::save(const Changes& changes) {
+    const bool saved = apply(changes);
+    if (saved && persistent() && savedListener()) {
+        savedListener()();
+    }
+    return saved;
+}
+
 bool KeyValueStore::change(const Changes& changes) {
     if (depth_ == 0) {
-        return apply(changes);
+        return save(changes);
     }
     if (changes.clearAll) {
         held_.clearAll = true;
@@ -83,7 +105,7 @@ bool KeyValueStore::close(bool commit) {
     if (changes.keys.empty() && !changes.clearAll) {
         return true;
     }
-    return apply(changes);
+    return save(changes);
 }
 
 KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(&store) {

@@ -24,6 +24,7 @@
 // an outer commit saves nothing and returns false. A commit the medium refuses is handled like a
 // refused write: the changes read back for the run and are saved later, still together.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,6 +83,7 @@ class KeyValueStore {
 
   private:
     std::optional<int> lookup(std::string_view key) const;
+    bool save(const Changes& changes);
     bool change(const Changes& changes);
     void open();
     // Ends the innermost scope; true when its changes are kept.
@@ -135,6 +137,11 @@ class MemoryKeyValueStore : public KeyValueStore {
 // The process-wide store that game code reads and writes. Until the program installs one it is
 // an in-memory store.
 KeyValueStore& prefs();
+
+// Called after every change that a persistent store has saved for good (a transaction: once, at
+// its commit). A platform whose files live in memory until copied out (the browser's) copies
+// them then. Empty by default.
+void setSavedListener(std::function<void()> listener);
 // Installs `store` as the current store (nullptr installs a fresh in-memory one) and hands back
 // the one it replaces.
 // Warning: references obtained from prefs() before the call dangle once the returned store is dropped.

@@ -1,6 +1,6 @@
 #include "engine/render/gl/screenshot.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 #include <stb_image_write.h>
 
 #include <cstring>

@@ -77,9 +77,13 @@ OffscreenTarget makeOffscreenTarget(int width, int height) {
 
 namespace {
 
-// GLSL 3.30 core; the shaders stay within what GLSL ES 3.00 also accepts, so a phone build only
-// swaps this line (and adds a precision statement).
+// The shaders stay within what both GLSL 3.30 core and GLSL ES 3.00 accept; only the first line
+// differs (ES has no default precision for floats in fragment shaders).
+#ifdef __EMSCRIPTEN__
+constexpr const char* kVersionLine = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
 
 GLuint compile(GLenum stage, const std::string& source, std::string& error) {
     const GLuint shader = glCreateShader(stage);

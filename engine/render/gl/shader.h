@@ -5,7 +5,7 @@
 //
 // Needs a current GL context for everything except construction of an empty handle.
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl_api.h"
 
 #include <cstddef>
 #include <string>

@@ -114,4 +114,33 @@ TEST(CurrentStore, IsInMemoryUntilOneIsInstalledAndSwapsBack) {
         << "writes through prefs() reached the file";
 }
 
+// The browser build copies its files out when told that a change is saved: once per saved
+// change or committed transaction of a store that keeps its values, never for one that does not.
+TEST(SavedListener, HearsEverySavedChangeOfAPersistentStoreOnce) {
+    TempFolder folder;
+    int heard = 0;
+    setSavedListener([&heard] { ++heard; });
+    std::unique_ptr<KeyValueStore> file = openKeyValueStore(folder.path());
+    file->setInt("Gold", 1);
+    EXPECT_EQ(heard, 1) << "a single write";
+    {
+        auto win = file->transaction();
+        file->setInt("Gold", 2);
+        file->setInt("LevelCount", 3);
+        EXPECT_EQ(heard, 1) << "nothing is saved before the commit";
+        win.commit();
+    }
+    EXPECT_EQ(heard, 2) << "a committed transaction, once";
+    {
+        auto dropped = file->transaction();
+        file->setInt("Gold", 5);
+    }
+    EXPECT_EQ(heard, 2) << "a transaction rolled back saves nothing";
+
+    MemoryKeyValueStore memory;
+    memory.setInt("Gold", 4);
+    EXPECT_EQ(heard, 2) << "a store in memory keeps nothing to copy out";
+    setSavedListener({});
+}
+
 } // namespace

@@ -1,0 +1,2 @@
+# The browser build defines glm's targets itself (cmake/web.cmake).
+set(glm_FOUND TRUE)
