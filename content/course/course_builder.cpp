@@ -1,6 +1,7 @@
 #include "content/course/course_builder.h"
 
 #include "content/course/course_pieces.h"
+#include "content/course/water_ripples.h"
 #include "engine/core/engine.h"
 #include "engine/core/texture.h"
 #include "engine/physics/collider.h"
@@ -145,7 +146,10 @@ CourseLook CourseLook::make() {
     look.lip = flat("Ramp Lip", 0xFFD23F);
     look.rampSide = flat("Ramp Side", 0x5A4FCF);
     look.basin = flat("Basin", 0xA8EBFF);
-    look.water = flat("Water", 0x2FB8F0, 0.72f);
+    look.water = flat("Water", 0x3CC4FF, 0.72f);
+    look.water->setMainTexture(rippleTexture());
+    // A ripple tile about 5 units across and 4 along on a basin's top face.
+    look.water->setTextureScale(engine::kMainTextureProperty, {3, 8});
     look.wall = flat("Climbing Wall", 0xFF6B6B);
     look.wallCap = flat("Wall Cap", 0xFFE66D);
     look.post = flat("Wire Post", 0x8D6E63);

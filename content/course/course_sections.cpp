@@ -2,6 +2,7 @@
 // layout, so the slots sit exactly where layoutCourse put them.
 
 #include "content/course/course_pieces.h"
+#include "content/course/water_ripples.h"
 
 #include "engine/core/engine.h"
 #include "engine/physics/rigid_body.h"
@@ -133,6 +134,7 @@ void buildWater(engine::Engine& engine, Place at, const SectionLayout& s, int in
         block(engine, at, "Water Surface", {0, M::waterLevel - 0.05f, (z0 + z1) * 0.5f},
               {M::trackWidth, 0.1f, z1 - z0}, look.cube, look.water, false);
     surface.addComponent<WaterSurface>();
+    surface.addComponent<WaterRipples>();
     sectionVolumes(engine, at, s, index);
 }
 

@@ -86,6 +86,7 @@ std::vector<std::string> HudParts::missingParts() const {
     check(canvas.alive(), "canvas");
     check(MainPanel.alive(), "MainPanel");
     check(title.alive(), "title");
+    check(levelTitle.alive(), "levelTitle");
     check(startButton.alive(), "startButton");
     for (size_t i = 0; i < 2; ++i) {
         check(soundButtons[i].alive(), "soundButtons[" + std::to_string(i) + "]");
@@ -102,6 +103,7 @@ std::vector<std::string> HudParts::missingParts() const {
     check(LevelSlider.alive(), "LevelSlider");
     check(LevelCountText.alive(), "LevelCountText");
     check(NextLevelCountText.alive(), "NextLevelCountText");
+    check(place.alive() && place->Text.alive(), "place");
     check(StatePanel.alive(), "StatePanel");
     check(StateText.alive(), "StateText");
     check(retryButton.alive(), "retryButton");

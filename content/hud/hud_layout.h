@@ -20,6 +20,7 @@
 // over everything else; its continue and claim buttons go on to the next level.
 
 #include "content/hud/mode_buttons.h"
+#include "content/hud/race_place.h"
 #include "content/hud/results_screen.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -55,6 +56,7 @@ struct HudParts {
     // Start screen.
     engine::Ref<engine::SceneObject> MainPanel;
     engine::Ref<engine::Label> title;
+    engine::Ref<engine::Label> levelTitle; // "LEVEL 3": mirrors LevelCountText
     engine::Ref<engine::Button> startButton;
     std::array<engine::Ref<engine::SceneObject>, 2> soundButtons;     // [0] sound on, [1] muted
     std::array<engine::Ref<engine::SceneObject>, 2> vibrationButtons; // [0] vibration on, [1] off
@@ -69,6 +71,7 @@ struct HudParts {
     engine::Ref<engine::Slider> LevelSlider;
     engine::Ref<engine::Label> LevelCountText;
     engine::Ref<engine::Label> NextLevelCountText;
+    engine::Ref<RacePlace> place; // the scene gives it the racers
 
     // Outcome.
     engine::Ref<engine::SceneObject> StatePanel;

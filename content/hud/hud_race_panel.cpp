@@ -5,6 +5,7 @@
 #include "content/hud/hud_pictures.h"
 #include "content/hud/hud_sections.h"
 #include "content/hud/hud_widgets.h"
+#include "content/hud/race_place.h"
 #include "engine/anim/animation_controller.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui_rect.h"
@@ -19,6 +20,9 @@ constexpr float kModeButtonSize = 176;
 // Wide enough that a selected button (popping up to 1.12) and a suggested neighbour (pulsing up
 // to 1.1, its glow further) never touch.
 constexpr float kModeButtonSpacing = 28;
+constexpr float kSelectedFrame = 186; // the dark band over a selected button's rim
+constexpr float kSelectedRing = 172;  // the white ring on it
+const Color kCaptionPlate = Color::hex(0x1A1240, 0.8f);
 
 void buildProgress(engine::SceneObject& panel, HudParts& parts) {
     const HudPictures& pictures = hudPictures();
@@ -60,6 +64,17 @@ void buildProgress(engine::SceneObject& panel, HudParts& parts) {
         addText(next, "NextLevelCountText", "2", 60, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 100}});
 }
 
+// The runner's place in the race, on a badge at the top left under the progress bar.
+void buildPlace(engine::SceneObject& panel, HudParts& parts) {
+    engine::SceneObject& badge = element(panel, "Place", {{0, 1}, {0, 1}, {40, -260}, {220, 120}});
+    addImage(badge, hudPictures().counterBar, kCaptionPlate);
+    engine::Label& text =
+        addText(badge, "PlaceText", "", 76, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 110}});
+    auto& place = badge.addComponent<RacePlace>();
+    place.Text = text;
+    parts.place = place;
+}
+
 void buildTutorialCaption(engine::SceneObject& panel, HudParts& parts) {
     engine::SceneObject& caption =
         element(panel, "TutorialText", {{0.5f, 0}, {0.5f, 0}, {0, 560}, {960, 120}});
@@ -85,20 +100,29 @@ engine::Button& buildModeButton(engine::SceneObject& row, int mode, float x,
     addImage(pointer, pictures.pointer, Color::white());
     pointer.setActive(false);
 
-    // Rings the controller scales in: a glow while suggested, a white rim while selected.
+    // Rings the controller scales in: a glow while suggested; while selected, a white ring on a
+    // dark band over the rim, which stands out on every colour of track behind it.
     // The glow pulses to 1.2 of its size on a button pulsing to 1.1; at 150 units it stays clear
-    // of a neighbour even then.
+    // of a neighbour even then, and so does the selected band on a button popping to 1.12.
     engine::SceneObject& glow =
         element(object, "SuggestedGlow", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 150}});
     addImage(glow, pictures.glow, palette::kYellow);
     glow.transform().setLocalScale({0, 0, 1});
-    engine::SceneObject& ring = element(
-        object, "SelectedRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kModeButtonSize, kModeButtonSize}});
+    engine::SceneObject& frame = element(
+        object, "SelectedFrame", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kSelectedFrame, kSelectedFrame}});
+    addImage(frame, pictures.glow, Color{palette::kInk.r, palette::kInk.g, palette::kInk.b, 0.9f});
+    frame.transform().setLocalScale({0, 0, 1});
+    engine::SceneObject& ring =
+        element(object, "SelectedRing", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kSelectedRing, kSelectedRing}});
     addImage(ring, pictures.ring, Color::white());
     ring.transform().setLocalScale({0, 0, 1});
 
     engine::SceneObject& icon = element(object, "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 6}, {104, 104}});
     addImage(icon, pictures.modeIcons[static_cast<size_t>(mode - 1)], Color::white(), true);
+    // The caption sits on a dark plate: a white word alone is lost on a pale track.
+    engine::SceneObject& plate =
+        element(object, "CaptionPlate", {{0.5f, 0.5f}, {0.5f, 1}, {0, -96}, {176, 56}});
+    addImage(plate, pictures.captionBar, kCaptionPlate);
     addText(object, "Caption", look.caption, 40, {{0.5f, 0.5f}, {0.5f, 1}, {0, -94}, {220, 56}});
 
     // The key that presses the button, on a cap at its top-left; the HUD's key binder writes it.
@@ -120,6 +144,7 @@ void buildRacePanel(engine::SceneObject& canvas, HudParts& parts, const std::str
     engine::SceneObject& panel = stretched(canvas, "ControlPanel");
     parts.ControlPanel = panel;
     buildProgress(panel, parts);
+    buildPlace(panel, parts);
     buildTutorialCaption(panel, parts);
 
     engine::SceneObject& row = panel.engine().createObject("ModeButtons", &panel);

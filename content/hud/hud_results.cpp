@@ -18,6 +18,9 @@ using hud::Box;
 const Color kGold = Color::hex(0xFFC928);
 constexpr Color kUnearned{0.22f, 0.2f, 0.36f, 1};
 constexpr Color kDark{0, 0, 0, 0.9f};
+// The stars' row sits low enough that the third star clears the coin counter in the top right
+// corner, with the combo text under it.
+constexpr float kStarsRowY = 640;
 
 engine::Button& pillButton(engine::SceneObject& parent, std::string name, const Box& box, Color color,
                            std::string caption) {
@@ -39,7 +42,7 @@ UiSparkles& sparkles(engine::SceneObject& object, int burst, float rate) {
 
 void buildStars(engine::SceneObject& content, ResultsScreenParts& parts) {
     engine::SceneObject& row =
-        hud::element(content, "Stars", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 700}, {900, 260}});
+        hud::element(content, "Stars", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, kStarsRowY}, {900, 260}});
     for (int i = 0; i < kResultsStarCount; ++i) {
         const float x = (static_cast<float>(i) - 1) * 270;
         const float lift = i == 1 ? 40.0f : 0.0f;
@@ -97,18 +100,18 @@ void buildShowcase(engine::SceneObject& content, ResultsScreenParts& parts) {
 void buildControls(engine::SceneObject& panel, ResultsScreenParts& parts) {
     const HudPictures& pictures = hudPictures();
     parts.resultText =
-        hud::addText(panel, "resultText", "", 124, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 500}, {1000, 170}});
+        hud::addText(panel, "resultText", "", 124, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 440}, {1000, 170}});
     parts.resultText->setColor(kGold);
     parts.resultText->sceneObject().setActive(false);
 
     engine::Label& title = hud::addText(panel, "unlockText", "NEW MODE UNLOCKED", 76,
-                                        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -420}, {1000, 110}});
+                                        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -410}, {1000, 110}});
     title.setColor(kGold);
     parts.unlockText = title.sceneObject();
     title.transform().setLocalScale({0.2f, 0.2f, 1});
     title.sceneObject().setActive(false);
     parts.animalUnlockText =
-        hud::addText(panel, "animalUnlockText", "", 92, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -510}, {1000, 110}});
+        hud::addText(panel, "animalUnlockText", "", 92, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -520}, {1000, 100}});
 
     // The double-coin badge: display only, so it takes no press.
     engine::Button& doubled =
@@ -124,18 +127,20 @@ void buildControls(engine::SceneObject& panel, ResultsScreenParts& parts) {
     doubled.sceneObject().setActive(false);
     parts.doubleCoinButton = doubled.sceneObject();
 
-    parts.claimButton = pillButton(panel, "ClaimButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -630}, {540, 160}},
+    // The claim button keeps clear of the reward's name above it, and the decline control
+    // between it and the continue button at the bottom.
+    parts.claimButton = pillButton(panel, "ClaimButton", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -660}, {520, 140}},
                                    hud::palette::kOrange, "CLAIM");
     parts.claimButton->transform().setLocalScale({0, 0, 1});
     parts.claimButton->sceneObject().setActive(false);
 
-    parts.loseButton = hud::addButton(panel, "loseText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -755}, {420, 60}},
+    parts.loseButton = hud::addButton(panel, "loseText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -765}, {420, 50}},
                                       {}, Color::clear());
-    hud::addText(parts.loseButton->sceneObject(), "Caption", "NO, THANKS", 46,
-                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {420, 60}});
+    hud::addText(parts.loseButton->sceneObject(), "Caption", "NO, THANKS", 44,
+                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {420, 50}});
     parts.loseButton->sceneObject().setActive(false);
 
-    parts.continueButton = pillButton(panel, "ContinueButton", {{0.5f, 0}, {0.5f, 0}, {0, 30}, {620, 140}},
+    parts.continueButton = pillButton(panel, "ContinueButton", {{0.5f, 0}, {0.5f, 0}, {0, 20}, {620, 140}},
                                       hud::palette::kGreen, "CONTINUE");
     parts.continueButton->sceneObject().setActive(false);
 }
@@ -220,7 +225,7 @@ ResultsScreenParts buildResultsScreen(engine::SceneObject& canvas,
 
     // One burst at each star, laid over the stars' row.
     engine::SceneObject& starEffects =
-        hud::element(panel, "StarSparkles", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 700}, {900, 260}});
+        hud::element(panel, "StarSparkles", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, kStarsRowY}, {900, 260}});
     for (int i = 0; i < kResultsStarCount; ++i) {
         const float x = (static_cast<float>(i) - 1) * 270;
         engine::SceneObject& effect =

@@ -5,6 +5,7 @@
 #include "content/hud/hud_elements.h"
 #include "content/hud/hud_pictures.h"
 #include "content/hud/hud_sections.h"
+#include "content/hud/results_widgets.h"
 #include "engine/core/engine.h"
 
 #include <array>
@@ -76,9 +77,21 @@ void buildStartScreen(engine::SceneObject& canvas, HudParts& parts) {
     engine::SceneObject& panel = stretched(canvas, "MainPanel");
     parts.MainPanel = panel;
 
-    parts.title = addText(panel, "Title", "MODE DASH", 150, {{0.5f, 1}, {0.5f, 1}, {0, -330}, {1040, 200}});
+    parts.title = addText(panel, "Title", "MODE DASH", 150, {{0.5f, 1}, {0.5f, 1}, {0, -300}, {1040, 200}});
+    // The level about to be played, as the race panel's badge shows it, on a dark plate that
+    // reads on every track.
+    engine::SceneObject& plate = element(panel, "LevelPlate", {{0.5f, 1}, {0.5f, 1}, {0, -510}, {480, 124}});
+    addImage(plate, pictures.counterBar, Color::hex(0x1A1240, 0.8f));
+    engine::Label& level =
+        addText(plate, "LevelTitle", "LEVEL", 84, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 110}});
+    auto& mirror = level.sceneObject().addComponent<LabelMirror>();
+    mirror.Source = parts.LevelCountText;
+    mirror.Prefix = "LEVEL ";
+    mirror.follow();
+    parts.levelTitle = level;
 
-    parts.startButton = captionedButton(panel, "StartButton", {{0.5f, 0}, {0.5f, 0}, {0, 520}, {720, 240}},
+    // Low on the screen, clear of the runners standing at the start.
+    parts.startButton = captionedButton(panel, "StartButton", {{0.5f, 0}, {0.5f, 0}, {0, 190}, {720, 240}},
                                         palette::kGreen, pictures.play, "PLAY");
 
     parts.soundButtons[0] = settingsButton(panel, "SoundOn", 40, pictures.soundOn, palette::kBlue);

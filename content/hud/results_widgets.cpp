@@ -17,8 +17,9 @@ void LabelMirror::follow() {
     if (own == nullptr || source == nullptr) {
         return;
     }
-    if (own->text() != source->text()) {
-        own->setText(source->text());
+    if (own->text().size() != Prefix.size() + source->text().size() || !own->text().starts_with(Prefix) ||
+        !own->text().ends_with(source->text())) {
+        own->setText(Prefix + source->text());
     }
     const engine::Vec3 scale = source->transform().localScale();
     if (!(transform().localScale() == scale)) {

@@ -1,8 +1,9 @@
 #pragma once
 // Helpers of the results screen's layout.
 //
-// LabelMirror shows another label's text at its own place, with that label's scale, so a coin
-// counter hidden with the start screen still counts (and pops) on the results screen.
+// LabelMirror shows another label's text (after its own `Prefix`) at its own place, with that
+// label's scale, so a coin counter hidden with the start screen still counts (and pops) on the
+// results screen, and the start screen names the level that the race panel's badge shows.
 //
 // ShownButtonKey keeps each of its keys bound to the first shown button of its list, so Space and
 // Enter press the claim button while it shows, else the continue button, else the start control,
@@ -38,6 +39,7 @@ namespace content {
 class LabelMirror : public engine::ComponentOf<LabelMirror> {
   public:
     engine::Ref<engine::Label> Source;
+    std::string Prefix; // shown before the source's text ("LEVEL " before the level number)
 
     void follow();
     void onFirstFrame() override { follow(); }

@@ -73,9 +73,26 @@ engine::SceneObject& buildCamera(engine::Engine& engine) {
     object.transform().setPosition({0, 6, -22});
     object.transform().setEulerAngles({12, 0, 0});
     auto& camera = object.addComponent<engine::Camera>();
-    camera.fieldOfView = 50;
+    camera.fieldOfView = kChaseCamera.fieldOfView;
     camera.farPlane = 1500;
     return object;
+}
+
+// The chase camera looks at a point above the runner's head rather than at its feet, so the
+// runner stands in the lower third of the picture, with the course ahead filling the rest. The
+// aim is a child of the runner: it climbs, swims and falls with it.
+engine::SceneObject& buildCameraAim(engine::Engine& engine, PlayerController& player) {
+    engine::SceneObject& aim = engine.createObject(scene_names::kCameraAim, &player.sceneObject());
+    aim.transform().setLocalPosition({0, kChaseCamera.aimHeight, 0});
+    return aim;
+}
+
+void applyChaseCameraSettings(CameraFollow& follow) {
+    follow.distance = kChaseCamera.distance;
+    follow.height = kChaseCamera.height;
+    follow.heightDamping = kChaseCamera.heightDamping;
+    follow.rotationDamping = kChaseCamera.rotationDamping;
+    follow.pivotHeight = kChaseCamera.pivotHeight;
 }
 
 void buildSun(engine::Engine& engine) {
@@ -173,7 +190,8 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
 
     // The shake comes after the follow so that it shakes the placement the follow made.
     auto& follow = cameraObject.addComponent<CameraFollow>();
-    follow.Target = player.sceneObject().transform();
+    follow.Target = buildCameraAim(engine, player).transform();
+    applyChaseCameraSettings(follow);
     follow.Player = player;
     // The camera keeps out of the course's geometry, but not out of the runners, their thrown
     // limbs or the hurdles.
@@ -201,6 +219,12 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
         engine::logError("Level scene: the HUD has no {}", missing);
     }
     bindHud(hud, {.levelFlow = &handler, .player = &player, .audio = &audio, .results = &results});
+    if (RacePlace* place = hud.place.tryGet()) {
+        place->Player = player;
+        for (PlayerController* racer : racers) {
+            place->Racers.emplace_back(racer);
+        }
+    }
 }
 
 // Reads every controller file the scene plays, so that a missing or damaged one stops the start

@@ -46,7 +46,25 @@ inline constexpr const char* kAudio = "AudioManager";
 inline constexpr const char* kAnalytics = "EventAnalytics";
 inline constexpr const char* kAttribution = "AttributionAnalytics";
 inline constexpr const char* kGarbage = "GarbageCollector";
+inline constexpr const char* kCameraAim = "Camera Aim"; // child of the player's runner
 } // namespace scene_names
+
+// The chase camera's settings in the level scene. It looks at a point `aimHeight` above the
+// player's runner's feet from `distance` behind it and `height` above that point (less the half
+// unit the camera sinks at its standing speed): the runner, about a fifth of the picture tall,
+// stands in the lower third, and the camera sits higher than a wall the runner has just climbed,
+// so it sees over the wall rather than coming in on the runner. `pivotHeight` lifts the line the
+// camera keeps clear of geometry to the wall's top.
+struct ChaseCameraSettings {
+    float aimHeight = 2.4f;
+    float distance = 9;
+    float height = 2.9f;
+    float heightDamping = 6;
+    float rotationDamping = 3;
+    float pivotHeight = 2.0f;
+    float fieldOfView = 50;
+};
+inline constexpr ChaseCameraSettings kChaseCamera;
 
 struct SceneOptions {
     std::string assetsFolder;           // holds levels.json, tuning.json and animation/

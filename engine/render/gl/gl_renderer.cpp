@@ -54,6 +54,8 @@ GlRenderer::GlRenderer(RendererSettings settings) : settings_(std::move(settings
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, bufferOffset(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, bufferOffset(5 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, bufferOffset(9 * sizeof(float)));
     glBindVertexArray(0);
 }
 

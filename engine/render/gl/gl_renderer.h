@@ -118,10 +118,13 @@ class GlRenderer {
         float x, y, z;
         float u, v;
         float r, g, b, a;
+        float mode = -1; // as the sprite program's uMode; below 0, the draw's own mode
     };
+    // Queued UI quads: images read their picture (texture unit 0) and labels their font atlas
+    // (unit 1), so images of one picture and labels of one atlas share a draw, in their order.
     struct SpriteRun {
-        GLuint texture = 0;
-        int mode = 0;
+        GLuint picture = 0; // 0 while no image is queued
+        GLuint font = 0;    // 0 while no label is queued
         glm::mat4 projection{1.0f};
         std::vector<SpriteVertex> vertices;
     };
@@ -163,7 +166,7 @@ class GlRenderer {
     void drawUiLabel(const UiDrawItem& item, const glm::mat4& projection, float pixelScale);
     GLuint renderModelView(Engine& engine, const ModelView& view, int width, int height);
     void drawSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, int mode,
-                     const glm::mat4& viewProjection);
+                     const glm::mat4& viewProjection, GLuint font = 0);
     // UI quads in drawing order: those that follow each other with one texture and mode are drawn
     // together when flushSprites() is called or something else comes.
     void queueSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, int mode,

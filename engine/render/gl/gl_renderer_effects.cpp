@@ -210,7 +210,7 @@ void GlRenderer::drawDecals(Engine& engine, const ViewState& view,
 }
 
 void GlRenderer::drawSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, int mode,
-                             const glm::mat4& viewProjection) {
+                             const glm::mat4& viewProjection, GLuint font) {
     if (vertices.empty()) {
         return;
     }
@@ -218,7 +218,10 @@ void GlRenderer::drawSprites(const std::vector<SpriteVertex>& vertices, GLuint t
     glUseProgram(programs_->sprite.get());
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(u.texture, 0);
+    glUniform1i(u.font, 1);
     glUniform1i(u.mode, mode);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, font != 0 ? font : texture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(spriteArray_.get());

@@ -76,6 +76,7 @@ bool GlRendererPrograms::build(std::string& error) {
     spriteUniforms.viewProjection = glGetUniformLocation(sprite.get(), "uViewProjection");
     spriteUniforms.texture = glGetUniformLocation(sprite.get(), "uTexture");
     spriteUniforms.mode = glGetUniformLocation(sprite.get(), "uMode");
+    spriteUniforms.font = glGetUniformLocation(sprite.get(), "uFont");
     return true;
 }
 

@@ -25,7 +25,7 @@ struct SurfaceUniforms {
 };
 
 struct SpriteUniforms {
-    GLint viewProjection = -1, texture = -1, mode = -1;
+    GLint viewProjection = -1, texture = -1, font = -1, mode = -1;
 };
 
 struct GlRendererPrograms {

@@ -187,22 +187,28 @@ void GlRenderer::drawUi(Engine& engine, const ViewState* view, PixelSize drawabl
 
 void GlRenderer::queueSprites(const std::vector<SpriteVertex>& vertices, GLuint texture, int mode,
                               const glm::mat4& projection) {
-    if (!queued_.vertices.empty() &&
-        (queued_.texture != texture || queued_.mode != mode || queued_.projection != projection)) {
+    const bool label = mode == 1;
+    GLuint& slot = label ? queued_.font : queued_.picture;
+    if (!queued_.vertices.empty() && ((slot != 0 && slot != texture) || queued_.projection != projection)) {
         flushSprites();
     }
-    queued_.texture = texture;
-    queued_.mode = mode;
+    slot = texture;
     queued_.projection = projection;
-    queued_.vertices.insert(queued_.vertices.end(), vertices.begin(), vertices.end());
+    for (SpriteVertex vertex : vertices) {
+        vertex.mode = static_cast<float>(mode);
+        queued_.vertices.push_back(vertex);
+    }
 }
 
 void GlRenderer::flushSprites() {
     if (queued_.vertices.empty()) {
         return;
     }
-    drawSprites(queued_.vertices, queued_.texture, queued_.mode, queued_.projection);
+    drawSprites(queued_.vertices, queued_.picture != 0 ? queued_.picture : cache_.white(), 0,
+                queued_.projection, queued_.font);
     queued_.vertices.clear();
+    queued_.picture = 0;
+    queued_.font = 0;
 }
 
 void GlRenderer::drawUiImage(const UiDrawItem& item, const glm::mat4& projection, GLuint textureOverride) {

@@ -177,28 +177,35 @@ const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vMode = int(aMode);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-// uMode 0: texture times colour; 1: a text atlas (coverage in red); 2: a soft round dot.
+// Mode 0: texture times colour; 1: the text atlas uFont (coverage in red); 2: a soft round dot.
+// A vertex's own mode holds unless it is below 0; then the draw's uMode does.
 const char* const kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+flat in int vMode;
 out vec4 fragColor;
 uniform sampler2D uTexture;
+uniform sampler2D uFont;
 uniform int uMode;
 void main() {
     vec4 color;
-    if (uMode == 1) {
-        color = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
-    } else if (uMode == 2) {
+    int mode = vMode >= 0 ? vMode : uMode;
+    if (mode == 1) {
+        color = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
+    } else if (mode == 2) {
         float r = length(vUv - vec2(0.5)) * 2.0;
         color = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.5, 1.0, r)));
     } else {

@@ -588,3 +588,31 @@ TEST_F(CourseBuilderTest, RunnersMovedAlongTheirLanesPassEveryVolumeInOrder) {
         EXPECT_EQ(order, expected);
     }
 }
+
+namespace {
+
+// The water's ripples move with game time, and stand still while the game is stopped.
+TEST_F(CourseBuilderTest, TheWaterSurfaceMovesWithGameTime) {
+    const auto roots = build(shippedLevels());
+    WaterSurface* marker = engine.first<WaterSurface>();
+    ASSERT_NE(marker, nullptr);
+    engine::SceneObject& surface = marker->sceneObject();
+    auto* renderer = surface.getComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const engine::MaterialHandle& water = renderer->sharedMaterial();
+    ASSERT_TRUE(water->getTexture(engine::kMainTextureProperty));
+    auto offset = [&] { return water->getTextureOffset(engine::kMainTextureProperty); };
+
+    engine.frame(0.1f);
+    const engine::Vec2 first = offset();
+    engine.frame(0.5f);
+    const engine::Vec2 later = offset();
+    EXPECT_GT(std::abs(later.y - first.y) + std::abs(later.x - first.x), 0.02f);
+
+    engine.time().timeScale = 0;
+    engine.frame(0.5f);
+    EXPECT_FLOAT_EQ(offset().x, later.x);
+    EXPECT_FLOAT_EQ(offset().y, later.y);
+}
+
+} // namespace

@@ -47,6 +47,7 @@ TEST_F(ModeButtonLook, EachStateChangesTheButtonVisibly) {
     settle();
     engine::SceneObject& swim = button(2);
     engine::SceneObject& ring = *swim.findChild("SelectedRing");
+    engine::SceneObject& band = *swim.findChild("SelectedFrame");
     engine::SceneObject& glow = *swim.findChild("SuggestedGlow");
     enum class Size { Rest, Raised, Pulsing };
     struct Step {
@@ -90,6 +91,8 @@ TEST_F(ModeButtonLook, EachStateChangesTheButtonVisibly) {
         }
         EXPECT_EQ(scaleOf(ring) > 0.9f, step.ringShown) << scaleOf(ring);
         EXPECT_EQ(scaleOf(ring) < 0.01f, !step.ringShown) << scaleOf(ring);
+        EXPECT_EQ(scaleOf(band) > 0.9f, step.ringShown) << scaleOf(band);
+        EXPECT_EQ(scaleOf(band) < 0.01f, !step.ringShown) << scaleOf(band);
         EXPECT_EQ(scaleOf(glow) > 0.8f, step.glowShown) << scaleOf(glow);
         EXPECT_EQ(scaleOf(glow) < 0.01f, !step.glowShown) << scaleOf(glow);
         // The other buttons are untouched.
@@ -180,6 +183,12 @@ TEST_F(HudTest, ScreensKeepTheirPartsApartAndOnScreen) {
     const Case startScreen[] = {
         {"title / start", &hud.title->sceneObject(), &hud.startButton->sceneObject()},
         {"title / sound", &hud.title->sceneObject(), hud.soundButtons[0].tryGet()},
+        {"level title / sound", &hud.levelTitle->sceneObject(), hud.soundButtons[0].tryGet()},
+        {"level title / gold", &hud.levelTitle->sceneObject(), &gold},
+        {"place / progress", &hud.place->sceneObject(), &hud.LevelSlider->sceneObject()},
+        {"place / level badge", &hud.place->sceneObject(),
+         &hud.LevelCountText->sceneObject().parent()->child(0)},
+        {"place / caption", &hud.place->sceneObject(), hud.TutorialText.tryGet()},
         {"title / gold", &hud.title->sceneObject(), &gold},
         {"sound / vibration", hud.soundButtons[0].tryGet(), hud.vibrationButtons[0].tryGet()},
         {"vibration / gold", hud.vibrationButtons[0].tryGet(), &gold},

@@ -141,13 +141,15 @@ TEST(LevelScene, RacersCarryTheirParts) {
             EXPECT_EQ(racer.ForwardSpeed, tuning.value->modes[0].Speed);
         }
     }
-    // The camera follows the player's runner and is shaken by it; the shake comes after the follow.
+    // The camera follows an aim point carried by the player's runner and is shaken by it; the
+    // shake comes after the follow.
     PlayerController& player = scene.player();
     ASSERT_TRUE(player._ViewShaker);
     engine::SceneObject& camera = player._ViewShaker->sceneObject();
     auto* follow = camera.getComponent<CameraFollow>();
     ASSERT_NE(follow, nullptr);
-    EXPECT_EQ(follow->Target.tryGet(), &player.transform());
+    ASSERT_NE(follow->Target.tryGet(), nullptr);
+    EXPECT_EQ(follow->Target->parent(), &player.transform());
     const auto& components = camera.components();
     const auto at = [&](const engine::Component* c) {
         return std::find_if(components.begin(), components.end(),
@@ -318,3 +320,23 @@ TEST(LevelScene, BadDataGivesAnErrorAndNoScene) {
 }
 
 } // namespace
+
+// A level's own speeds for its computer runners reach their tuning records in the scene; the
+// player's runner keeps the tuning file's.
+TEST(LevelScene, ComputerRunnersTakeTheirLevelsOwnSpeeds) {
+    const auto tuning = content::loadTuning(testAssets() + "/tuning.json");
+    const content::LevelData& third = shippedLevels().at(2);
+    ASSERT_FALSE(third.rivalSpeeds.empty());
+    LevelScene scene(2);
+    scene.frames(1);
+    for (PlayerController* racer : scene.racers()) {
+        SCOPED_TRACE(racer->name());
+        const auto expected = content::racerTuning(tuning.value->modes, third, racer->ID);
+        ASSERT_EQ(racer->Values->ClassValues.size(), expected.size());
+        for (size_t m = 0; m < expected.size(); ++m) {
+            EXPECT_EQ(racer->Values->ClassValues[m].Speed, expected[m].Speed) << expected[m].Name;
+        }
+    }
+    EXPECT_EQ(scene.player().Values->ClassValues[0].Speed, tuning.value->modes[0].Speed);
+    EXPECT_NE(scene.racers().at(1)->Values->ClassValues[0].Speed, tuning.value->modes[0].Speed);
+}

@@ -227,8 +227,8 @@ template <typename Check> bool playToTheFinishChecking(LevelScene& scene, Check 
 
 } // namespace
 
-// Level 3 has a skateboard ramp, water and a wall: at no frame
-// is the camera inside any of the course's geometry, and at the wall it has had to come in.
+// Level 3 has a skateboard ramp, water and a wall: at no frame is the camera inside any of the
+// course's geometry, and it sees over the wall without having to come in on the runner.
 TEST(LevelRace, TheCameraNeverEntersTheCoursesGeometry) {
     LevelScene scene(2);
     scene.frames(2);
@@ -249,8 +249,8 @@ TEST(LevelRace, TheCameraNeverEntersTheCoursesGeometry) {
         pulledIn += follow->pulledIn();
         ++frames;
     }));
-    EXPECT_GT(pulledIn, 0);
-    EXPECT_LT(pulledIn, frames / 4);
+    EXPECT_GT(frames, 600);
+    EXPECT_EQ(pulledIn, 0);
 }
 
 // Runners that start together do not stride in step: each racer's run loop is at its own place
