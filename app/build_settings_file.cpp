@@ -20,35 +20,54 @@ std::optional<std::string> readEnvironment(const engine::EnvironmentLookup& envi
     return std::nullopt;
 }
 
-// The file's token, or nothing. Parse errors are reported by position only: the library's own
-// message quotes the text around the error, which may be the secret itself.
-std::optional<std::string> readFileToken(const std::filesystem::path& file) {
+// The text of `key` in a parsed settings file, or nothing.
+std::optional<std::string> textSetting(const nlohmann::json& settings, const char* key,
+                                       const std::filesystem::path& file) {
+    const auto found = settings.find(key);
+    if (found == settings.end()) {
+        return std::nullopt;
+    }
+    if (!found->is_string()) {
+        engine::logWarning("Build settings: \"{}\" in \"{}\" is not text; it is ignored", key, file.string());
+        return std::nullopt;
+    }
+    return found->get<std::string>();
+}
+
+// The file's settings, or none. Parse errors are reported by position only: the library's own
+// message quotes the text around the error, which may be a secret itself.
+BuildSettings readFileSettings(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
-        return std::nullopt;
+        return {};
     }
     std::string problem;
     const std::optional<std::string> text = engine::readRegularFile(file, problem);
     if (!text) {
         engine::logWarning("Build settings: \"{}\" {}; its settings are ignored", file.string(), problem);
-        return std::nullopt;
+        return {};
     }
     const nlohmann::json settings = nlohmann::json::parse(*text, nullptr, false);
     if (settings.is_discarded() || !settings.is_object()) {
         engine::logWarning("Build settings: \"{}\" is not a JSON object; its settings are ignored",
                            file.string());
-        return std::nullopt;
+        return {};
     }
-    const auto token = settings.find("attributionToken");
-    if (token == settings.end()) {
-        return std::nullopt;
+    return {textSetting(settings, "attributionToken", file),
+            textSetting(settings, "developerPassword", file)};
+}
+
+// The environment's value wins over the file's when it is set and not empty; an empty result
+// is no setting.
+void takeEnvironment(std::optional<std::string>& setting, const engine::EnvironmentLookup& environment,
+                     const char* variable) {
+    if (std::optional<std::string> fromEnvironment = readEnvironment(environment, variable);
+        fromEnvironment && !fromEnvironment->empty()) {
+        setting = std::move(fromEnvironment);
     }
-    if (!token->is_string()) {
-        engine::logWarning("Build settings: \"attributionToken\" in \"{}\" is not text; it is ignored",
-                           file.string());
-        return std::nullopt;
+    if (setting && setting->empty()) {
+        setting.reset();
     }
-    return token->get<std::string>();
 }
 
 } // namespace
@@ -57,14 +76,9 @@ BuildSettings loadBuildSettings(const std::filesystem::path& dataFolder,
                                 const engine::EnvironmentLookup& environment) {
     BuildSettings settings;
     if (!dataFolder.empty()) {
-        settings.attributionToken = readFileToken(dataFolder / kBuildSettingsFileName);
+        settings = readFileSettings(dataFolder / kBuildSettingsFileName);
     }
-    if (std::optional<std::string> fromEnvironment = readEnvironment(environment, kAttributionTokenVariable);
-        fromEnvironment && !fromEnvironment->empty()) {
-        settings.attributionToken = std::move(fromEnvironment);
-    }
-    if (settings.attributionToken && settings.attributionToken->empty()) {
-        settings.attributionToken.reset();
-    }
+    takeEnvironment(settings.attributionToken, environment, kAttributionTokenVariable);
+    takeEnvironment(settings.developerPassword, environment, kDeveloperPasswordVariable);
     return settings;
 }

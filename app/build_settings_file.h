@@ -4,8 +4,9 @@
 //
 //   setBuildSettings(loadBuildSettings(dataFolder));
 //
-// settings.json is a JSON object: {"attributionToken": "abc123def456"}. The environment variable
-// MODEDASH_ATTRIBUTION_TOKEN, when set and not empty, wins over the file.
+// settings.json is a JSON object: {"attributionToken": "abc123def456", "developerPassword": "..."}.
+// The environment variables MODEDASH_ATTRIBUTION_TOKEN and MODEDASH_DEV_PASSWORD, when set and not
+// empty, win over the file.
 
 #include "engine/store/file_store.h"
 #include "game/analytics/build_settings.h"
@@ -14,7 +15,7 @@
 
 inline constexpr const char* kBuildSettingsFileName = "settings.json";
 
-// A missing file is no error. A file that is not a JSON object, or a token that is not text,
+// A missing file is no error. A file that is not a JSON object, or a setting that is not text,
 // logs a warning that names the file but never quotes its contents, and that value is ignored.
 // An empty `environment` reads the process environment.
 BuildSettings loadBuildSettings(const std::filesystem::path& dataFolder,

@@ -26,6 +26,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
 #include "utilities/coin_manager.h"
+#include "utilities/developer_options.h"
 
 #include <algorithm>
 #include <atomic>
@@ -286,7 +287,11 @@ int ProgramRun::setUp(const SceneBuilder& scene) {
     // Sounds and pictures made at a start are kept for the next one.
     engine::setCacheFolder(folder.empty() ? nullptr
                                           : std::make_shared<engine::CacheFolder>(folder / "cache"));
-    setBuildSettings(folder.empty() ? BuildSettings{} : loadBuildSettings(folder));
+    BuildSettings settings = folder.empty() ? BuildSettings{} : loadBuildSettings(folder);
+    // The developer password has one home, the developer options, which never give it back.
+    ORLAMO::DeveloperOptions::SetPassword(settings.developerPassword.value_or(""));
+    settings.developerPassword.reset();
+    setBuildSettings(std::move(settings));
 
     engine_ = std::make_unique<engine::Engine>();
     engine::Engine& engine = *engine_;

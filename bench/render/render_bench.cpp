@@ -8,6 +8,9 @@
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
 #include "app/test_scene.h"
+#include "content/course/course_scenery.h"
+#include "content/course/course_splashes.h"
+#include "content/scene/developer_overlay.h"
 #include "content/scene/level_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -16,6 +19,8 @@
 #include "engine/render/gl/shader.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/ui_system.h"
+#include "game/obstacles/splash.h"
+#include "game/obstacles/vision_cones.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,11 +112,46 @@ BENCHMARK(BM_TestSceneFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The level scene's own effects: the far hills in their fog, the splash decals on the water and
+// the computer runners' vision cones. Off: the hills and splashes are hidden and the cones stop
+// looking. On: every splash of the course is set up (so its decal is drawn from the start) and
+// developer mode shows its overlay and draws the cones.
+void setEffects(engine::Engine& engine, bool on) {
+    engine.frame(1.0f / 60); // the scene's components are created and the level chosen
+    for (engine::SceneObject* root : engine.roots()) {
+        if (root->name() != content::scene_names::kCourses) {
+            continue;
+        }
+        for (engine::SceneObject* course : root->children()) {
+            if (engine::SceneObject* scenery = course->findChild(content::kSceneryGroup)) {
+                scenery->setActive(on);
+            }
+        }
+    }
+    for (Splash* splash : engine.each<Splash>().toVector()) {
+        if (on) {
+            splash->getComponent<content::SplashOnEntry>()->Done = true;
+            splash->GetStart();
+        } else {
+            splash->sceneObject().setActive(false);
+        }
+    }
+    for (FieldOfView* cone : engine.each<FieldOfView>().toVector()) {
+        cone->setEnabled(on);
+    }
+    if (auto* overlay = engine.first<content::DeveloperOverlay>(); overlay != nullptr && on) {
+        overlay->OnSwitchedDevMode(true);
+        overlay->ToggleCones();
+    }
+}
+
 // The frame times and draw calls of one whole race of a level (0-based), as the program plays it
 // with --autoplay --seed 1: every frame of the race (start tap to the result) simulated and drawn.
 // The race's medians say what a player sees most of the time; the slowest frame and the most
 // draws show the worst moment.
+// range(0) 0 plays it without the level scene's effects, 1 with them all on (setEffects).
 void raceLevel(benchmark::State& state, int level) {
+    const bool effects = state.range(0) != 0;
     constexpr int kWidth = 540;
     constexpr int kHeight = 960;
     std::string error;
@@ -153,6 +193,7 @@ void raceLevel(benchmark::State& state, int level) {
         std::ostringstream summaries; // the race line, kept out of the benchmark's output
         reporter.setOutput(summaries);
         engine.keepAcrossLoads(player);
+        setEffects(engine, effects);
         engine.system<engine::UiSystem>().setScreenSize(
             {static_cast<float>(kWidth), static_cast<float>(kHeight)});
 
@@ -194,12 +235,24 @@ void raceLevel(benchmark::State& state, int level) {
 void BM_LevelOneRace(benchmark::State& state) {
     raceLevel(state, 0);
 }
-BENCHMARK(BM_LevelOneRace)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelOneRace)
+    ->ArgName("effects")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LevelTenRace(benchmark::State& state) {
     raceLevel(state, 9);
 }
-BENCHMARK(BM_LevelTenRace)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelTenRace)
+    ->ArgName("effects")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "content/course/course_builder.h"
 
 #include "content/course/course_pieces.h"
+#include "content/course/course_scenery.h"
 #include "content/course/water_ripples.h"
 #include "engine/core/engine.h"
 #include "engine/core/texture.h"
@@ -130,6 +131,7 @@ void buildTutorials(engine::Engine& engine, Place root, const CourseLayout& layo
 CourseLook CourseLook::make() {
     CourseLook look;
     look.cube = engine::Mesh::box();
+    look.dome = engine::Mesh::sphere(1.0f, 20, 12);
     look.track = flat("Track", 0xFFB36B);
     look.laneLine = flat("Lane Line", 0xFFFFFF);
     look.grass = flat("Grass", 0x7DDB6A);
@@ -211,12 +213,14 @@ buildCourses(engine::Engine& engine, const std::vector<LevelData>& levels, engin
         }
         layouts.push_back(std::move(*layout.value));
     }
-    const CourseLook look = CourseLook::make();
+    CourseLook look = CourseLook::make();
+    look.splashes = SplashLook::make(engine);
     engine::Engine::CreationBatch batch(engine);
     std::vector<engine::Ref<engine::SceneObject>> roots;
     for (size_t i = 0; i < layouts.size(); ++i) {
         engine::SceneObject& root =
             buildCourse(engine, layouts[i], "Course " + std::to_string(i + 1), look, parent);
+        buildScenery(engine, root, layouts[i], look.dome, levels[i].table.FogColor);
         root.setActive(i == 0);
         roots.push_back(root.ref());
     }

@@ -4,7 +4,8 @@
 //   "Track"            the ground with lane lines, start line and grass beside it;
 //   "Section <n> <kind>"  each section's geometry and its empty volume slots, n from 1;
 //   "Tutorial <n> <kind>" the slot of the tutorial zone before section n;
-//   "Finish"           the finish line and arch, and the slot "Finish Volume" at the line.
+//   "Finish"           the finish line and arch, and the slot "Finish Volume" at the line;
+//   "Scenery"          (buildCourses only) the far hills in the level's fog, see course_scenery.h.
 // What racers stand on or run into carries a static Collider; hurdles are kinematic bodies on
 // kHurdleLayer. Materials and meshes are shared per kind across all courses.
 //
@@ -13,6 +14,7 @@
 //   handler.Levels = *built.value;   // course roots in level order; only the first is active
 
 #include "content/course/course_layout.h"
+#include "content/course/course_splashes.h"
 #include "content/level/level_data.h"
 #include "engine/core/ref.h"
 #include "engine/render/material.h"
@@ -35,12 +37,14 @@ inline constexpr int kHurdleLayer = 12;
 // The shared look of the courses: one material per kind of part, one unit cube for all blocks.
 struct CourseLook {
     engine::MeshHandle cube;
+    engine::MeshHandle dome; // the far scenery's hills
     engine::MaterialHandle track, laneLine, grass, startLine, finishLine, arch;
     engine::MaterialHandle ramp, lip, rampSide;
     engine::MaterialHandle basin, water;
     engine::MaterialHandle wall, wallCap;
     engine::MaterialHandle post, wire, mud;
     engine::MaterialHandle hurdleBar, hurdlePost;
+    SplashLook splashes; // empty: the water has no splashes (buildCourses sets it)
 
     static CourseLook make();
 };

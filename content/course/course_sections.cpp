@@ -134,6 +134,9 @@ void buildWater(engine::Engine& engine, Place at, const SectionLayout& s, int in
         block(engine, at, "Water Surface", {0, M::waterLevel - 0.05f, (z0 + z1) * 0.5f},
               {M::trackWidth, 0.1f, z1 - z0}, look.cube, look.water, false);
     surface.addComponent<WaterSurface>();
+    if (look.splashes.decal) {
+        placeSplashes(engine, *at.object, at.origin.z, s.range, M::waterLevel, look.splashes);
+    }
     surface.addComponent<WaterRipples>();
     sectionVolumes(engine, at, s, index);
 }

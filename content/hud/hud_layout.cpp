@@ -44,6 +44,7 @@ void bindKeys(engine::EventSystem& events, HudParts& parts) {
             parts.soundButtons[1]->getComponent<engine::Button>());
     pairKey("V", parts.vibrationButtons[0]->getComponent<engine::Button>(),
             parts.vibrationButtons[1]->getComponent<engine::Button>());
+    events.bindChord({"Left Ctrl", "Left Shift", "D"}, *parts.developerControl);
 }
 
 // Binds one control, after checking that the target has the operation. Returns false (and
@@ -71,6 +72,24 @@ bool bindControl(engine::Button* button, engine::Component* target, std::string_
 engine::Button* buttonOn(const engine::Ref<engine::SceneObject>& object) {
     engine::SceneObject* found = object.tryGet();
     return found != nullptr ? found->getComponent<engine::Button>() : nullptr;
+}
+
+// The developer options' controls call the developer options the HUD made.
+bool bindDeveloperControls(const HudParts& hud) {
+    ORLAMO::DeveloperOptions* options = hud.developerOptions.tryGet();
+    engine::Button* control = hud.developerControl.tryGet();
+    if (options == nullptr || control == nullptr) {
+        engine::logError("HUD: the developer options or their hidden control are gone");
+        return false;
+    }
+    control->clearBindings();
+    control->addPressBinding(*options, "SetIsDown", true);
+    control->addReleaseBinding(*options, "SetIsDown", false);
+    bool all = bindControl(hud.loginButton.tryGet(), options, "login button", "OnLoginButtonClick");
+    all &= bindControl(hud.cancelButton.tryGet(), options, "cancel button", "OnCancelButtonClick");
+    all &= bindControl(hud.devModeOffButton.tryGet(), options, "developer-mode off button",
+                       "SwitchOffDeveloperMode");
+    return all;
 }
 
 } // namespace
@@ -103,6 +122,8 @@ std::vector<std::string> HudParts::missingParts() const {
     check(LevelSlider.alive(), "LevelSlider");
     check(LevelCountText.alive(), "LevelCountText");
     check(NextLevelCountText.alive(), "NextLevelCountText");
+    check(raceClockBacking.alive(), "raceClockBacking");
+    check(raceClock.alive(), "raceClock");
     check(place.alive() && place->Text.alive(), "place");
     check(StatePanel.alive(), "StatePanel");
     check(StateText.alive(), "StateText");
@@ -110,6 +131,14 @@ std::vector<std::string> HudParts::missingParts() const {
     check(OverlayColor.alive(), "OverlayColor");
     check(ConfettiFire.alive(), "ConfettiFire");
     check(FogImages.alive(), "FogImages");
+    check(developerOptions.alive(), "developerOptions");
+    check(developerControl.alive(), "developerControl");
+    check(loginPanel.alive(), "loginPanel");
+    check(passwordField.alive(), "passwordField");
+    check(loginButton.alive(), "loginButton");
+    check(cancelButton.alive(), "cancelButton");
+    check(devModeOffButton.alive(), "devModeOffButton");
+    check(developerOverlay.alive(), "developerOverlay");
     for (const std::string& part : results.missingParts()) {
         missing.push_back("results." + part);
     }
@@ -148,10 +177,13 @@ HudParts buildHud(engine::Engine& engine, const HudSettings& settings) {
 
     engine::SceneObject& overlay = hud::stretched(canvasObject, "OverlayColor");
     parts.OverlayColor = hud::addImage(overlay, {}, engine::Color::clear());
+    hud::buildDeveloperControl(canvasObject, parts);
 
     hud::buildRacePanel(canvasObject, parts, controllerFile);
+    hud::buildRaceClock(canvasObject, parts);
     hud::buildStartScreen(canvasObject, parts);
     hud::buildOutcome(canvasObject, parts);
+    hud::buildDeveloperPanels(canvasObject, parts);
     parts.results = buildResultsScreen(canvasObject, parts.goldText);
 
     bindKeys(events, parts);
@@ -170,6 +202,7 @@ bool bindHud(const HudParts& hud, const HudTargets& targets) {
     all &= bindControl(hud.results.continueButton.tryGet(), targets.levelFlow, "continue button", "Restart");
     all &= bindControl(hud.results.claimButton.tryGet(), targets.levelFlow, "claim button", "Restart");
     all &= bindControl(hud.results.loseButton.tryGet(), targets.results, "decline control", "LoosIt");
+    all &= bindDeveloperControls(hud);
     for (size_t i = 0; i < 2; ++i) {
         all &= bindControl(buttonOn(hud.soundButtons[i]), targets.audio, "sound toggle", "MuteToggle");
         all &= bindControl(buttonOn(hud.vibrationButtons[i]), targets.audio, "vibration toggle",

@@ -16,8 +16,9 @@
 // the mode buttons the level shows, from left to right; "Space" and "Return" (also "Enter", as
 // the desktop window names it) the shown one of the results screen's claim and continue buttons
 // and the start control (in that order), "R" the retry control, "M" and "V" the shown button of
-// the sound and the vibration pair. The results screen (see results_screen.h) is built hidden,
-// over everything else; its continue and claim buttons go on to the next level.
+// the sound and the vibration pair. Holding the top-right corner (or the keys Left Ctrl, Left
+// Shift and D together) for five seconds opens the developer login. The results screen (see results_screen.h)
+// is built hidden, over everything else; its continue and claim buttons go on to the next level.
 
 #include "content/hud/mode_buttons.h"
 #include "content/hud/race_place.h"
@@ -28,8 +29,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "utilities/developer_options.h"
+#include "utilities/timer.h"
 
 #include <array>
 #include <string>
@@ -71,6 +75,10 @@ struct HudParts {
     engine::Ref<engine::Slider> LevelSlider;
     engine::Ref<engine::Label> LevelCountText;
     engine::Ref<engine::Label> NextLevelCountText;
+    // The race clock: its backing and label are switched off and its timer paused until the race
+    // starts.
+    engine::Ref<engine::Image> raceClockBacking;
+    engine::Ref<ORLAMO::Timer> raceClock;
     engine::Ref<RacePlace> place; // the scene gives it the racers
 
     // Outcome.
@@ -84,6 +92,17 @@ struct HudParts {
 
     // After a win.
     ResultsScreenParts results;
+
+    // Developer options: the hidden corner control, the login panel, the off button, and the
+    // overlay that developer mode shows (empty; the level scene fills it).
+    engine::Ref<ORLAMO::DeveloperOptions> developerOptions; // on its own root object
+    engine::Ref<engine::Button> developerControl;
+    engine::Ref<engine::SceneObject> loginPanel;
+    engine::Ref<engine::InputField> passwordField;
+    engine::Ref<engine::Button> loginButton;
+    engine::Ref<engine::Button> cancelButton;
+    engine::Ref<engine::Button> devModeOffButton;
+    engine::Ref<engine::SceneObject> developerOverlay;
 
     // The names of the parts whose handles are empty (or whose target is gone); empty when all
     // are set.

@@ -6,6 +6,8 @@
 #include "content/hud/hud_layout.h"
 #include "content/hud/mode_buttons.h"
 #include "content/scene/confetti_templates.h"
+#include "content/scene/developer_overlay.h"
+#include "content/scene/race_clock.h"
 #include "content/scene/scene_racers.h"
 #include "content/scene/scene_results.h"
 #include "content/scene/scene_volumes.h"
@@ -25,6 +27,7 @@
 #include "game/level/game_handler.h"
 #include "game/level/level_handler.h"
 #include "game/level/stored_progress.h"
+#include "game/obstacles/vision_cones.h"
 #include "game/racer/player_controller.h"
 #include "game/results/level_complete.h"
 #include "game/rig/active_rd.h"
@@ -59,9 +62,19 @@ std::string inFolder(const std::string& folder, const char* file) {
     return (std::filesystem::path(folder) / file).string();
 }
 
-// The level this load plays: the fixed one of the command line, else the stored one. It is
-// chosen here only; the racers start on its line and the level flow controller is told it.
+std::optional<int>& pendingJump() {
+    static std::optional<int> level;
+    return level;
+}
+
+// The level this load plays: a requested jump, else the fixed one of the command line, else the
+// stored one. It is chosen here only; the racers start on its line and the level flow
+// controller is told it.
 int levelToPlay(const SceneData& data) {
+    if (std::optional<int> jump = std::exchange(pendingJump(), std::nullopt);
+        jump && *jump >= 0 && *jump < static_cast<int>(data.levels.size())) {
+        return *jump;
+    }
     if (data.options.fixedLevel) {
         return *data.options.fixedLevel;
     }
@@ -187,6 +200,16 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
             racerTuning(data.tuning.modes, data.levels[static_cast<size_t>(level)], id), animation));
     }
     PlayerController& player = *racers.front();
+    // The computer runners look ahead for the other runners; the course's geometry blocks the
+    // view. Nothing in the race reads what they see: the developer overlay draws it.
+    for (size_t i = 1; i < racers.size(); ++i) {
+        auto& cone = racers[i]->sceneObject().addComponent<FieldOfView>();
+        cone.viewRadius = 30;
+        cone.viewAngle = 150;
+        cone.targetMask = engine::layerBit(kRacerLayer);
+        cone.obstacleMask =
+            engine::kAllLayers & ~(engine::layerBit(kRacerLayer) | engine::layerBit(ActiveRD::kRagdollLayer));
+    }
 
     // The shake comes after the follow so that it shakes the placement the follow made.
     auto& follow = cameraObject.addComponent<CameraFollow>();
@@ -213,6 +236,16 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     GameHandler& handler = buildLevelFlow(engine, level, hud, *courses.value);
     handler.Player = player;
     LevelComplete& results = buildResultsScreenController(engine, hud);
+    auto& clock = engine.createObject(scene_names::kRaceClock).addComponent<RaceClock>();
+    clock.Flow = handler;
+    clock.Player = player;
+    clock.Backing = hud.raceClockBacking;
+    clock.Clock = hud.raceClock;
+    auto& overlay = engine.createObject(scene_names::kDeveloperOverlay).addComponent<DeveloperOverlay>();
+    overlay.Panel = hud.developerOverlay;
+    overlay.Flow = handler;
+    overlay.Racers.assign(racers.begin(), racers.end());
+    overlay.LevelCount = static_cast<int>(data.levels.size());
     ensureConfettiTemplates(engine);
 
     for (const std::string& missing : hud.missingParts()) {
@@ -249,6 +282,10 @@ std::optional<std::string> readControllers(engine::Engine& engine, const std::st
 }
 
 } // namespace
+
+void requestLevelJump(int level) {
+    pendingJump() = level;
+}
 
 SceneRegistration registerLevelScene(engine::Engine& engine, const SceneOptions& options) {
     auto levels = loadLevels(inFolder(options.assetsFolder, "levels.json"));

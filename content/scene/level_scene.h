@@ -47,6 +47,8 @@ inline constexpr const char* kAnalytics = "EventAnalytics";
 inline constexpr const char* kAttribution = "AttributionAnalytics";
 inline constexpr const char* kGarbage = "GarbageCollector";
 inline constexpr const char* kCameraAim = "Camera Aim"; // child of the player's runner
+inline constexpr const char* kRaceClock = "RaceClock";
+inline constexpr const char* kDeveloperOverlay = "DeveloperOverlay";
 } // namespace scene_names
 
 // The chase camera's settings in the level scene. It looks at a point `aimHeight` above the
@@ -65,6 +67,10 @@ struct ChaseCameraSettings {
     float fieldOfView = 50;
 };
 inline constexpr ChaseCameraSettings kChaseCamera;
+
+// The next load of the level scene plays this 0-based level (once), whatever the store or the
+// command line says: the developer overlay's level buttons. An index outside the table is ignored.
+void requestLevelJump(int level);
 
 struct SceneOptions {
     std::string assetsFolder;           // holds levels.json, tuning.json and animation/

@@ -6,6 +6,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -75,6 +76,33 @@ Button* EventSystem::boundButton(std::string_view keyName) const {
 
 Button* EventSystem::boundButton(int keyCode) const {
     return boundButton(codeKey(keyCode));
+}
+
+void EventSystem::bindChord(std::vector<std::string> keyNames, Button& button) {
+    if (keyNames.empty()) {
+        logError("EventSystem: a chord needs at least one key");
+        return;
+    }
+    chords_.push_back({std::move(keyNames), Ref<Button>(button), false});
+}
+
+void EventSystem::updateChords() {
+    const bool typing = focused_.alive() && focused_->acceptsInput();
+    for (Chord& chord : chords_) {
+        const bool allDown = std::all_of(chord.keys.begin(), chord.keys.end(), [&](const std::string& key) {
+            return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+        });
+        Button* button = chord.button.tryGet();
+        if (!chord.holding && allDown && !typing && button != nullptr && button->acceptsInput()) {
+            chord.holding = true;
+            button->onPointerDown({});
+        } else if (chord.holding && !allDown) {
+            chord.holding = false;
+            if (button != nullptr && button->isActiveAndEnabled()) {
+                button->onPointerUp({});
+            }
+        }
+    }
 }
 
 void EventSystem::processInput() {
@@ -190,6 +218,10 @@ void EventSystem::handlePointerUp(const Input& input) {
 }
 
 void EventSystem::handleKeyDown(const std::string& key) {
+    if (std::find(keysDown_.begin(), keysDown_.end(), key) == keysDown_.end()) {
+        keysDown_.push_back(key);
+    }
+    updateChords();
     if (InputField* field = focused_.tryGet(); field != nullptr && field->acceptsInput()) {
         // Keys belong to the field while it has the focus: a digit of a password must not
         // also press a mode button.
@@ -207,6 +239,8 @@ void EventSystem::handleKeyDown(const std::string& key) {
 }
 
 void EventSystem::handleKeyUp(const std::string& key) {
+    std::erase(keysDown_, key);
+    updateChords();
     auto held = keysHeld_.find(key);
     if (held == keysHeld_.end()) {
         return;

@@ -57,6 +57,13 @@ class EventSystem : public ComponentOf<EventSystem> {
     Button* boundButton(std::string_view keyName) const;
     Button* boundButton(int keyCode) const;
 
+    // A chord holds a button: it is pressed once every key of the chord is down (in any order)
+    // and released, without a click, as soon as one of them goes up. Press and release bindings
+    // see it as a pointer holding the button. Chord keys still press their own bound buttons.
+    //
+    //   events.bindChord({"Left Ctrl", "Left Shift", "D"}, hiddenControl);
+    void bindChord(std::vector<std::string> keyNames, Button& button);
+
     // The input field that typed text goes to, or nullptr.
     InputField* focusedField() const { return focused_.tryGet(); }
 
@@ -92,6 +99,14 @@ class EventSystem : public ComponentOf<EventSystem> {
     std::map<int, Held> pointers_; // targets pressed by each pointer
     std::map<std::string, Ref<Button>, std::less<>> keyBindings_;
     std::map<std::string, Ref<Button>, std::less<>> keysHeld_;
+    struct Chord {
+        std::vector<std::string> keys;
+        Ref<Button> button;
+        bool holding = false;
+    };
+    void updateChords();
+    std::vector<Chord> chords_;
+    std::vector<std::string> keysDown_; // every key down now, bound or not
     Ref<InputField> focused_;
 };
 

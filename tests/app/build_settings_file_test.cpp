@@ -71,6 +71,37 @@ TEST(BuildSettings, TheTokenComesFromTheEnvironmentOrSettingsFile) {
     }
 }
 
+TEST(BuildSettings, TheDeveloperPasswordComesFromItsVariableOrTheSettingsFile) {
+    const struct {
+        const char* file;
+        std::optional<std::string> variable; // MODEDASH_DEV_PASSWORD
+        std::optional<std::string> expected;
+        const char* note;
+    } cases[] = {
+        {nullptr, std::nullopt, std::nullopt, "neither: developer mode cannot be opened"},
+        {R"({"developerPassword": "file-pass-12345"})", std::nullopt, "file-pass-12345", "file only"},
+        {R"({"developerPassword": "file-pass-12345"})", "env-pass-123456", "env-pass-123456",
+         "variable wins"},
+        {R"({"developerPassword": ""})", "", std::nullopt, "empty texts are none"},
+        {R"({"developerPassword": 5, "attributionToken": "file00token1"})", std::nullopt, std::nullopt,
+         "not text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        testsupport::TempFolder folder;
+        if (c.file != nullptr) {
+            testsupport::writeFile(folder / "settings.json", c.file);
+        }
+        const engine::EnvironmentLookup environment = [&](const char* name) -> std::optional<std::string> {
+            return std::string(name) == "MODEDASH_DEV_PASSWORD" ? c.variable : std::nullopt;
+        };
+        LogCapture log;
+        const BuildSettings settings = loadBuildSettings(folder.path(), environment);
+        EXPECT_EQ(settings.developerPassword, c.expected);
+        EXPECT_FALSE(logMentions(log, "pass-1"));
+    }
+}
+
 TEST(BuildSettings, NoDataFolderReadsTheEnvironmentOnly) {
     const auto environment = [](const char*) -> std::optional<std::string> { return "envtoken0001"; };
     EXPECT_EQ(loadBuildSettings({}, environment).attributionToken, "envtoken0001");

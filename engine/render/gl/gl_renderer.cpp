@@ -352,6 +352,8 @@ void GlRenderer::drawScene(Engine& engine, const ViewState& view) {
         drawSurfaces(blendedBatches, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        // Decals also lie on the blended surfaces they reach: a splash on the water.
+        drawDecals(engine, view, blended);
     }
     glDisable(GL_CULL_FACE);
     drawParticles(engine, view);

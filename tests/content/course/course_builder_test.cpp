@@ -396,7 +396,7 @@ TEST_F(CourseBuilderTest, MaterialsAndTheBlockMeshAreSharedAcrossCourses) {
             EXPECT_FALSE(renderer->hasMaterialInstance());
         }
     }
-    EXPECT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes.size(), 2u) << "the unit cube and the far scenery's dome";
     for (const char* kind :
          {"Track", "Lane Line", "Climbing Wall", "Water", "Skate Ramp", "Hurdle Bar", "Barbed Wire"}) {
         ASSERT_TRUE(byName.count(kind)) << kind;

@@ -242,6 +242,27 @@ TEST_F(EventSystemTest, PressAndReleaseBindingsFollowTheHold) {
     EXPECT_EQ(target->calls, (Calls{"SetIsDown(true)", "SetIsDown(false)"}));
 }
 
+TEST_F(EventSystemTest, AChordHoldsAButtonWhileAllItsKeysAreDown) {
+    engine::Button& hidden = modeButton("hidden control", 1, {200, 200}, {0, 0});
+    hidden.clearBindings();
+    hidden.addPressBinding(*target, "SetIsDown", true);
+    hidden.addReleaseBinding(*target, "SetIsDown", false);
+    hidden.addClickBinding(*target, "OnStart");
+    events->bindChord({"Left Ctrl", "D"}, hidden);
+    auto step = [&](bool down, const char* key) {
+        down ? events->keyDown(key) : events->keyUp(key);
+        engine.frame(1.0f / 60);
+    };
+    step(true, "D");
+    EXPECT_TRUE(target->calls.empty()) << "one key of two holds nothing";
+    step(true, "Left Ctrl");
+    EXPECT_EQ(target->calls, (Calls{"SetIsDown(true)"}));
+    step(false, "D");
+    EXPECT_EQ(target->calls, (Calls{"SetIsDown(true)", "SetIsDown(false)"})) << "released without a click";
+    step(false, "Left Ctrl");
+    EXPECT_EQ(target->calls.size(), 2u);
+}
+
 TEST_F(EventSystemTest, BadBindingsAreLoggedAndSkipped) {
     engine::Button& button = modeButton("button", 1, {200, 200}, {0, 0});
     button.addClickBinding(*target, "NoSuchOperation");

@@ -103,11 +103,15 @@ TEST_F(InputFieldTest, ATapFocusesTheFieldForTypingAndBackspace) {
     // While the field has the focus, bound keys type instead of pressing their buttons.
     engine::Button& modeOne = modeButton("Mode1", 1, {100, 100}, {0, -800});
     events->bindKey("1", modeOne);
+    modeOne.addPressBinding(*target, "SetIsDown", true);
+    events->bindChord({"Left Ctrl", "1"}, modeOne);
+    events->keyDown("Left Ctrl");
     events->keyDown("1");
     events->keyUp("1");
     type("1");
+    events->keyUp("Left Ctrl");
     EXPECT_EQ(field->text(), "pa1");
-    EXPECT_TRUE(target->calls.empty());
+    EXPECT_TRUE(target->calls.empty()) << "neither the key nor the chord pressed the button";
     events->keyDown("Backspace");
     engine.frame(1.0f / 60);
 
@@ -119,7 +123,7 @@ TEST_F(InputFieldTest, ATapFocusesTheFieldForTypingAndBackspace) {
     events->keyDown("1");
     events->keyUp("1");
     engine.frame(1.0f / 60);
-    EXPECT_EQ(target->calls, (std::vector<std::string>{"SetPlayer(1)"}));
+    EXPECT_EQ(target->calls, (std::vector<std::string>{"SetIsDown(true)", "SetPlayer(1)"}));
 
     // An unpressable field takes no focus.
     field->setInteractable(false);

@@ -59,7 +59,7 @@ class AttributionAnalyticsTest : public ::testing::Test {
 };
 
 TEST_F(AttributionAnalyticsTest, TheFirstFrameStartsTheServiceWithTheBuildsToken) {
-    setBuildSettings({kToken});
+    setBuildSettings({kToken, {}});
     LogCapture log;
     engine.createObject("Attribution").addComponent<AttributionAnalytics>();
     EXPECT_EQ(sdk().startCount(), 0) << "nothing happens at creation";
@@ -99,7 +99,7 @@ TEST_F(AttributionAnalyticsTest, WithoutATokenItWarnsOnceARunAndDoesNotStart) {
 }
 
 TEST_F(AttributionAnalyticsTest, EveryStartOfItsSceneStartsTheServiceAgain) {
-    setBuildSettings({kToken});
+    setBuildSettings({kToken, {}});
     engine.registerScene(
         0, "Level", [](Engine& e) { e.createObject("Attribution").addComponent<AttributionAnalytics>(); });
     engine.loadScene(0);
