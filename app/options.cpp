@@ -29,6 +29,13 @@ ParsedOptions failure(const std::string& what) {
 ParsedOptions parseOptions(int argc, const char* const* argv) {
     CLI::App app("Mode Dash: race down the course and switch to the right mode for every section.",
                  "modedash");
+    app.footer("Keys:\n"
+               "  Space, Enter  start the race; on the results screen, CLAIM or CONTINUE\n"
+               "  1, 2, ...     the mode buttons the level shows, from left to right\n"
+               "  R             retry after a lost race\n"
+               "  M, V          sound on or off, vibration on or off\n"
+               "  Esc           quit (so does closing the window)\n"
+               "Mouse clicks and touches press the buttons on screen.");
     Options options;
     std::string autoplay;
     int races = 0;
@@ -62,6 +69,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     auto* traceOption = app.add_option(
         "--trace", options.trace,
         "Write a JSON line per racer every 0.1 s of game time (and a line per fall, get-up, finish) to FILE");
+    auto* recordOption = app.add_option(
+        "--record", options.record,
+        "Write what the player presses (also the autopilot) to FILE: a line with the level and seed, then "
+        "a line per press with its game time and frame");
+    auto* replayOption = app.add_option("--replay", options.replay,
+                                        "Play the presses of a --record FILE instead of a person, on its "
+                                        "level and seed");
     auto* screenshotAtOption =
         app.add_option("--screenshot-at", options.screenshotAt, "Game second of the screenshot (default 0)");
 
@@ -121,9 +135,23 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     if (levelOption->count() > 0) {
         options.level = level;
     }
-    if (options.headless && options.autoplay == Autoplay::Off && !options.frames && !options.seconds) {
+    if (recordOption->count() > 0 && options.record.empty()) {
+        return failure("--record: the file name is empty");
+    }
+    if (replayOption->count() > 0 && options.replay.empty()) {
+        return failure("--replay: the file name is empty");
+    }
+    if (!options.replay.empty() && options.autoplay != Autoplay::Off) {
+        return failure("--replay plays the presses of its file, so it cannot be used with --autoplay");
+    }
+    if (!options.replay.empty() && (options.level || options.seed)) {
+        return failure("--replay takes the level and the seed from its file, so --level and --seed cannot be "
+                       "given with it");
+    }
+    if (options.headless && options.autoplay == Autoplay::Off && options.replay.empty() && !options.frames &&
+        !options.seconds) {
         // Without a window nobody can press PLAY: such a run would wait for ever.
-        return failure("--headless needs --autoplay, or an end: --frames N or --seconds S");
+        return failure("--headless needs --autoplay or --replay, or an end: --frames N or --seconds S");
     }
     if (screenshotAtOption->count() > 0 && screenshotOption->count() == 0) {
         return failure("--screenshot-at needs --screenshot FILE");

@@ -30,6 +30,8 @@ struct Options {
     std::string screenshot;  // PNG file to write, empty for none
     double screenshotAt = 0; // game seconds at which the screenshot is taken
     std::string trace;       // JSON-lines race trace to write, empty for none
+    std::string record;      // JSON-lines file of the player's presses to write, empty for none
+    std::string replay;      // such a file to play instead of a person, empty for none
 };
 
 struct ParsedOptions {

@@ -1,6 +1,9 @@
 #include "app/program.h"
 
 #include "app/autopilot/autopilot.h"
+#include "app/autopilot/press_record.h"
+#include "app/autopilot/press_recorder.h"
+#include "app/autopilot/press_replay.h"
 #include "app/autopilot/race_reporter.h"
 #include "app/autopilot/race_trace.h"
 #include "app/build_settings_file.h"
@@ -85,6 +88,9 @@ AutopilotMode pilotMode(Autoplay autoplay) {
     }
 }
 
+// The seed the engine's random source starts from when the program is given none.
+constexpr std::uint32_t kUnseededRandom = 5489;
+
 struct StartFailure {
     std::string message;
     int exitCode = 1;
@@ -94,13 +100,22 @@ struct StartFailure {
 // on one object that every restart keeps. Bad data files give their error and load nothing
 // (exit code 1); a --level beyond the table is a bad value like any other (exit code 2).
 std::optional<StartFailure> startGame(engine::Engine& engine, const Options& options, std::ostream& out,
-                                      engine::Ref<RaceReporter>& reporter) {
-    // The trace file first, so that a path that cannot be written stops the start at once.
+                                      const PressRecord* replay, engine::Ref<RaceReporter>& reporter,
+                                      engine::Ref<PressReplay>& replayer) {
+    // The trace and record files first, so that a path that cannot be written stops the start at once.
     std::shared_ptr<std::ostream> trace;
     if (!options.trace.empty()) {
         std::string error;
         trace = RaceTrace::openFile(options.trace, error);
         if (!trace) {
+            return StartFailure{error};
+        }
+    }
+    std::shared_ptr<std::ostream> record;
+    if (!options.record.empty()) {
+        std::string error;
+        record = PressRecorder::openFile(options.record, error);
+        if (!record) {
             return StartFailure{error};
         }
     }
@@ -133,6 +148,19 @@ std::optional<StartFailure> startGame(engine::Engine& engine, const Options& opt
             pilot.seed = *options.seed;
         }
         engine::logInfo("Autopilot on: {}", autopilotModeName(pilotMode(options.autoplay)));
+    }
+    if (replay != nullptr) {
+        PressReplay& presses = player.addComponent<PressReplay>();
+        presses.setPresses(replay->presses);
+        replayer = engine::Ref<PressReplay>(&presses);
+        engine::logInfo("Replay of {}: {} presses on level {}, seed {}", options.replay,
+                        replay->presses.size(), replay->level, replay->seed);
+    }
+    if (record) {
+        PressRecorder& recorder = player.addComponent<PressRecorder>();
+        recorder.seed = options.seed.value_or(kUnseededRandom);
+        recorder.setOutput(std::move(record));
+        engine::logInfo("Presses recorded to {}", options.record);
     }
     engine.keepAcrossLoads(player);
     return std::nullopt;
@@ -188,6 +216,21 @@ void requestStop() {
     stopRequested = true;
 }
 
+namespace {
+
+bool isPlayersPress(engine::platform::InputKind kind) {
+    using engine::platform::InputKind;
+    return kind == InputKind::PointerDown || kind == InputKind::PointerUp || kind == InputKind::KeyDown ||
+           kind == InputKind::KeyUp;
+}
+
+} // namespace
+
+bool ProgramRun::replayerPlays() const {
+    const PressReplay* replay = replayer_.tryGet();
+    return replay != nullptr && !replay->playedOut();
+}
+
 ProgramRun::ProgramRun(Options options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err) {}
 
@@ -196,7 +239,22 @@ ProgramRun::~ProgramRun() = default;
 std::unique_ptr<ProgramRun> ProgramRun::start(const Options& options, std::ostream& out, std::ostream& err,
                                               int& exitCode, const SceneBuilder& scene) {
     stopRequested = false;
-    std::unique_ptr<ProgramRun> run(new ProgramRun(options, out, err));
+    // A replay plays the level and seed of its record.
+    Options played = options;
+    std::optional<PressRecord> replay;
+    if (!options.replay.empty()) {
+        LoadedPressRecord loaded = readPressRecord(options.replay);
+        if (!loaded.record) {
+            err << "modedash: --replay: " << loaded.error << "\n";
+            exitCode = 2;
+            return nullptr;
+        }
+        replay = std::move(loaded.record);
+        played.level = replay->level;
+        played.seed = replay->seed;
+    }
+    std::unique_ptr<ProgramRun> run(new ProgramRun(played, out, err));
+    run->replay_ = std::move(replay);
     exitCode = run->setUp(scene);
     if (exitCode != 0) {
         return nullptr;
@@ -254,7 +312,8 @@ int ProgramRun::setUp(const SceneBuilder& scene) {
                 << "modedash: the test scene has no races; --races, --level, --autoplay and --trace apply to "
                    "the game scene\n";
         }
-    } else if (const auto failure = startGame(engine, options_, out_, reporter_)) {
+    } else if (const auto failure =
+                   startGame(engine, options_, out_, replay_ ? &*replay_ : nullptr, reporter_, replayer_)) {
         err_ << "modedash: " << failure->message << "\n";
         return failure->exitCode;
     }
@@ -313,7 +372,13 @@ bool ProgramRun::limitsReached() const {
         races && options_.races && races->reportedRaces() >= *options_.races) {
         return true;
     }
-    return options_.seconds && engine.time().gameTime >= *options_.seconds - 1e-9;
+    if (options_.seconds && engine.time().gameTime >= *options_.seconds - 1e-9) {
+        return true;
+    }
+    // Without limits of its own, a headless replay ends once its record is played.
+    const PressReplay* replay = replayer_.tryGet();
+    return replay != nullptr && !display_ && !options_.frames && !options_.races && !options_.seconds &&
+           replay->playedOut();
 }
 
 bool ProgramRun::step() {
@@ -336,6 +401,8 @@ bool ProgramRun::step() {
         } else if (event.kind == engine::platform::InputKind::Resized) {
             windowSize = display_->windowSize();
             area = drawArea(windowSize);
+        } else if (replayerPlays() && isPlayersPress(event.kind)) {
+            continue; // the replay presses instead of the person until it is played out
         } else {
             deliverInput(engine, event, area);
         }

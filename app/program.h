@@ -15,6 +15,8 @@
 //   while (run->step()) {}
 //   return run->finish();
 
+#include "app/autopilot/press_record.h"
+#include "app/autopilot/press_replay.h"
 #include "app/autopilot/race_reporter.h"
 #include "app/options.h"
 #include "engine/core/ref.h"
@@ -27,6 +29,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 namespace engine {
 class Engine;
@@ -61,6 +64,7 @@ class ProgramRun {
     int setUp(const SceneBuilder& scene);
     int openDisplay();
     bool limitsReached() const;
+    bool replayerPlays() const; // a replay has presses left
     engine::platform::DrawArea drawArea(engine::platform::PixelSize windowSize) const;
     void takeScreenshot(engine::platform::PixelSize drawable);
 
@@ -71,6 +75,8 @@ class ProgramRun {
     engine::FolderLock lock_;
     std::unique_ptr<engine::Engine> engine_;
     engine::Ref<RaceReporter> reporter_; // empty when the scene has no races
+    std::optional<PressRecord> replay_;  // the record a --replay run plays
+    engine::Ref<PressReplay> replayer_;
     std::unique_ptr<engine::platform::Display> display_;
     std::unique_ptr<engine::gl::GlRenderer> renderer_;
     engine::platform::FramePacer pacer_;

@@ -11,6 +11,7 @@
 #include "game/racer/player_controller.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace modedash {
 
@@ -113,6 +114,12 @@ bool Autopilot::pressControl(Control control, engine::Button* button, Mode butto
     }
     lastControl_ = control;
     lastPressRealTime_ = now;
+    if (keptPresses == 0) {
+        return true;
+    }
+    if (presses_.size() >= keptPresses) {
+        presses_.erase(presses_.begin(), presses_.end() - static_cast<std::ptrdiff_t>(keptPresses - 1));
+    }
     presses_.push_back({control, buttonMode, section, engine().time().gameTime, route});
     return true;
 }

@@ -57,6 +57,7 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
     float lookAhead = 4;          // units before a section's start at which its mode is chosen
     float resultsWait = 2;        // game seconds between the race's result and the restart
     float repressInterval = 0.5f; // real seconds before the same control is pressed again
+    size_t keptPresses = 256;     // the most recent presses kept in presses(), across races
     std::uint32_t seed = 5489;    // Human: seeds its reactions (the engine's own default seed)
     HumanTiming human;            // Human: when it notices, reacts, slips and corrects
 
@@ -68,7 +69,8 @@ class Autopilot : public engine::ComponentOf<Autopilot> {
         double gameTime = 0;
         PressRoute route = PressRoute::None;
     };
-    // Every press it has made, across races, in order.
+    // Its latest presses (at most keptPresses of them, so that a run of many races stays flat in
+    // memory), oldest first.
     const std::vector<Press>& presses() const { return presses_; }
 
     // Human: the sections noticed in the current race, in order, with the reaction drawn for each.

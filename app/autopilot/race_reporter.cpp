@@ -3,6 +3,7 @@
 #include "app/autopilot/race_result.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/store/key_value_store.h"
 #include "game/level/game_handler.h"
 
 #include <cstdio>
@@ -20,8 +21,8 @@ std::string summaryLine(const RaceSummary& race) {
 void RaceReporter::observe() {
     GameHandler* handler = handler_.tryGet();
     if (tracking_ && handler == nullptr) {
-        // The race's scene is gone: its line goes out with the balance last seen on it.
-        writePending();
+        // The race's scene is gone: its race is over.
+        endPending();
         tracking_ = false;
     }
     if (handler == nullptr) {
@@ -46,29 +47,33 @@ void RaceReporter::observe() {
             pending_.level = handler->LevelNo;
             pending_.won = result == RaceResult::Won;
             pending_.seconds = startedAt_ < 0 ? 0 : now - startedAt_;
+            pending_.gold = engine::prefs().getInt("Gold");
+            writeLine(pending_);
         }
     }
-    pending_.gold = handler->gold;
 }
 
 void RaceReporter::onQuit() {
     observe();
-    writePending();
+    endPending();
     tracking_ = false;
     handler_ = {};
 }
 
-void RaceReporter::writePending() {
+void RaceReporter::endPending() {
     if (!hasResult_) {
         return;
     }
     hasResult_ = false;
     reported_.push_back(pending_);
+}
+
+void RaceReporter::writeLine(const RaceSummary& race) {
     if (out_ == nullptr) {
-        engine::logWarning("RaceReporter: no output stream; {}", summaryLine(pending_));
+        engine::logWarning("RaceReporter: no output stream; {}", summaryLine(race));
         return;
     }
-    *out_ << summaryLine(pending_) << '\n';
+    *out_ << summaryLine(race) << '\n';
     out_->flush();
 }
 

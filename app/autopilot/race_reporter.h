@@ -3,17 +3,19 @@
 //
 //     race level=3 result=won seconds=41.27 gold=120
 //
-// written when the race's screen is left (a restart or any other scene load) or when the program
-// quits, with the coin balance shown at that moment. The level is the displayed level number,
-// the seconds are game seconds from the start tap to the player's runner crossing the finish.
-// A race counts once it has a result; one still running at the quit writes nothing.
+// written and flushed as soon as the race has its result, so that a pipe or a file sees it at
+// once. The level is the displayed level number, the seconds are game seconds from the start tap
+// to the player's runner crossing the finish, and the gold is the stored coin balance the race
+// leaves (a win's coins are credited with its result; the results screen then counts them up).
+// A race counts as over once its screen is left (a restart or any other scene load) or the
+// program quits after its result; one still running at the quit writes nothing.
 //
 //   auto& reporter = engine.createObject("Race Reporter").addComponent<modedash::RaceReporter>();
 //   reporter.setOutput(std::cout);
 //   engine.keepAcrossLoads(reporter.sceneObject());   // it must outlive every race's scene
-//   ... if (reporter.reportedRaces() >= races) stop;
+//   ... if (reporter.reportedRaces() >= races) stop;   // the last results sequence has played
 //
-// Warning: the stream must outlive the component (its quit notification still writes).
+// Warning: the stream must outlive the component.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -42,7 +44,7 @@ class RaceReporter : public engine::ComponentOf<RaceReporter> {
 
     // Races that have a result, the current one included.
     int finishedRaces() const { return finished_; }
-    // Races whose line has been written.
+    // Races that are over: their line is out and their screen has been left (or the program quit).
     int reportedRaces() const { return static_cast<int>(reported_.size()); }
     const std::vector<RaceSummary>& reported() const { return reported_; }
 
@@ -52,13 +54,14 @@ class RaceReporter : public engine::ComponentOf<RaceReporter> {
 
   private:
     void observe();
-    void writePending();
+    void writeLine(const RaceSummary& race);
+    void endPending();
 
     std::ostream* out_ = nullptr;
     engine::Ref<GameHandler> handler_;
     bool tracking_ = false;  // handler_ was set: an empty handle then means the scene was left
     double startedAt_ = -1;  // game time of the start tap
-    bool hasResult_ = false; // the current race has its result in pending_
+    bool hasResult_ = false; // the current race has its result (and line) in pending_
     RaceSummary pending_;
     int finished_ = 0;
     std::vector<RaceSummary> reported_;

@@ -1,6 +1,7 @@
 // The start screen (title, start control, settings toggles, coin counter) and the outcome
 // layers (overlay, confetti, result banner).
 
+#include "content/hud/falling_confetti.h"
 #include "content/hud/hud_elements.h"
 #include "content/hud/hud_pictures.h"
 #include "content/hud/hud_sections.h"
@@ -43,7 +44,7 @@ engine::Button& captionedButton(engine::SceneObject& parent, std::string name, c
     return button;
 }
 
-// Confetti pieces scattered over the top of the screen; a particle system may replace them.
+// Confetti pieces scattered over the top of the screen, falling once shown.
 void buildConfetti(engine::SceneObject& canvas, HudParts& parts) {
     const HudPictures& pictures = hudPictures();
     engine::SceneObject& confetti = stretched(canvas, "ConfettiFire");
@@ -64,6 +65,7 @@ void buildConfetti(engine::SceneObject& canvas, HudParts& parts) {
                  colors[static_cast<size_t>(i) % colors.size()]);
         piece.transform().setLocalEulerAngles({0, 0, static_cast<float>((i * 53) % 180)});
     }
+    confetti.addComponent<FallingConfetti>();
     confetti.setActive(false); // shown on a win
     parts.ConfettiFire = confetti;
 }

@@ -19,7 +19,6 @@ constexpr float kLateCrawlSpeedLess = 5;     // below the Swimming record's spee
 constexpr float kLateClimbLift = 12.5f;      // velocity change along world up
 constexpr float kLateClimbHoldAfter = 0.5f;  // real seconds
 constexpr float kLateSwimSpeed = 7.5f;
-constexpr float kStruggles = 1; // "IsCanSwim"
 
 } // namespace
 
@@ -60,14 +59,13 @@ void PlayerController::OnStartAI(Mode SelectMode) {
         startRoutine(SetSpeed(0, kLateClimbHoldAfter));
         return;
     case Mode::Swimming:
+        // Out of the water by now, on land: it takes up the swimming state at 7.5, but its
+        // models are not told to swim, so the swimming model runs on the ground.
         if (IsSwimming) {
             return;
         }
         IsSwimming = true;
         ForwardSpeed = kLateSwimSpeed;
-        SetFloat("IsCanSwim", kStruggles);
-        SetBool("IsSwimming", true);
-        SetTrigger("StartSwimming");
         return;
     default:
         return;

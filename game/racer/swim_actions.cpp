@@ -83,6 +83,13 @@ void PlayerController::StopSwimming() {
     ForwardSpeed = kLeavingSpeed;
     SetBool("IsSwimming", false);
     SetBool("IsNotSwimming", false);
+    // A model that was hidden in the water (the runner swam in another mode) still holds the
+    // water's "StartSwimming"; shown on land later, it would start a swim there.
+    for (const auto& animator : Animators) {
+        if (animator) {
+            animator->resetTrigger("StartSwimming");
+        }
+    }
     startRoutine(SetSpeed(TuningSpeed(Mode::Normal), kBackToRunAfter));
 }
 

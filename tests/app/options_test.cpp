@@ -57,6 +57,11 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(shot.options->trace, "t.jsonl");
     EXPECT_DOUBLE_EQ(shot.options->screenshotAt, 2.5);
     EXPECT_TRUE(shot.options->testScene);
+
+    const ParsedOptions recorded = parse({"--record", "r.jsonl", "--replay", "old.jsonl"});
+    ASSERT_TRUE(recorded.options) << recorded.message;
+    EXPECT_EQ(recorded.options->record, "r.jsonl");
+    EXPECT_EQ(recorded.options->replay, "old.jsonl");
 }
 
 TEST(OptionsTest, AutoplayTakesAnOptionalStyle) {
@@ -99,6 +104,12 @@ TEST(OptionsTest, BadInputStopsWithOneLineAndCodeTwo) {
         {"--screenshot", ""},
         {"--trace", ""},
         {"--trace"},
+        {"--record", ""},
+        {"--replay", ""},
+        // A replay brings its own presses, level and seed.
+        {"--replay", "r.jsonl", "--autoplay"},
+        {"--replay", "r.jsonl", "--level", "2"},
+        {"--replay", "r.jsonl", "--seed", "3"},
         {"stray"},
         // Headless with nobody to press PLAY and no end.
         {"--headless"},
@@ -120,6 +131,7 @@ TEST(OptionsTest, AHeadlessRunNeedsTheAutopilotOrAnEnd) {
                                                {"--headless", "--autoplay=idle", "--races", "1"},
                                                {"--headless", "--frames", "10"},
                                                {"--headless", "--seconds", "2"},
+                                               {"--headless", "--replay", "r.jsonl"},
                                                {"--headless", "--test-scene", "--frames", "1"}}) {
         const ParsedOptions parsed = parse(args);
         EXPECT_TRUE(parsed.options) << args[1] << ": " << parsed.message;
@@ -134,10 +146,15 @@ TEST(OptionsTest, HelpListsEveryOption) {
     EXPECT_FALSE(parsed.options);
     EXPECT_EQ(parsed.exitCode, 0);
     for (const char* option :
-         {"--headless", "--autoplay", "--races", "--seconds", "--frames", "--seed", "--data-dir", "--level",
-          "--width", "--height", "--fullscreen", "--screenshot", "--screenshot-at", "--trace", "--test-scene",
-          "--help", "right", "wrong", "idle"}) {
+         {"--headless",      "--autoplay", "--races",  "--seconds", "--frames",     "--seed",
+          "--data-dir",      "--level",    "--width",  "--height",  "--fullscreen", "--screenshot",
+          "--screenshot-at", "--trace",    "--record", "--replay",  "--test-scene", "--help",
+          "right",           "wrong",      "idle"}) {
         EXPECT_NE(parsed.message.find(option), std::string::npos) << option;
+    }
+    // And the keys of a windowed game.
+    for (const char* key : {"Keys:", "Space", "Enter", "1, 2", "R ", "M, V", "Esc"}) {
+        EXPECT_NE(parsed.message.find(key), std::string::npos) << key;
     }
 }
 

@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <epoxy/glx.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine::platform {
 
@@ -13,6 +16,35 @@ namespace {
 
 SDL_Window* sdlWindow(void* window) {
     return static_cast<SDL_Window*>(window);
+}
+
+// The size of the current GL surface as the X server has it. SDL's sizes are those it asked the
+// window system for: a full-screen window under no window manager is never resized, yet SDL then
+// reports the screen's size. Only on X11 with a GLX context; elsewhere SDL's sizes stand.
+std::optional<PixelSize> glxSurfaceSize() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") {
+        return std::nullopt;
+    }
+    ::Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == 0) {
+        return std::nullopt;
+    }
+    unsigned int width = 0;
+    unsigned int height = 0;
+    glXQueryDrawable(display, drawable, GLX_WIDTH, &width);
+    glXQueryDrawable(display, drawable, GLX_HEIGHT, &height);
+    if (width == 0 || height == 0) {
+        return std::nullopt;
+    }
+    return PixelSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+PixelSize sdlDrawableSize(void* window) {
+    PixelSize size;
+    SDL_GL_GetDrawableSize(sdlWindow(window), &size.width, &size.height);
+    return size;
 }
 
 } // namespace
@@ -96,13 +128,23 @@ SdlDisplay::~SdlDisplay() {
 PixelSize SdlDisplay::windowSize() const {
     PixelSize size;
     SDL_GetWindowSize(sdlWindow(window_), &size.width, &size.height);
+    // Where the surface is not the size SDL believes, the window is not either: scaled by the
+    // same factor (pointer positions come in the real window's units).
+    const PixelSize believed = sdlDrawableSize(window_);
+    if (const auto real = glxSurfaceSize();
+        real && believed.width > 0 && believed.height > 0 &&
+        (real->width != believed.width || real->height != believed.height)) {
+        size.width = static_cast<int>(static_cast<long long>(size.width) * real->width / believed.width);
+        size.height = static_cast<int>(static_cast<long long>(size.height) * real->height / believed.height);
+    }
     return size;
 }
 
 PixelSize SdlDisplay::drawableSize() const {
-    PixelSize size;
-    SDL_GL_GetDrawableSize(sdlWindow(window_), &size.width, &size.height);
-    return size;
+    if (const auto real = glxSurfaceSize()) {
+        return *real;
+    }
+    return sdlDrawableSize(window_);
 }
 
 std::vector<InputEvent> SdlDisplay::pollEvents() {

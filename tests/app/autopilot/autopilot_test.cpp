@@ -188,6 +188,19 @@ TEST(AutopilotRaces, AfterAWinItPressesContinueOnceTheResultsScreenShowsIt) {
     EXPECT_EQ(handler->LevelNo, 2);
 }
 
+// Only the latest presses are kept, so that a run of many races stays flat in memory.
+TEST(AutopilotPresses, OnlyTheLatestPressesAreKept) {
+    LevelSceneRun run(AutopilotMode::Right);
+    run.pilot->keptPresses = 3;
+    ASSERT_TRUE(run.untilReported(1));
+    const std::vector<Autopilot::Press>& presses = run.pilot->presses();
+    ASSERT_EQ(presses.size(), 3u);
+    // Level 1: the start, the two tutorials' buttons, the continue button, the next start.
+    EXPECT_EQ(presses[0].control, Control::Suggested);
+    EXPECT_EQ(presses[1].control, Control::Continue);
+    EXPECT_EQ(presses[2].control, Control::Start);
+}
+
 // Presses go through the event system: by the bound key, or else by a tap at the button's centre,
 // and a button the level does not show takes neither.
 TEST(AutopilotPresses, KeyOrTapReachOnlyShownButtons) {

@@ -73,20 +73,21 @@ class ReporterScene : public ::testing::Test {
 
 } // namespace
 
-// The line goes out when the screen is left, timed from the start tap to the result, with the
-// balance of that moment (the results screen credits coins after the result).
-TEST_F(ReporterScene, WritesOneLinePerRaceWhenItsScreenIsLeft) {
+// The line goes out, flushed, in the frame the race has its result, timed from the start tap,
+// with the stored balance (a win credits its coins with its result); the race is over, for the
+// run's count, once its screen is left.
+TEST_F(ReporterScene, WritesEachRacesLineAtItsResultAndCountsItOnceItsScreenIsLeft) {
     handler().StartGame = true;
     frames(600);
+    engine::prefs().setInt("Gold", 55); // what the win's transaction stores
     handler().LevelCompleted = true;
     frames(1);
     EXPECT_EQ(reporter->finishedRaces(), 1);
-    EXPECT_EQ(out.str(), ""); // not before the screen is left
-    frames(120);
-    handler().gold = 55;
-    frames(1);
-    reload();
     EXPECT_EQ(out.str(), "race level=1 result=won seconds=10.00 gold=55\n");
+    EXPECT_EQ(reporter->reportedRaces(), 0); // its results screen still plays
+    frames(120);
+    reload();
+    EXPECT_EQ(out.str(), "race level=1 result=won seconds=10.00 gold=55\n") << "one line per race";
     EXPECT_EQ(reporter->reportedRaces(), 1);
 
     // The second race is lost: a computer runner finished first, then the player's runner.
@@ -98,11 +99,13 @@ TEST_F(ReporterScene, WritesOneLinePerRaceWhenItsScreenIsLeft) {
     player().IsLevelCompleted = true;
     frames(1);
     EXPECT_EQ(reporter->finishedRaces(), 2);
-    engine.quit();
     EXPECT_EQ(out.str(), "race level=1 result=won seconds=10.00 gold=55\n"
-                         "race level=1 result=lost seconds=2.00 gold=40\n");
+                         "race level=1 result=lost seconds=2.00 gold=55\n");
+    engine.quit();
     engine.quit();
     EXPECT_EQ(reporter->reportedRaces(), 2);
+    EXPECT_EQ(out.str(), "race level=1 result=won seconds=10.00 gold=55\n"
+                         "race level=1 result=lost seconds=2.00 gold=55\n");
 }
 
 // A race without a result writes nothing, whether its screen is left or the program quits.

@@ -276,3 +276,20 @@ TEST(RunnerControllers, EveryStatePosesEveryBoneSoAGetUpLeavesNoneBehind) {
         }
     }
 }
+
+// A run cut short by a fall leaves the skateboard model in its ramp ride; the next run's start
+// rides the ramp from its beginning, so it jumps once, 1.8 s after that start.
+TEST(RunnerControllers, ANewSkateRunStartsTheRampRideOverAndJumpsOnce) {
+    Engine engine;
+    Runner runner(engine, "runner_skateboard.json");
+    ASSERT_TRUE(runner.loaded);
+    runner.controller->setFloat("IsRunning", 1);
+    runner.controller->setTrigger("StartSkating");
+    engine.runFrames(60, 1.0f / 60); // a second into the ride
+    ASSERT_EQ(runner.controller->currentStateName(), "RampRide");
+    runner.controller->setTrigger("StartSkating");
+    const double started = engine.time().gameTime;
+    engine.runFrames(150, 1.0f / 60);
+    ASSERT_EQ(runner.events->names, std::vector<std::string>{"SkateJump"});
+    EXPECT_NEAR(runner.events->times[0] - started, 1.8, 0.05);
+}

@@ -82,10 +82,14 @@ TEST_F(AttributionAnalyticsTest, TheFirstFrameStartsTheServiceWithTheBuildsToken
     EXPECT_EQ(sdk().startCount(), 1) << "started on the first frame only";
 }
 
-TEST_F(AttributionAnalyticsTest, WithoutATokenItWarnsAndDoesNotStart) {
+TEST_F(AttributionAnalyticsTest, WithoutATokenItWarnsOnceARunAndDoesNotStart) {
     setBuildSettings({});
     LogCapture log;
-    engine.createObject("Attribution").addComponent<AttributionAnalytics>();
+    engine.registerScene(
+        0, "Level", [](Engine& e) { e.createObject("Attribution").addComponent<AttributionAnalytics>(); });
+    engine.loadScene(0);
+    engine.runFrames(3, kFrame);
+    engine.reloadActiveScene(); // the next level
     engine.runFrames(3, kFrame);
     EXPECT_EQ(sdk().startCount(), 0);
     EXPECT_EQ(driverObjects(), 0);

@@ -149,9 +149,14 @@ TEST(ComputerRunner, ItsDelayedChangeComesAfterTwoOrThreeWholeSecondsAndItSwimsA
             ASSERT_EQ(late.CurrentMode, Mode::Swimming);
             ++afterThree;
         }
-        // It takes up the swim again where it is, at 7.5, struggling.
+        // It takes up the swimming state where it is, at 7.5, but on land its models run: none
+        // is told to swim, and the water's start (set while the swimming model was hidden) is gone.
         EXPECT_TRUE(late.IsSwimming);
         EXPECT_FLOAT_EQ(late.ForwardSpeed, 7.5f);
+        for (const auto& animator : late.Animators) {
+            EXPECT_FALSE(animator->getBool("IsSwimming"));
+            EXPECT_FALSE(animator->isTriggerSet("StartSwimming"));
+        }
         EXPECT_TRUE(late.CharacterParticle->isPlaying());
         EXPECT_FALSE(other.playing("Blast")); // no sound for a computer runner
     }
