@@ -25,20 +25,6 @@ double rounded(double value) {
 
 } // namespace
 
-const char* activeStateName(ActiveState state) {
-    switch (state) {
-    case ActiveState::BlendToAnimation:
-        return "BlendToAnimation";
-    case ActiveState::WaitForStablePosition:
-        return "WaitForStablePosition";
-    case ActiveState::IsActivated:
-        return "IsActivated";
-    case ActiveState::IsAnimated:
-        return "IsAnimated";
-    }
-    return "?";
-}
-
 std::shared_ptr<std::ostream> RaceTrace::openFile(const std::string& path, std::string& error) {
     auto file = std::make_shared<std::ofstream>(path, std::ios::out | std::ios::trunc);
     if (!*file) {

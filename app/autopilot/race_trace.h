@@ -33,8 +33,6 @@ class PlayerController;
 
 namespace modedash {
 
-const char* activeStateName(ActiveState state);
-
 class RaceTrace : public engine::ComponentOf<RaceTrace> {
   public:
     double interval = 0.1; // game seconds between two samples

@@ -24,17 +24,7 @@ const char* ragdollName(const PlayerController& racer) {
     if (ragdoll == nullptr) {
         return "-";
     }
-    switch (ragdoll->State) {
-    case ActiveState::BlendToAnimation:
-        return "BlendToAnimation";
-    case ActiveState::WaitForStablePosition:
-        return "WaitForStablePosition";
-    case ActiveState::IsActivated:
-        return "IsActivated";
-    case ActiveState::IsAnimated:
-        return "IsAnimated";
-    }
-    return "?";
+    return activeStateName(ragdoll->State);
 }
 
 const char* sectionAt(const std::vector<SectionSpan>& spans, float z) {

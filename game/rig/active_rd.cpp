@@ -232,3 +232,17 @@ void ActiveRD::onLateFrame() {
         State = ActiveState::IsAnimated;
     }
 }
+
+const char* activeStateName(ActiveState state) {
+    switch (state) {
+    case ActiveState::BlendToAnimation:
+        return "BlendToAnimation";
+    case ActiveState::WaitForStablePosition:
+        return "WaitForStablePosition";
+    case ActiveState::IsActivated:
+        return "IsActivated";
+    case ActiveState::IsAnimated:
+        return "IsAnimated";
+    }
+    return "?";
+}

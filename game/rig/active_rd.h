@@ -33,6 +33,9 @@ enum class ActiveState : std::int32_t {
     IsAnimated = 3,            // the animation alone drives the skeleton
 };
 
+// The state's name as the race trace and the developer overlay show it.
+const char* activeStateName(ActiveState state);
+
 // A model's animation controller and key bones, set in the scene.
 struct RD {
     engine::Ref<engine::AnimationController> m_Animator;
