@@ -26,6 +26,24 @@ bool overlaps(const Bounds& bounds, Vec3 boxMin, Vec3 boxMax) {
            bounds.max.z >= boxMin.z;
 }
 
+// Adds each receiver whose bounds reach the box to the batcher, as a bare instance of its mesh.
+void addReceiversInBox(GpuCache& cache, const std::vector<const MeshRenderer*>& receivers, Vec3 boxMin,
+                       Vec3 boxMax, SurfaceBatcher& batcher) {
+    for (const MeshRenderer* receiver : receivers) {
+        if (!overlaps(receiver->worldBounds(), boxMin, boxMax)) {
+            continue;
+        }
+        const GpuMesh& mesh = cache.mesh(receiver->mesh());
+        if (mesh.indexCount == 0) {
+            continue;
+        }
+        SurfaceLook meshOnly;
+        meshOnly.mesh = &mesh;
+        const glm::mat4 model = modelMatrix(receiver->transform());
+        batcher.add(meshOnly, SurfaceInstance{model, normalMatrix(model), glm::vec4(1.0f)});
+    }
+}
+
 // World to the projector's unit box: x and y 0..1 across, z 0..1 from near to far.
 glm::mat4 projectorFromWorld(Vec3 position, Quat rotation, float halfWidth, float halfHeight, float nearClip,
                              float farClip) {
@@ -63,19 +81,7 @@ void GlRenderer::drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, c
     }
     // Receivers of one mesh take the projection in one draw.
     SurfaceBatcher byMesh(BatchOrder::Free);
-    for (const MeshRenderer* receiver : receivers) {
-        if (!overlaps(receiver->worldBounds(), boxMin, boxMax)) {
-            continue;
-        }
-        const GpuMesh& mesh = cache_.mesh(receiver->mesh());
-        if (mesh.indexCount == 0) {
-            continue;
-        }
-        SurfaceLook meshOnly;
-        meshOnly.mesh = &mesh;
-        const glm::mat4 model = modelMatrix(receiver->transform());
-        byMesh.add(meshOnly, SurfaceInstance{model, normalMatrix(model), glm::vec4(1.0f)});
-    }
+    addReceiversInBox(cache_, receivers, boxMin, boxMax, byMesh);
     if (byMesh.batches().empty()) {
         return;
     }
@@ -139,19 +145,7 @@ void GlRenderer::drawBlobShadows(const ViewState& view, const std::vector<const 
         }
         // Receivers of one mesh take the group's blobs in one draw.
         SurfaceBatcher byMesh(BatchOrder::Free);
-        for (const MeshRenderer* receiver : receivers) {
-            if (!overlaps(receiver->worldBounds(), group.boxMin, group.boxMax)) {
-                continue;
-            }
-            const GpuMesh& mesh = cache_.mesh(receiver->mesh());
-            if (mesh.indexCount == 0) {
-                continue;
-            }
-            SurfaceLook meshOnly;
-            meshOnly.mesh = &mesh;
-            const glm::mat4 model = modelMatrix(receiver->transform());
-            byMesh.add(meshOnly, SurfaceInstance{model, normalMatrix(model), glm::vec4(1.0f)});
-        }
+        addReceiversInBox(cache_, receivers, group.boxMin, group.boxMax, byMesh);
         if (byMesh.batches().empty()) {
             continue;
         }
