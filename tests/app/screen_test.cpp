@@ -25,10 +25,12 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -382,6 +384,49 @@ TEST_F(ScreenTest, ABodyThatMovedInWatchedFramesKeepsItsShadowInTheFirstDrawnOne
     const Color shaded = at(shoot("watched-drawn"), under);
     EXPECT_LT(shaded.g, ground.g * 0.8f) << engine::toString(ground) << " -> " << engine::toString(shaded);
     EXPECT_GE(renderer_->stats().shadows, 1);
+}
+
+TEST_F(ScreenTest, ImagesOfManyPicturesAndLabelsOfManySizesShareADraw) {
+    // A column of pictures, each its own texture of one colour, with a label of its own size
+    // between each two: the images draw from the shared atlas and the labels from the text page.
+    engine::SceneObject& canvas = object(scene::kCanvas);
+    const std::array<Color, 4> colours{Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 0)};
+    std::vector<engine::UiRect*> pictures;
+    const auto addPair = [&] {
+        const int i = static_cast<int>(pictures.size());
+        engine::SceneObject& holder = engine_->createObject("Picture " + std::to_string(i), &canvas);
+        auto& rect = holder.addComponent<engine::UiRect>();
+        rect.setAnchors({0.2f, 0.2f}, {0.2f, 0.2f});
+        rect.setSize({60, 60});
+        rect.setAnchoredPosition({0, 80.0f * static_cast<float>(i)});
+        auto texture = engine::Texture::fromFunction(
+            16, 16, [c = colours[static_cast<size_t>(i)]](float, float) { return c; });
+        texture->wrap = engine::TextureWrap::Clamp;
+        holder.addComponent<engine::Image>().setTexture(texture);
+        engine::SceneObject& caption = engine_->createObject("Caption " + std::to_string(i), &canvas);
+        auto& captionRect = caption.addComponent<engine::UiRect>();
+        captionRect.setAnchors({0.45f, 0.2f}, {0.45f, 0.2f});
+        captionRect.setSize({200, 60});
+        captionRect.setAnchoredPosition({0, 80.0f * static_cast<float>(i)});
+        auto& label = caption.addComponent<engine::Label>();
+        label.setText("Size " + std::to_string(i));
+        label.setFontSize(14.0f + 9.0f * static_cast<float>(i));
+        pictures.push_back(&rect);
+    };
+    addPair();
+    shoot("atlas-one-warm");
+    shoot("atlas-one");
+    const int withOne = renderer_->stats().drawCalls;
+    while (pictures.size() < colours.size()) {
+        addPair();
+    }
+    shoot("atlas-four-warm"); // new text sizes are baked in their first frame
+    const RgbaImage shot = shoot("atlas-four");
+    EXPECT_EQ(renderer_->stats().drawCalls, withOne);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Color seen = at(shot, pixelOf(*pictures[i], 0.5f, 0.5f));
+        EXPECT_TRUE(near(seen, colours[i], 0.02f)) << i << " " << engine::toString(seen);
+    }
 }
 
 TEST_F(ScreenTest, AModelViewShowsItsModelThroughItsFilledImage) {

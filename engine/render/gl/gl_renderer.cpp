@@ -124,6 +124,7 @@ void GlRenderer::renderInto(Engine& engine, PixelSize drawable, PixelRect viewpo
     if (++framesSinceSweep_ >= kSweepInterval) {
         framesSinceSweep_ = 0;
         cache_.sweep();
+        pictures_.sweep();
         std::erase_if(motion_, [](const auto& item) { return item.second.token.expired(); });
         std::erase_if(modelTargets_, [](const auto& item) { return item.second.token.expired(); });
     }

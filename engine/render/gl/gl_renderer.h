@@ -19,8 +19,10 @@
 #include "engine/platform/draw_area.h"
 #include "engine/render/gl/font_atlas.h"
 #include "engine/render/gl/gpu_cache.h"
+#include "engine/render/gl/picture_atlas.h"
 #include "engine/render/gl/shader.h"
 #include "engine/render/gl/surface_batch.h"
+#include "engine/render/gl/text_page.h"
 
 #include <glm/glm.hpp>
 
@@ -102,7 +104,7 @@ class GlRenderer {
   private:
     struct FontEntry {
         std::unique_ptr<FontAtlas> atlas;
-        TextureName texture;
+        TextureName texture; // only for a size that does not fit in the text page
         unsigned long long lastUsed = 0;
     };
     struct Motion {
@@ -188,6 +190,8 @@ class GlRenderer {
     VertexArrayName spriteArray_;
     BufferName spriteBuffer_;
     std::map<int, FontEntry> fonts_;
+    TextPage textPage_;
+    PictureAtlas pictures_;
     unsigned long long fontClock_ = 0;
     std::vector<unsigned char> fontData_;
     std::unordered_map<const void*, Motion> motion_;
