@@ -1,5 +1,7 @@
 #include "engine/render/gl/picture_atlas.h"
 
+#include "engine/render/gl/mip_chain.h"
+
 #include <algorithm>
 
 namespace engine::gl {
@@ -25,27 +27,6 @@ std::vector<std::uint8_t> withRepeatedEdges(const std::vector<std::uint8_t>& rgb
             const size_t to = (static_cast<size_t>(y) * static_cast<size_t>(outWidth) + x) * 4;
             std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(from), 4,
                         out.begin() + static_cast<std::ptrdiff_t>(to));
-        }
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> halved(const std::vector<std::uint8_t>& rgba, int width, int height) {
-    const int outWidth = width / 2;
-    const int outHeight = height / 2;
-    std::vector<std::uint8_t> out(static_cast<size_t>(outWidth) * static_cast<size_t>(outHeight) * 4);
-    const auto at = [&](int x, int y, int channel) {
-        return static_cast<int>(
-            rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4 + channel]);
-    };
-    for (int y = 0; y < outHeight; ++y) {
-        for (int x = 0; x < outWidth; ++x) {
-            for (int channel = 0; channel < 4; ++channel) {
-                const int sum = at(2 * x, 2 * y, channel) + at(2 * x + 1, 2 * y, channel) +
-                                at(2 * x, 2 * y + 1, channel) + at(2 * x + 1, 2 * y + 1, channel);
-                out[(static_cast<size_t>(y) * static_cast<size_t>(outWidth) + x) * 4 + channel] =
-                    static_cast<std::uint8_t>((sum + 2) / 4);
-            }
         }
     }
     return out;
@@ -140,20 +121,17 @@ void PictureAtlas::upload() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (Pending& picture : pending_) {
         glBindTexture(GL_TEXTURE_2D, picture.page->texture.get());
-        std::vector<std::uint8_t> level = std::move(picture.rgba);
-        int width = picture.width;
-        int height = picture.height;
+        // The levels as the picture's own texture would have them: its sides are whole steps of
+        // kAlignment, so each of the first kLevels levels halves them exactly.
+        std::vector<MipLevel> chain = mipChain(picture.width, picture.height, picture.rgba.data());
+        chain.insert(chain.begin(), MipLevel{0, picture.width, picture.height, std::move(picture.rgba)});
         for (int l = 0; l <= kLevels; ++l) {
+            const MipLevel& level = chain[static_cast<size_t>(l)];
             int cellWidth = 0, cellHeight = 0;
-            const std::vector<std::uint8_t> bordered =
-                withRepeatedEdges(level, width, height, kBorder >> l, 1, cellWidth, cellHeight);
+            const std::vector<std::uint8_t> bordered = withRepeatedEdges(
+                level.rgba, level.width, level.height, kBorder >> l, 1, cellWidth, cellHeight);
             glTexSubImage2D(GL_TEXTURE_2D, l, picture.x >> l, picture.y >> l, cellWidth, cellHeight, GL_RGBA,
                             GL_UNSIGNED_BYTE, bordered.data());
-            if (l < kLevels) {
-                level = halved(level, width, height);
-                width /= 2;
-                height /= 2;
-            }
         }
     }
     pending_.clear();

@@ -94,7 +94,5 @@ class PictureAtlas {
 // texture that clamps at its edges shows around it. Rows bottom first, RGBA.
 std::vector<std::uint8_t> withRepeatedEdges(const std::vector<std::uint8_t>& rgba, int width, int height,
                                             int border, int alignment, int& outWidth, int& outHeight);
-// The next mipmap level of an even-sized picture: each texel the rounded mean of four.
-std::vector<std::uint8_t> halved(const std::vector<std::uint8_t>& rgba, int width, int height);
 
 } // namespace engine::gl

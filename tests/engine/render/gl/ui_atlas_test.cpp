@@ -93,11 +93,6 @@ TEST(PictureAtlasTest, TheBorderRepeatsTheEdgesAsClampingReadsThem) {
     EXPECT_EQ(reds(bordered), expected);
 }
 
-TEST(PictureAtlasTest, EachLevelIsTheRoundedMeanOfFourTexels) {
-    const auto half = engine::gl::halved(picture({0, 1, 10, 20, 2, 1, 30, 40}), 4, 2);
-    EXPECT_EQ(reds(half), (std::vector<std::uint8_t>{1, 25}));
-}
-
 TEST(PictureAtlasTest, OnlySmoothClampedPicturesOfModestSizeGoInTheAtlas) {
     const auto make = [](int w, int h, engine::TextureWrap wrap, engine::TextureFilter filter) {
         engine::Texture texture(w, h);
