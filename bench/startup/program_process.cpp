@@ -20,6 +20,7 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std
     std::vector<std::string> argumentText{program};
     argumentText.insert(argumentText.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(argumentText.size() + 1);
     for (std::string& argument : argumentText) {
         argv.push_back(argument.data());
     }
@@ -30,6 +31,7 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std
     }
     environmentText.insert(environmentText.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
+    envp.reserve(environmentText.size() + 1);
     for (std::string& entry : environmentText) {
         envp.push_back(entry.data());
     }
