@@ -194,6 +194,48 @@ TEST_F(ScreenTest, AMeshShowsItsMaterialTextureTiledByTheTextureScale) {
     EXPECT_GE(tiled, 6);
 }
 
+TEST_F(ScreenTest, AFarFineCheckerFadesToItsAverageThroughItsMipmaps) {
+    // Cells of two texels, tiled 40 times: in the distance many cells fall on one pixel, and the
+    // smaller levels (made before upload) give their average. A level missing or wrong would
+    // leave the texture black or flickering in black and white there.
+    auto& ground = component<engine::MeshRenderer>(scene::kGround);
+    ground.sharedMaterial()->setColor(Color::white());
+    ground.sharedMaterial()->setMainTexture(engine::Texture::checker(64, 32, Color::black(), Color::white()));
+    ground.sharedMaterial()->setTextureScale(engine::kMainTextureProperty, {40, 40});
+    for (const std::string_view name :
+         {scene::kBox, scene::kLeftPillar, scene::kRightPillar, scene::kOrbiter}) {
+        object(name).setActive(false); // nothing in front of the far ground
+    }
+    const RgbaImage image = shoot("ground-fine-checker");
+    int samples = 0;
+    for (float x = -3; x <= 3; x += 0.5f) {
+        for (float z = 9; z <= 14; z += 1) {
+            const Color far = at(image, pixelOf({x, 0, z}));
+            EXPECT_GT(far.r, 0.25f) << "at " << x << ", " << z << ": " << engine::toString(far);
+            EXPECT_LT(far.r, 0.75f) << "at " << x << ", " << z << ": " << engine::toString(far);
+            ++samples;
+        }
+    }
+    EXPECT_EQ(samples, 13 * 6);
+}
+
+TEST_F(ScreenTest, ATextureIsUploadedWhenFirstDrawnNotWhenMade) {
+    shoot("before-new-texture");
+    const engine::gl::GpuMemory before = renderer_->gpuMemory();
+    auto& box = component<engine::MeshRenderer>(scene::kBox);
+    const engine::TextureHandle stripes = engine::Texture::checker(32, 4, Color::white(), Color::black());
+    box.sharedMaterial()->setMainTexture(stripes);
+    box.sceneObject().setActive(false);
+    shoot("new-texture-hidden");
+    EXPECT_EQ(renderer_->gpuMemory().textures, before.textures) << "a hidden renderer's texture waits";
+    box.sceneObject().setActive(true);
+    shoot("new-texture-shown");
+    const engine::gl::GpuMemory after = renderer_->gpuMemory();
+    EXPECT_EQ(after.textures, before.textures + 1);
+    // 32 x 32 RGBA with its five smaller levels.
+    EXPECT_EQ(after.textureBytes - before.textureBytes, (1024u + 256 + 64 + 16 + 4 + 1) * 4);
+}
+
 TEST_F(ScreenTest, TheLabelDrawsTextPixelsInsideItsRectangle) {
     const auto whitePixels = [this](const RgbaImage& image) {
         const engine::UiRect& rect = component<engine::UiRect>(scene::kLabel);
@@ -216,6 +258,41 @@ TEST_F(ScreenTest, TheLabelDrawsTextPixelsInsideItsRectangle) {
     EXPECT_LT(oneLetter, withText / 4);
     component<engine::Label>(scene::kLabel).setText("");
     EXPECT_EQ(whitePixels(shoot("label-empty")), 0);
+}
+
+TEST_F(ScreenTest, TextOfManySizesStaysTheSameAsTheTextPageFillsAndIsLaidOutAgain) {
+    // More sizes than the renderer keeps and than one text page holds: sizes are dropped, the
+    // page is laid out again and big ones are drawn alone; a size drawn again looks as before.
+    auto& label = component<engine::Label>(scene::kLabel);
+    label.setText("Mg");
+    const engine::UiRect& rect = component<engine::UiRect>(scene::kLabel);
+    const auto textArea = [&](const RgbaImage& image) {
+        std::vector<Color> area;
+        const Pixel from = pixelOf(rect, 0, 1);
+        const Pixel to = pixelOf(rect, 1, 0);
+        for (int y = from.y; y < to.y; ++y) {
+            for (int x = from.x; x < to.x; ++x) {
+                area.push_back(image.at(x, y));
+            }
+        }
+        return area;
+    };
+    const auto differing = [](const std::vector<Color>& a, const std::vector<Color>& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            count += near(a[i], b[i], 0.5f / 255) ? 0 : 1;
+        }
+        return count;
+    };
+    label.setFontSize(20);
+    const std::vector<Color> first = textArea(shoot("text-sizes-first"));
+    for (int size = 30; size <= 150; size += 8) {
+        label.setFontSize(static_cast<float>(size));
+        const std::vector<Color> shot = textArea(shoot("text-sizes-" + std::to_string(size)));
+        EXPECT_GT(differing(shot, first), 50) << size << ": the text shows at its size";
+    }
+    label.setFontSize(20);
+    EXPECT_EQ(differing(textArea(shoot("text-sizes-again")), first), 0);
 }
 
 TEST_F(ScreenTest, TheFilledImageCoversItsRectangleAsFilled) {

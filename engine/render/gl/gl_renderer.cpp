@@ -61,6 +61,24 @@ GlRenderer::GlRenderer(RendererSettings settings) : settings_(std::move(settings
 
 GlRenderer::~GlRenderer() = default;
 
+GpuMemory GlRenderer::gpuMemory() const {
+    GpuMemory memory;
+    memory.textures = cache_.textureCount();
+    memory.textureBytes = cache_.textureBytes();
+    memory.meshes = cache_.meshCount();
+    memory.meshBytes = cache_.meshBytes();
+    for (const auto& [size, entry] : fonts_) {
+        ++memory.fontAtlases;
+        if (entry.texture) { // a size that does not fit in the text page
+            memory.fontBytes +=
+                static_cast<size_t>(entry.atlas->width()) * static_cast<size_t>(entry.atlas->height());
+        }
+    }
+    memory.fontBytes += textPage_.bytes();
+    memory.pictureAtlasBytes = pictures_.bytes();
+    return memory;
+}
+
 void GlRenderer::render(Engine& engine, PixelSize drawable, PixelSize window, GLuint framebuffer) {
     renderInto(engine, drawable, {0, 0, drawable.width, drawable.height}, window, framebuffer);
 }

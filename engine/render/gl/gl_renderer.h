@@ -73,6 +73,19 @@ struct RenderStats {
     int modelViews = 0;
 };
 
+// What the renderer holds on the GPU: textures (with their mipmaps) and meshes it has uploaded,
+// made on first use, so only what was drawn; the text atlases, one per baked font size, side by
+// side in the text page; and the UI picture atlas's pages (UI pictures are not in `textures`).
+struct GpuMemory {
+    size_t textures = 0;
+    size_t textureBytes = 0;
+    size_t meshes = 0;
+    size_t meshBytes = 0;
+    size_t fontAtlases = 0;
+    size_t fontBytes = 0;
+    size_t pictureAtlasBytes = 0;
+};
+
 class GlRenderer {
   public:
     explicit GlRenderer(RendererSettings settings = {});
@@ -100,6 +113,7 @@ class GlRenderer {
     void watch(Engine& engine);
 
     const RenderStats& stats() const { return stats_; }
+    GpuMemory gpuMemory() const;
 
   private:
     struct FontEntry {

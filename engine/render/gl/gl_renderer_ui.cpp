@@ -57,8 +57,12 @@ GlRenderer::FontEntry* GlRenderer::font(float pixels) {
     ++fontClock_;
     auto found = fonts_.find(pixelSize);
     if (found != fonts_.end()) {
-        found->second.lastUsed = fontClock_;
-        return &found->second;
+        // A size that the text page left when it was laid out again is baked anew.
+        if (found->second.texture || textPage_.spot(pixelSize) != nullptr) {
+            found->second.lastUsed = fontClock_;
+            return &found->second;
+        }
+        fonts_.erase(found);
     }
     std::string error;
     auto atlas = FontAtlas::fromMemory(fontData_, static_cast<float>(pixelSize), error);
@@ -79,12 +83,8 @@ GlRenderer::FontEntry* GlRenderer::font(float pixels) {
     }
     // Queued labels read the text page where it is now: draw them before it may be laid out again.
     flushSprites();
-    std::vector<std::pair<int, const FontAtlas*>> kept;
-    for (const auto& [size, other] : fonts_) {
-        kept.emplace_back(size, other.atlas.get());
-    }
     FontEntry entry;
-    if (!textPage_.add(pixelSize, *atlas, kept)) {
+    if (!textPage_.add(pixelSize, *atlas)) {
         entry.texture = makeTexture();
         glBindTexture(GL_TEXTURE_2D, entry.texture.get());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -95,6 +95,7 @@ GlRenderer::FontEntry* GlRenderer::font(float pixels) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    atlas->releaseCoverage(); // the GL copy is the one drawn from
     entry.atlas = std::move(atlas);
     entry.lastUsed = fontClock_;
     return &fonts_.emplace(pixelSize, std::move(entry)).first->second;

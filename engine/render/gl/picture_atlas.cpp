@@ -137,6 +137,14 @@ void PictureAtlas::upload() {
     pending_.clear();
 }
 
+size_t PictureAtlas::bytes() const {
+    size_t page = 0;
+    for (int level = 0; level <= kLevels; ++level) {
+        page += static_cast<size_t>(kPageSize >> level) * static_cast<size_t>(kPageSize >> level) * 4;
+    }
+    return page * pages_.size();
+}
+
 void PictureAtlas::sweep() {
     std::erase_if(entries_, [](const auto& item) { return item.second.asset.expired(); });
     std::erase_if(pages_, [this](const std::unique_ptr<Page>& page) {

@@ -62,6 +62,8 @@ class PictureAtlas {
     void sweep();
 
     size_t pageCount() const { return pages_.size(); }
+    // GPU bytes of the pages, every level.
+    size_t bytes() const;
 
   private:
     struct Page {
