@@ -345,7 +345,9 @@ TEST_F(ScreenTest, AFogColourOnOneRendererChangesOnlyThatRenderer) {
     const Pixel left = pixelOf({-2.4f, 0.3f, 0.5f});
     const Pixel right = pixelOf({2.4f, 0.3f, 0.5f});
     const Pixel box = {kWidth / 2, kHeight / 2};
+    shoot("fog-warm"); // from the second frame on, the orbiter casts its shadow and the fountain sprays
     const RgbaImage before = shoot("fog-before");
+    const int draws = renderer_->stats().drawCalls;
 
     auto& leftRenderer = component<engine::MeshRenderer>(scene::kLeftPillar);
     engine::PropertyBlock block;
@@ -353,6 +355,7 @@ TEST_F(ScreenTest, AFogColourOnOneRendererChangesOnlyThatRenderer) {
     block.setColor("_FogColor", Color(0, 0, 1, 1));
     leftRenderer.setPropertyBlock(block);
     const RgbaImage after = shoot("fog-left-blue");
+    EXPECT_EQ(renderer_->stats().drawCalls, draws) << "the pillars still draw together";
 
     EXPECT_GT(at(after, left).b, at(before, left).b + 0.15f) << engine::toString(at(after, left));
     EXPECT_LT(at(after, left).r, at(before, left).r - 0.15f) << engine::toString(at(after, left));
@@ -369,6 +372,46 @@ TEST_F(ScreenTest, AFogColourOnOneRendererChangesOnlyThatRenderer) {
     const RgbaImage shared = shoot("fog-shared-red");
     EXPECT_GT(at(shared, left).r, at(before, left).r + 0.1f);
     EXPECT_GT(at(shared, right).r, at(before, right).r + 0.1f);
+}
+
+TEST_F(ScreenTest, MoreFogsThanOneTablePageHoldsEachShowOnItsOwnObject) {
+    // 80 small cubes of one mesh and material, each fully in a fog colour of its own: more fogs
+    // than a page of the fog table holds, so the cubes take two pages and two draws.
+    const engine::MeshHandle cube = engine::Mesh::box();
+    const auto material = engine::Material::make("Unlit");
+    std::vector<std::pair<engine::MeshRenderer*, Color>> cubes;
+    for (int i = 0; i < 80; ++i) {
+        engine::SceneObject& object = engine_->createObject("Fogged " + std::to_string(i));
+        object.transform().setPosition(
+            {-1.9f + 0.2f * static_cast<float>(i % 20), 0.9f + 0.2f * static_cast<float>(i / 20), -3});
+        object.transform().setLocalScale(Vec3(0.12f, 0.12f, 0.12f));
+        auto& renderer = object.addComponent<engine::MeshRenderer>(cube, material);
+        const Color fog(static_cast<float>(i % 4) / 3, static_cast<float>(i / 4 % 5) / 4,
+                        static_cast<float>(i / 20) / 3, 1);
+        engine::PropertyBlock block;
+        block.setColor("_FogColor", fog);
+        block.setFloat("_FogRelativeWorldOrLocal", 1);
+        block.setFloat("_FogMin", 5); // the cubes stand below it: wholly in the fog
+        block.setFloat("_FogMax", 10 + 0.001f * static_cast<float>(i));
+        renderer.setPropertyBlock(block);
+        cubes.emplace_back(&renderer, fog);
+    }
+    shoot("fogs-warm");
+    const RgbaImage image = shoot("fogs");
+    for (const auto& [renderer, fog] : cubes) {
+        const Color seen = at(image, pixelOf(renderer->transform().position()));
+        EXPECT_TRUE(near(seen, fog, 3.0f / 255))
+            << engine::toString(seen) << " for " << engine::toString(fog);
+    }
+    // One fog for all: one page, one draw.
+    const int withTwoPages = renderer_->stats().drawCalls;
+    engine::PropertyBlock shared;
+    cubes.front().first->getPropertyBlock(shared);
+    for (auto& [renderer, fog] : cubes) {
+        renderer->setPropertyBlock(shared);
+    }
+    shoot("fogs-one");
+    EXPECT_EQ(renderer_->stats().drawCalls, withTwoPages - 1);
 }
 
 TEST_F(ScreenTest, RenderersThatLookAlikeAreDrawnTogetherEachInItsOwnColour) {
@@ -408,14 +451,14 @@ TEST_F(ScreenTest, RenderersThatLookAlikeAreDrawnTogetherEachInItsOwnColour) {
         }
     }
 
-    // A fog of its own sets one cube apart, and only that one takes the fog's colour.
+    // A fog of its own keeps one cube in the others' draw, and only that one takes the fog's colour.
     engine::PropertyBlock fogged;
     cubes[2]->getPropertyBlock(fogged);
     fogged.setColor("_FogColor", Color(0, 1, 0, 1));
     fogged.setFloat("_FogMax", 10);
     cubes[2]->setPropertyBlock(fogged);
     const RgbaImage apart = shoot("alike-apart");
-    EXPECT_EQ(renderer_->stats().drawCalls, withOne + 1);
+    EXPECT_EQ(renderer_->stats().drawCalls, withOne);
     const Color fog = at(apart, pixelOf(cubes[2]->transform().position()));
     EXPECT_GT(fog.g, fog.r + 0.3f) << engine::toString(fog);
     const Pixel first = pixelOf(cubes[0]->transform().position());

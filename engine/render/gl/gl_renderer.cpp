@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -43,6 +44,7 @@ GlRenderer::GlRenderer(RendererSettings settings) : settings_(std::move(settings
         return;
     }
     instanceBuffer_ = makeBuffer();
+    fogBuffer_ = makeBuffer();
     spriteArray_ = makeVertexArray();
     spriteBuffer_ = makeBuffer();
     glBindVertexArray(spriteArray_.get());
@@ -172,26 +174,25 @@ SurfaceLook GlRenderer::lookOf(const MeshRenderer& renderer, const GpuMesh& mesh
     const Vec2 offset = material.getTextureOffset(kMainTextureProperty);
     look.mainTexScaleOffset = {scale.x, scale.y, offset.x, offset.y};
     look.lit = material.shaderName() == "Unlit" ? 0.0f : 1.0f;
-    look.fogColor = toGlm(renderer.resolvedColor("_FogColor"));
-    look.fogMin = renderer.resolvedFloat("_FogMin");
-    look.fogMax = renderer.resolvedFloat("_FogMax");
-    look.fogFalloff = renderer.resolvedFloat("_FogFalloff");
-    look.fogEmissionColor = toGlm(renderer.resolvedColor("_FogEmissionColor"));
-    look.fogEmissionPower = renderer.resolvedFloat("_FogEmissionPower");
-    look.fogEmissionFalloff = renderer.resolvedFloat("_FogEmissionFalloff");
-    look.emissionColor = toGlm(renderer.resolvedColor("_EmissionColor"));
-    look.emissionPower = renderer.resolvedFloat("_EmissionPower");
-    look.fogWorldSpace = renderer.resolvedFloat("_FogRelativeWorldOrLocal");
-    look.standardFog = renderer.resolvedFloat("_STANDARD_FOG");
-    look.overrideFogColor = renderer.resolvedFloat("_OVERRIDE_FOG_COLOR");
-    look.animation = renderer.resolvedFloat("_ANIMATION");
-    look.waveSpeed = {renderer.resolvedFloat("_FogWaveSpeedX"), renderer.resolvedFloat("_FogWaveSpeedZ")};
-    look.waveAmplitude = {renderer.resolvedFloat("_FogWaveAmplitudeX"),
-                          renderer.resolvedFloat("_FogWaveAmplitudeZ")};
-    look.waveFrequency = {renderer.resolvedFloat("_FogWaveFreqX"), renderer.resolvedFloat("_FogWaveFreqZ")};
     look.doubleSided = material.doubleSided;
     look.additive = material.blendMode == BlendMode::Additive;
     return look;
+}
+
+FogSet GlRenderer::fogOf(const MeshRenderer& renderer) {
+    FogSet fog;
+    const auto value = [&renderer](std::string_view name) { return renderer.resolvedFloat(name); };
+    fog.fogColor = toGlm(renderer.resolvedColor("_FogColor"));
+    fog.fogEmissionColor = toGlm(renderer.resolvedColor("_FogEmissionColor"));
+    fog.emissionColor = toGlm(renderer.resolvedColor("_EmissionColor"));
+    fog.heights = {value("_FogMin"), value("_FogMax"), value("_FogFalloff"), value("_FogEmissionPower")};
+    fog.powers = {value("_FogEmissionFalloff"), value("_EmissionPower"), value("_FogRelativeWorldOrLocal"),
+                  value("_STANDARD_FOG")};
+    fog.switches = {value("_OVERRIDE_FOG_COLOR"), value("_ANIMATION"), value("_FogWaveSpeedX"),
+                    value("_FogWaveSpeedZ")};
+    fog.waves = {value("_FogWaveAmplitudeX"), value("_FogWaveAmplitudeZ"), value("_FogWaveFreqX"),
+                 value("_FogWaveFreqZ")};
+    return fog;
 }
 
 void GlRenderer::addSurface(SurfaceBatcher& batcher, const MeshRenderer& renderer, const glm::mat4& model,
@@ -204,33 +205,36 @@ void GlRenderer::addSurface(SurfaceBatcher& batcher, const MeshRenderer& rendere
     const bool hasColor = renderer.propertyBlock().hasColor(kColorProperty) ||
                           renderer.sharedMaterial()->hasColor(kColorProperty);
     const Color color = hasColor ? renderer.resolvedColor(kColorProperty) : Color::white();
-    batcher.add(lookOf(renderer, mesh), SurfaceInstance{model, normalMatrix(model), toGlm(color)}, group);
+    batcher.add(lookOf(renderer, mesh), fogOf(renderer),
+                SurfaceInstance{model, normalMatrix(model), toGlm(color)}, group);
 }
 
 void GlRenderer::drawSurfaces(const SurfaceBatcher& batcher, bool blended) {
     const SurfaceUniforms& u = programs_->surfaceUniforms;
+    // Every page of the fog table in one buffer, each page where a uniform block may start.
+    const std::vector<FogSet>& fogs = batcher.fogSets();
+    const size_t pageBytes = fogPageStride();
+    const size_t pages = (fogs.size() + kFogSetsAPage - 1) / kFogSetsAPage;
+    std::vector<unsigned char> table(std::max<size_t>(pages, 1) * pageBytes, 0);
+    for (size_t i = 0; i < fogs.size(); ++i) {
+        const size_t at = (i / kFogSetsAPage) * pageBytes + (i % kFogSetsAPage) * sizeof(FogSet);
+        std::memcpy(table.data() + at, &fogs[i], sizeof(FogSet));
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, fogBuffer_.get());
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(table.size()), table.data(), GL_STREAM_DRAW);
+    int boundPage = -1;
     for (const SurfaceBatch& batch : batcher.batches()) {
         const SurfaceLook& look = batch.look;
+        if (look.fogPage != boundPage) {
+            boundPage = look.fogPage;
+            glBindBufferRange(GL_UNIFORM_BUFFER, kFogBlockBinding, fogBuffer_.get(),
+                              static_cast<GLintptr>(static_cast<size_t>(boundPage) * pageBytes),
+                              static_cast<GLsizeiptr>(pageBytes));
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, look.texture);
         glUniform4fv(u.mainTexScaleOffset, 1, glm::value_ptr(look.mainTexScaleOffset));
         glUniform1f(u.lit, look.lit);
-        glUniform4fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
-        glUniform1f(u.fogMin, look.fogMin);
-        glUniform1f(u.fogMax, look.fogMax);
-        glUniform1f(u.fogFalloff, look.fogFalloff);
-        glUniform4fv(u.fogEmissionColor, 1, glm::value_ptr(look.fogEmissionColor));
-        glUniform1f(u.fogEmissionPower, look.fogEmissionPower);
-        glUniform1f(u.fogEmissionFalloff, look.fogEmissionFalloff);
-        glUniform4fv(u.emissionColor, 1, glm::value_ptr(look.emissionColor));
-        glUniform1f(u.emissionPower, look.emissionPower);
-        glUniform1f(u.fogWorldSpace, look.fogWorldSpace);
-        glUniform1f(u.standardFog, look.standardFog);
-        glUniform1f(u.overrideFogColor, look.overrideFogColor);
-        glUniform1f(u.animation, look.animation);
-        glUniform2fv(u.waveSpeed, 1, glm::value_ptr(look.waveSpeed));
-        glUniform2fv(u.waveAmplitude, 1, glm::value_ptr(look.waveAmplitude));
-        glUniform2fv(u.waveFrequency, 1, glm::value_ptr(look.waveFrequency));
         if (look.doubleSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -246,6 +250,11 @@ void GlRenderer::drawSurfaces(const SurfaceBatcher& batcher, bool blended) {
         drawInstances(*look.mesh, batch.instances);
         stats_.meshes += static_cast<int>(batch.instances.size());
     }
+}
+
+size_t GlRenderer::fogPageStride() const {
+    const size_t alignment = std::max<GLint>(programs_->uniformBufferAlignment, 1);
+    return (kFogSetsAPage * sizeof(FogSet) + alignment - 1) / alignment * alignment;
 }
 
 void GlRenderer::drawInstances(const GpuMesh& mesh, const std::vector<SurfaceInstance>& instances) {

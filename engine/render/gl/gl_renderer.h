@@ -163,6 +163,10 @@ class GlRenderer {
     void useSurfaceProgram(const glm::mat4& viewProjection, Vec3 eye, Color sceneFog, float far,
                            Vec3 lightDirection, Color lightColor, Color ambient, float time);
     SurfaceLook lookOf(const MeshRenderer& renderer, const GpuMesh& mesh);
+    // The renderer's height fog and emission, from its property block over its material.
+    static FogSet fogOf(const MeshRenderer& renderer);
+    // Bytes from one page of the fog table to the next in the uniform buffer.
+    size_t fogPageStride() const;
     // Adds the renderer at `model` to the batches; `group` as SurfaceBatcher::add takes it.
     void addSurface(SurfaceBatcher& batcher, const MeshRenderer& renderer, const glm::mat4& model,
                     int group = 0);
@@ -201,6 +205,7 @@ class GlRenderer {
     std::unique_ptr<GlRendererPrograms> programs_;
     GpuCache cache_;
     BufferName instanceBuffer_; // the instances of the draw being made
+    BufferName fogBuffer_;      // the fog table of the surfaces being drawn
     VertexArrayName spriteArray_;
     BufferName spriteBuffer_;
     std::map<int, FontEntry> fonts_;

@@ -40,7 +40,7 @@ void addReceiversInBox(GpuCache& cache, const std::vector<const MeshRenderer*>& 
         SurfaceLook meshOnly;
         meshOnly.mesh = &mesh;
         const glm::mat4 model = modelMatrix(receiver->transform());
-        batcher.add(meshOnly, SurfaceInstance{model, normalMatrix(model), glm::vec4(1.0f)});
+        batcher.add(meshOnly, FogSet{}, SurfaceInstance{model, normalMatrix(model), glm::vec4(1.0f)});
     }
 }
 

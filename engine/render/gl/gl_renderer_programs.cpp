@@ -18,22 +18,6 @@ SurfaceUniforms surfaceLocations(GLuint program) {
     u.ambient = at("uAmbient");
     u.time = at("uTime");
     u.cameraPosition = at("uCameraPosition");
-    u.fogColor = at("uFogColor");
-    u.fogMin = at("uFogMin");
-    u.fogMax = at("uFogMax");
-    u.fogFalloff = at("uFogFalloff");
-    u.fogEmissionColor = at("uFogEmissionColor");
-    u.fogEmissionPower = at("uFogEmissionPower");
-    u.fogEmissionFalloff = at("uFogEmissionFalloff");
-    u.emissionColor = at("uEmissionColor");
-    u.emissionPower = at("uEmissionPower");
-    u.fogWorldSpace = at("uFogWorldSpace");
-    u.standardFog = at("uStandardFog");
-    u.overrideFogColor = at("uOverrideFogColor");
-    u.animation = at("uAnimation");
-    u.waveSpeed = at("uWaveSpeed");
-    u.waveAmplitude = at("uWaveAmplitude");
-    u.waveFrequency = at("uWaveFrequency");
     u.sceneFogColor = at("uSceneFogColor");
     u.sceneFogRange = at("uSceneFogRange");
     u.decalFromWorld = at("uDecalFromWorld");
@@ -71,6 +55,13 @@ bool GlRendererPrograms::build(std::string& error) {
         return false;
     }
     surfaceUniforms = surfaceLocations(surface.get());
+    const GLuint fogBlock = glGetUniformBlockIndex(surface.get(), "FogSets");
+    if (fogBlock == GL_INVALID_INDEX) {
+        error = "surface program: no FogSets block";
+        return false;
+    }
+    glUniformBlockBinding(surface.get(), fogBlock, kFogBlockBinding);
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uniformBufferAlignment);
     decalUniforms = surfaceLocations(decal.get());
     blobUniforms = surfaceLocations(blob.get());
     spriteUniforms.viewProjection = glGetUniformLocation(sprite.get(), "uViewProjection");

@@ -10,12 +10,14 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec4 aColor;
+layout(location = 11) in float aFogSet;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vLocal;
 out vec3 vNormal;
 out vec2 vUv;
 flat out vec4 vColor;
+flat out int vFogSet;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -23,6 +25,7 @@ void main() {
     vNormal = aNormalMatrix * aNormal;
     vUv = aUv;
     vColor = aColor;
+    vFogSet = int(aFogSet);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -30,13 +33,16 @@ void main() {
 // Height fog: the surface colour blends toward the fog colour below the maximum height, fully at
 // the minimum height, shaped by the falloff exponent and scaled by the fog colour's alpha. The
 // height is world y or the object's own y; the optional wave moves it with time. Emission adds
-// on top; the fog's own emission glows where the fog is.
+// on top; the fog's own emission glows where the fog is. Each instance reads its object's fog
+// and emission from the table of the draw's objects (FogSet in surface_batch.h), so objects with
+// fogs of their own still draw together.
 const char* const kSurfaceFragment = R"(
 in vec3 vWorld;
 in vec3 vLocal;
 in vec3 vNormal;
 in vec2 vUv;
 flat in vec4 vColor;
+flat in int vFogSet;
 out vec4 fragColor;
 
 uniform sampler2D uMainTex;
@@ -47,40 +53,40 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uTime;
 uniform vec3 uCameraPosition;
-
-uniform vec4 uFogColor;
-uniform float uFogMin;
-uniform float uFogMax;
-uniform float uFogFalloff;
-uniform vec4 uFogEmissionColor;
-uniform float uFogEmissionPower;
-uniform float uFogEmissionFalloff;
-uniform vec4 uEmissionColor;
-uniform float uEmissionPower;
-uniform float uFogWorldSpace;
-uniform float uStandardFog;
-uniform float uOverrideFogColor;
-uniform float uAnimation;
-uniform vec2 uWaveSpeed;
-uniform vec2 uWaveAmplitude;
-uniform vec2 uWaveFrequency;
 uniform vec4 uSceneFogColor;
 uniform vec2 uSceneFogRange;
 
-float heightFog(vec3 world, vec3 local) {
-    float height = uFogWorldSpace > 0.5 ? world.y : local.y;
-    if (uAnimation > 0.5) {
-        height += sin(world.x * uWaveFrequency.x + uTime * uWaveSpeed.x) * uWaveAmplitude.x;
-        height += sin(world.z * uWaveFrequency.y + uTime * uWaveSpeed.y) * uWaveAmplitude.y;
+struct FogSet {
+    vec4 fogColor;
+    vec4 fogEmissionColor;
+    vec4 emissionColor;
+    vec4 heights;  // fog min, fog max, falloff, fog emission power
+    vec4 powers;   // fog emission falloff, emission power, world space, standard fog
+    vec4 switches; // override fog colour, animation, wave speed x and z
+    vec4 waves;    // wave amplitude x and z, wave frequency x and z
+};
+const int kFogSets = 64;
+layout(std140) uniform FogSets {
+    FogSet uFogSets[kFogSets];
+};
+
+float heightFog(FogSet f, vec3 world, vec3 local) {
+    float height = f.powers.z > 0.5 ? world.y : local.y;
+    if (f.switches.y > 0.5) {
+        height += sin(world.x * f.waves.z + uTime * f.switches.z) * f.waves.x;
+        height += sin(world.z * f.waves.w + uTime * f.switches.w) * f.waves.y;
     }
-    if (uFogMax <= uFogMin) {
+    float fogMin = f.heights.x;
+    float fogMax = f.heights.y;
+    if (fogMax <= fogMin) {
         return 0.0;
     }
-    float t = clamp((uFogMax - height) / (uFogMax - uFogMin), 0.0, 1.0);
-    return pow(t, uFogFalloff > 0.0 ? uFogFalloff : 1.0) * clamp(uFogColor.a, 0.0, 1.0);
+    float t = clamp((fogMax - height) / (fogMax - fogMin), 0.0, 1.0);
+    return pow(t, f.heights.z > 0.0 ? f.heights.z : 1.0) * clamp(f.fogColor.a, 0.0, 1.0);
 }
 
 void main() {
+    FogSet f = uFogSets[vFogSet];
     vec4 albedo = vColor * texture(uMainTex, vUv * uMainTexScaleOffset.xy + uMainTexScaleOffset.zw);
     vec3 color = albedo.rgb;
     if (uLit > 0.5) {
@@ -88,17 +94,17 @@ void main() {
         float diffuse = max(dot(n, -uLightDirection), 0.0);
         color = albedo.rgb * (uAmbient + uLightColor * diffuse);
     }
-    color += uEmissionColor.rgb * uEmissionPower;
+    color += f.emissionColor.rgb * f.powers.y;
 
-    float fog = heightFog(vWorld, vLocal);
-    color = mix(color, uFogColor.rgb, fog);
-    float glow = pow(fog, uFogEmissionFalloff > 0.0 ? uFogEmissionFalloff : 1.0);
-    color += uFogEmissionColor.rgb * uFogEmissionPower * glow;
+    float fog = heightFog(f, vWorld, vLocal);
+    color = mix(color, f.fogColor.rgb, fog);
+    float glow = pow(fog, f.powers.x > 0.0 ? f.powers.x : 1.0);
+    color += f.fogEmissionColor.rgb * f.heights.w * glow;
 
-    if (uStandardFog > 0.5 && uSceneFogRange.y > uSceneFogRange.x) {
+    if (f.powers.w > 0.5 && uSceneFogRange.y > uSceneFogRange.x) {
         float distance = length(vWorld - uCameraPosition);
         float amount = clamp((distance - uSceneFogRange.x) / (uSceneFogRange.y - uSceneFogRange.x), 0.0, 1.0);
-        vec3 sceneFog = uOverrideFogColor > 0.5 ? uFogColor.rgb : uSceneFogColor.rgb;
+        vec3 sceneFog = f.switches.x > 0.5 ? f.fogColor.rgb : uSceneFogColor.rgb;
         color = mix(color, sceneFog, amount);
     }
     fragColor = vec4(color, albedo.a);

@@ -1,10 +1,20 @@
 #include "engine/render/gl/surface_batch.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace engine::gl {
 
-void SurfaceBatcher::add(const SurfaceLook& look, const SurfaceInstance& instance, int group) {
+void SurfaceBatcher::add(SurfaceLook look, const FogSet& fog, SurfaceInstance instance, int group) {
+    // Most objects share a few fogs (none, the scenery's): a short search finds them.
+    auto found = std::find(fogSets_.begin(), fogSets_.end(), fog);
+    if (found == fogSets_.end()) {
+        fogSets_.push_back(fog);
+        found = fogSets_.end() - 1;
+    }
+    const auto index = static_cast<int>(found - fogSets_.begin());
+    look.fogPage = index / kFogSetsAPage;
+    instance.fogSet = static_cast<float>(index % kFogSetsAPage);
     if (order_ == BatchOrder::Kept) {
         if (!batches_.empty() && batches_.back().look == look) {
             batches_.back().instances.push_back(instance);
@@ -46,6 +56,9 @@ void uploadInstances(GLuint buffer, const SurfaceInstance* instances, std::size_
     glEnableVertexAttribArray(10);
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, bufferOffset(offsetof(SurfaceInstance, color)));
     glVertexAttribDivisor(10, 1);
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, bufferOffset(offsetof(SurfaceInstance, fogSet)));
+    glVertexAttribDivisor(11, 1);
 }
 
 } // namespace engine::gl
