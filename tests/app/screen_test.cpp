@@ -192,6 +192,48 @@ TEST_F(ScreenTest, AMeshShowsItsMaterialTextureTiledByTheTextureScale) {
     EXPECT_GE(tiled, 6);
 }
 
+TEST_F(ScreenTest, AFarFineCheckerFadesToItsAverageThroughItsMipmaps) {
+    // Cells of two texels, tiled 40 times: in the distance many cells fall on one pixel, and the
+    // smaller levels (made before upload) give their average. A level missing or wrong would
+    // leave the texture black or flickering in black and white there.
+    auto& ground = component<engine::MeshRenderer>(scene::kGround);
+    ground.sharedMaterial()->setColor(Color::white());
+    ground.sharedMaterial()->setMainTexture(engine::Texture::checker(64, 32, Color::black(), Color::white()));
+    ground.sharedMaterial()->setTextureScale(engine::kMainTextureProperty, {40, 40});
+    for (const std::string_view name :
+         {scene::kBox, scene::kLeftPillar, scene::kRightPillar, scene::kOrbiter}) {
+        object(name).setActive(false); // nothing in front of the far ground
+    }
+    const RgbaImage image = shoot("ground-fine-checker");
+    int samples = 0;
+    for (float x = -3; x <= 3; x += 0.5f) {
+        for (float z = 9; z <= 14; z += 1) {
+            const Color far = at(image, pixelOf({x, 0, z}));
+            EXPECT_GT(far.r, 0.25f) << "at " << x << ", " << z << ": " << engine::toString(far);
+            EXPECT_LT(far.r, 0.75f) << "at " << x << ", " << z << ": " << engine::toString(far);
+            ++samples;
+        }
+    }
+    EXPECT_EQ(samples, 13 * 6);
+}
+
+TEST_F(ScreenTest, ATextureIsUploadedWhenFirstDrawnNotWhenMade) {
+    shoot("before-new-texture");
+    const engine::gl::GpuMemory before = renderer_->gpuMemory();
+    auto& box = component<engine::MeshRenderer>(scene::kBox);
+    const engine::TextureHandle stripes = engine::Texture::checker(32, 4, Color::white(), Color::black());
+    box.sharedMaterial()->setMainTexture(stripes);
+    box.sceneObject().setActive(false);
+    shoot("new-texture-hidden");
+    EXPECT_EQ(renderer_->gpuMemory().textures, before.textures) << "a hidden renderer's texture waits";
+    box.sceneObject().setActive(true);
+    shoot("new-texture-shown");
+    const engine::gl::GpuMemory after = renderer_->gpuMemory();
+    EXPECT_EQ(after.textures, before.textures + 1);
+    // 32 x 32 RGBA with its five smaller levels.
+    EXPECT_EQ(after.textureBytes - before.textureBytes, (1024u + 256 + 64 + 16 + 4 + 1) * 4);
+}
+
 TEST_F(ScreenTest, TheLabelDrawsTextPixelsInsideItsRectangle) {
     const auto whitePixels = [this](const RgbaImage& image) {
         const engine::UiRect& rect = component<engine::UiRect>(scene::kLabel);

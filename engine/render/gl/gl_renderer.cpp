@@ -61,6 +61,20 @@ GlRenderer::GlRenderer(RendererSettings settings) : settings_(std::move(settings
 
 GlRenderer::~GlRenderer() = default;
 
+GpuMemory GlRenderer::gpuMemory() const {
+    GpuMemory memory;
+    memory.textures = cache_.textureCount();
+    memory.textureBytes = cache_.textureBytes();
+    memory.meshes = cache_.meshCount();
+    memory.meshBytes = cache_.meshBytes();
+    for (const auto& [size, entry] : fonts_) {
+        ++memory.fontAtlases;
+        memory.fontBytes +=
+            static_cast<size_t>(entry.atlas->width()) * static_cast<size_t>(entry.atlas->height());
+    }
+    return memory;
+}
+
 void GlRenderer::render(Engine& engine, PixelSize drawable, PixelSize window, GLuint framebuffer) {
     renderInto(engine, drawable, {0, 0, drawable.width, drawable.height}, window, framebuffer);
 }

@@ -71,6 +71,17 @@ struct RenderStats {
     int modelViews = 0;
 };
 
+// What the renderer holds on the GPU: textures (with their mipmaps) and meshes it has uploaded,
+// made on first use, so only what was drawn; and the text atlases, one per baked font size.
+struct GpuMemory {
+    size_t textures = 0;
+    size_t textureBytes = 0;
+    size_t meshes = 0;
+    size_t meshBytes = 0;
+    size_t fontAtlases = 0;
+    size_t fontBytes = 0;
+};
+
 class GlRenderer {
   public:
     explicit GlRenderer(RendererSettings settings = {});
@@ -98,6 +109,7 @@ class GlRenderer {
     void watch(Engine& engine);
 
     const RenderStats& stats() const { return stats_; }
+    GpuMemory gpuMemory() const;
 
   private:
     struct FontEntry {

@@ -84,6 +84,7 @@ GlRenderer::FontEntry* GlRenderer::font(float pixels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas->releaseCoverage(); // the GL copy is the one drawn from
     entry.atlas = std::move(atlas);
     entry.lastUsed = fontClock_;
     return &fonts_.emplace(pixelSize, std::move(entry)).first->second;
