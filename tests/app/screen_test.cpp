@@ -382,12 +382,15 @@ TEST_F(ScreenTest, MoreFogsThanOneTablePageHoldsEachShowOnItsOwnObject) {
     std::vector<std::pair<engine::MeshRenderer*, Color>> cubes;
     for (int i = 0; i < 80; ++i) {
         engine::SceneObject& object = engine_->createObject("Fogged " + std::to_string(i));
+        const int column = i % 20;
+        const int row = i / 20;
+        const int shade = i / 4 % 5;
         object.transform().setPosition(
-            {-1.9f + 0.2f * static_cast<float>(i % 20), 0.9f + 0.2f * static_cast<float>(i / 20), -3});
+            {-1.9f + 0.2f * static_cast<float>(column), 0.9f + 0.2f * static_cast<float>(row), -3});
         object.transform().setLocalScale(Vec3(0.12f, 0.12f, 0.12f));
         auto& renderer = object.addComponent<engine::MeshRenderer>(cube, material);
-        const Color fog(static_cast<float>(i % 4) / 3, static_cast<float>(i / 4 % 5) / 4,
-                        static_cast<float>(i / 20) / 3, 1);
+        const Color fog(static_cast<float>(i % 4) / 3, static_cast<float>(shade) / 4,
+                        static_cast<float>(row) / 3, 1);
         engine::PropertyBlock block;
         block.setColor("_FogColor", fog);
         block.setFloat("_FogRelativeWorldOrLocal", 1);
