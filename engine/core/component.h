@@ -80,8 +80,10 @@ class Component : public Lifetime {
     virtual void onDestroy() {}
     virtual void onQuit() {}
 
-    // The operations that may be called by name on this component.
-    virtual const MethodTable& methods() const;
+    // The operations of a class that may be called by name. A class that has some declares its
+    // own, and its class record calls it once; the record holds them and those of the bases
+    // (componentClass().methods()). Component has none.
+    static MethodTable makeMethodTable() { return {}; }
     virtual std::unique_ptr<Component> cloneComponent() const = 0;
 
     // Deferred calls of this component's own operations, in game time.
@@ -144,6 +146,16 @@ template <typename Self> constexpr unsigned char overriddenFrameHooks() {
     return hooks;
 }
 
+// The operations Self lists itself, for its class record: none where Self declares no
+// makeMethodTable of its own and the name finds its base's.
+template <typename Self, typename Base> MethodTable ownMethods() {
+    if constexpr (&Self::makeMethodTable != &Base::makeMethodTable) {
+        return Self::makeMethodTable();
+    } else {
+        return {};
+    }
+}
+
 // One argument that is a component of the same class: a copy, not a constructor argument.
 template <typename Own, typename... Args>
 inline constexpr bool isCopyOf = sizeof...(Args) == 1 &&
@@ -168,7 +180,8 @@ template <typename Self, typename Base = Component> class ComponentOf : public B
     // The record of Self, made on first use.
     static const ComponentClass& classRecord() {
         static const ComponentClass record(demangledTypeName(typeid(Self)), &Base::classRecord(),
-                                           detail::overriddenFrameHooks<Self>());
+                                           detail::overriddenFrameHooks<Self>(),
+                                           detail::ownMethods<Self, Base>());
         return record;
     }
 

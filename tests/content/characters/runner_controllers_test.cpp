@@ -41,16 +41,15 @@ class RigEvents : public ComponentOf<RigEvents> {
     std::vector<std::string> names;
     std::vector<double> times;
 
-    const MethodTable& methods() const override {
-        static const MethodTable table = MethodTable::of<RigEvents>()
-                                             .add("SkateJump", &RigEvents::SkateJump)
-                                             .add("StopSkate", &RigEvents::StopSkate)
-                                             .add("SplashParticle", &RigEvents::SplashParticle)
-                                             .add("SetClimb", &RigEvents::SetClimb)
-                                             .add("Force", &RigEvents::Force)
-                                             .add("StopForce", &RigEvents::StopForce)
-                                             .add("Hurdle", &RigEvents::Hurdle);
-        return table;
+    static MethodTable makeMethodTable() {
+        return MethodTable()
+            .add("SkateJump", &RigEvents::SkateJump)
+            .add("StopSkate", &RigEvents::StopSkate)
+            .add("SplashParticle", &RigEvents::SplashParticle)
+            .add("SetClimb", &RigEvents::SetClimb)
+            .add("Force", &RigEvents::Force)
+            .add("StopForce", &RigEvents::StopForce)
+            .add("Hurdle", &RigEvents::Hurdle);
     }
 
   private:
