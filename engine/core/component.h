@@ -10,6 +10,8 @@
 //
 // Hooks are all optional. Only enabled components on active objects get frame, physics and
 // trigger calls. Copies are memberwise: handles inside a cloned tree are turned to the copy.
+// The operations that deferred calls, tweens, buttons and clip events reach by name are listed
+// once per class, in a static makeMethodTable (see method_table.h).
 //
 // A base class that components derive from goes through ComponentOf too, abstract or not, so
 // that it has a class record and can be looked up:
