@@ -1,5 +1,7 @@
 #include "engine/render/gl/gpu_cache.h"
 
+#include "engine/render/gl/mip_chain.h"
+
 #include <vector>
 
 namespace engine::gl {
@@ -13,7 +15,10 @@ TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool re
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (linear) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        for (const MipLevel& level : mipChain(width, height, rgba)) {
+            glTexImage2D(GL_TEXTURE_2D, level.index, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.rgba.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {

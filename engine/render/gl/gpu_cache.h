@@ -52,8 +52,8 @@ class GpuCache {
     TextureName white_;
 };
 
-// Uploads RGBA8 rows (row 0, the bottom, first) into a new texture with mipmaps for linear
-// filtering.
+// Uploads RGBA8 rows (row 0, the bottom, first) into a new texture, with mipmaps (made on the
+// CPU, see mip_chain.h) for linear filtering.
 TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool repeat, bool linear);
 
 } // namespace engine::gl
