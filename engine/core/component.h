@@ -149,13 +149,14 @@ template <typename Self> constexpr unsigned char overriddenFrameHooks() {
 }
 
 // The operations Self lists itself, for its class record: none where Self declares no
-// makeMethodTable of its own and the name finds its base's.
+// makeMethodTable of its own and the name finds its base's. The addresses are compared when the
+// record is made (sanitizer builds cannot compare them at compile time); two that a linker folds
+// into one make the same table, so taking them as one loses nothing.
 template <typename Self, typename Base> MethodTable ownMethods() {
-    if constexpr (&Self::makeMethodTable != &Base::makeMethodTable) {
-        return Self::makeMethodTable();
-    } else {
+    if (&Self::makeMethodTable == &Base::makeMethodTable) {
         return {};
     }
+    return Self::makeMethodTable();
 }
 
 // One argument that is a component of the same class: a copy, not a constructor argument.
