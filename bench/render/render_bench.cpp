@@ -236,6 +236,7 @@ void raceLevel(benchmark::State& state, int level) {
     state.counters["texture_mb"] = static_cast<double>(memory.textureBytes) / kMegabyte;
     state.counters["mesh_mb"] = static_cast<double>(memory.meshBytes) / kMegabyte;
     state.counters["font_mb"] = static_cast<double>(memory.fontBytes) / kMegabyte;
+    state.counters["ui_atlas_mb"] = static_cast<double>(memory.pictureAtlasBytes) / kMegabyte;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     engine::setLogToStderr(true);
 }

@@ -25,10 +25,12 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -258,6 +260,41 @@ TEST_F(ScreenTest, TheLabelDrawsTextPixelsInsideItsRectangle) {
     EXPECT_EQ(whitePixels(shoot("label-empty")), 0);
 }
 
+TEST_F(ScreenTest, TextOfManySizesStaysTheSameAsTheTextPageFillsAndIsLaidOutAgain) {
+    // More sizes than the renderer keeps and than one text page holds: sizes are dropped, the
+    // page is laid out again and big ones are drawn alone; a size drawn again looks as before.
+    auto& label = component<engine::Label>(scene::kLabel);
+    label.setText("Mg");
+    const engine::UiRect& rect = component<engine::UiRect>(scene::kLabel);
+    const auto textArea = [&](const RgbaImage& image) {
+        std::vector<Color> area;
+        const Pixel from = pixelOf(rect, 0, 1);
+        const Pixel to = pixelOf(rect, 1, 0);
+        for (int y = from.y; y < to.y; ++y) {
+            for (int x = from.x; x < to.x; ++x) {
+                area.push_back(image.at(x, y));
+            }
+        }
+        return area;
+    };
+    const auto differing = [](const std::vector<Color>& a, const std::vector<Color>& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            count += near(a[i], b[i], 0.5f / 255) ? 0 : 1;
+        }
+        return count;
+    };
+    label.setFontSize(20);
+    const std::vector<Color> first = textArea(shoot("text-sizes-first"));
+    for (int size = 30; size <= 150; size += 8) {
+        label.setFontSize(static_cast<float>(size));
+        const std::vector<Color> shot = textArea(shoot("text-sizes-" + std::to_string(size)));
+        EXPECT_GT(differing(shot, first), 50) << size << ": the text shows at its size";
+    }
+    label.setFontSize(20);
+    EXPECT_EQ(differing(textArea(shoot("text-sizes-again")), first), 0);
+}
+
 TEST_F(ScreenTest, TheFilledImageCoversItsRectangleAsFilled) {
     const Color fill(1.0f, 0.85f, 0.0f);
     const Color frame(0.1f, 0.1f, 0.15f);
@@ -424,6 +461,49 @@ TEST_F(ScreenTest, ABodyThatMovedInWatchedFramesKeepsItsShadowInTheFirstDrawnOne
     const Color shaded = at(shoot("watched-drawn"), under);
     EXPECT_LT(shaded.g, ground.g * 0.8f) << engine::toString(ground) << " -> " << engine::toString(shaded);
     EXPECT_GE(renderer_->stats().shadows, 1);
+}
+
+TEST_F(ScreenTest, ImagesOfManyPicturesAndLabelsOfManySizesShareADraw) {
+    // A column of pictures, each its own texture of one colour, with a label of its own size
+    // between each two: the images draw from the shared atlas and the labels from the text page.
+    engine::SceneObject& canvas = object(scene::kCanvas);
+    const std::array<Color, 4> colours{Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 0)};
+    std::vector<engine::UiRect*> pictures;
+    const auto addPair = [&] {
+        const int i = static_cast<int>(pictures.size());
+        engine::SceneObject& holder = engine_->createObject("Picture " + std::to_string(i), &canvas);
+        auto& rect = holder.addComponent<engine::UiRect>();
+        rect.setAnchors({0.2f, 0.2f}, {0.2f, 0.2f});
+        rect.setSize({60, 60});
+        rect.setAnchoredPosition({0, 80.0f * static_cast<float>(i)});
+        auto texture = engine::Texture::fromFunction(
+            16, 16, [c = colours[static_cast<size_t>(i)]](float, float) { return c; });
+        texture->wrap = engine::TextureWrap::Clamp;
+        holder.addComponent<engine::Image>().setTexture(texture);
+        engine::SceneObject& caption = engine_->createObject("Caption " + std::to_string(i), &canvas);
+        auto& captionRect = caption.addComponent<engine::UiRect>();
+        captionRect.setAnchors({0.45f, 0.2f}, {0.45f, 0.2f});
+        captionRect.setSize({200, 60});
+        captionRect.setAnchoredPosition({0, 80.0f * static_cast<float>(i)});
+        auto& label = caption.addComponent<engine::Label>();
+        label.setText("Size " + std::to_string(i));
+        label.setFontSize(14.0f + 9.0f * static_cast<float>(i));
+        pictures.push_back(&rect);
+    };
+    addPair();
+    shoot("atlas-one-warm");
+    shoot("atlas-one");
+    const int withOne = renderer_->stats().drawCalls;
+    while (pictures.size() < colours.size()) {
+        addPair();
+    }
+    shoot("atlas-four-warm"); // new text sizes are baked in their first frame
+    const RgbaImage shot = shoot("atlas-four");
+    EXPECT_EQ(renderer_->stats().drawCalls, withOne);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Color seen = at(shot, pixelOf(*pictures[i], 0.5f, 0.5f));
+        EXPECT_TRUE(near(seen, colours[i], 0.02f)) << i << " " << engine::toString(seen);
+    }
 }
 
 TEST_F(ScreenTest, AModelViewShowsItsModelThroughItsFilledImage) {

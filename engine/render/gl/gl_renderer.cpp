@@ -69,9 +69,13 @@ GpuMemory GlRenderer::gpuMemory() const {
     memory.meshBytes = cache_.meshBytes();
     for (const auto& [size, entry] : fonts_) {
         ++memory.fontAtlases;
-        memory.fontBytes +=
-            static_cast<size_t>(entry.atlas->width()) * static_cast<size_t>(entry.atlas->height());
+        if (entry.texture) { // a size that does not fit in the text page
+            memory.fontBytes +=
+                static_cast<size_t>(entry.atlas->width()) * static_cast<size_t>(entry.atlas->height());
+        }
     }
+    memory.fontBytes += textPage_.bytes();
+    memory.pictureAtlasBytes = pictures_.bytes();
     return memory;
 }
 
@@ -138,6 +142,7 @@ void GlRenderer::renderInto(Engine& engine, PixelSize drawable, PixelRect viewpo
     if (++framesSinceSweep_ >= kSweepInterval) {
         framesSinceSweep_ = 0;
         cache_.sweep();
+        pictures_.sweep();
         std::erase_if(motion_, [](const auto& item) { return item.second.token.expired(); });
         std::erase_if(modelTargets_, [](const auto& item) { return item.second.token.expired(); });
     }

@@ -19,8 +19,10 @@
 #include "engine/platform/draw_area.h"
 #include "engine/render/gl/font_atlas.h"
 #include "engine/render/gl/gpu_cache.h"
+#include "engine/render/gl/picture_atlas.h"
 #include "engine/render/gl/shader.h"
 #include "engine/render/gl/surface_batch.h"
+#include "engine/render/gl/text_page.h"
 
 #include <glm/glm.hpp>
 
@@ -72,7 +74,8 @@ struct RenderStats {
 };
 
 // What the renderer holds on the GPU: textures (with their mipmaps) and meshes it has uploaded,
-// made on first use, so only what was drawn; and the text atlases, one per baked font size.
+// made on first use, so only what was drawn; the text atlases, one per baked font size, side by
+// side in the text page; and the UI picture atlas's pages (UI pictures are not in `textures`).
 struct GpuMemory {
     size_t textures = 0;
     size_t textureBytes = 0;
@@ -80,6 +83,7 @@ struct GpuMemory {
     size_t meshBytes = 0;
     size_t fontAtlases = 0;
     size_t fontBytes = 0;
+    size_t pictureAtlasBytes = 0;
 };
 
 class GlRenderer {
@@ -114,7 +118,7 @@ class GlRenderer {
   private:
     struct FontEntry {
         std::unique_ptr<FontAtlas> atlas;
-        TextureName texture;
+        TextureName texture; // only for a size that does not fit in the text page
         unsigned long long lastUsed = 0;
     };
     struct Motion {
@@ -200,6 +204,8 @@ class GlRenderer {
     VertexArrayName spriteArray_;
     BufferName spriteBuffer_;
     std::map<int, FontEntry> fonts_;
+    TextPage textPage_;
+    PictureAtlas pictures_;
     unsigned long long fontClock_ = 0;
     std::vector<unsigned char> fontData_;
     std::unordered_map<const void*, Motion> motion_;
