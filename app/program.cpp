@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -254,6 +255,7 @@ std::unique_ptr<ProgramRun> ProgramRun::start(const Options& options, std::ostre
         played.seed = replay->seed;
     }
     std::unique_ptr<ProgramRun> run(new ProgramRun(played, out, err));
+    run->started_ = std::chrono::steady_clock::now();
     run->replay_ = std::move(replay);
     exitCode = run->setUp(scene);
     if (exitCode != 0) {
@@ -460,6 +462,12 @@ bool ProgramRun::step() {
         return false;
     }
     display_->present();
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        engine::logInfo(
+            "First frame shown {:.0f} ms after the start",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count());
+    }
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "engine/platform/input_event.h"
 #include "engine/store/folder_lock.h"
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -84,6 +85,8 @@ class ProgramRun {
     double fixedOwed_ = 0; // real seconds not yet stepped by an autopilot run's fixed frames
     long long frames_ = 0;
     bool shot_ = false;
+    std::chrono::steady_clock::time_point started_; // when start() was called
+    bool firstFrameShown_ = false;
     int exitCode_ = 0;
 };
 

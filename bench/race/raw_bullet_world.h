@@ -3,7 +3,10 @@
 // a 400-unit course of 60 static boxes (20 floor tiles and 40 side blocks), 20 trigger volumes
 // across the track and 5 capsule runners driven forward at a runner's speed. It is the floor a
 // race's cost is compared with: what stepping such a world costs with no engine around it.
+// Ragdolls can be added to it and taken out again: the same bones, shapes, masses and joints as a
+// thrown runner's, so that a race's thrown runners can be stepped on the library alone too.
 
+#include <array>
 #include <memory>
 
 class RawBulletWorld {
@@ -23,6 +26,22 @@ class RawBulletWorld {
     void step(float seconds);
     // How far the runners have come along the course, on average (to check they run).
     float meanRunnerDistance() const;
+
+    // One bone of a thrown runner as it leaves the animation: its world pose (the bone's pivot,
+    // where its joint sits) and its velocities.
+    struct BonePose {
+        std::array<float, 3> position{};
+        std::array<float, 4> rotation{0, 0, 0, 1}; // x, y, z, w
+        std::array<float, 3> velocity{};
+        std::array<float, 3> angularVelocity{};
+    };
+    static constexpr int kRagdollBones = 12; // the runner's skeleton, hips first, parents first
+    using RagdollPose = std::array<BonePose, kRagdollBones>;
+    // Throws a ragdoll in this pose (its bones collide with the course only); returns its id.
+    int addRagdoll(const RagdollPose& pose);
+    void removeRagdoll(int id);
+    int ragdollBodyCount() const;
+    int ragdollJointCount() const;
 
   private:
     struct Parts;

@@ -228,6 +228,15 @@ void raceLevel(benchmark::State& state, int level) {
     state.counters["fps_slowest"] = 1.0 / *std::max_element(frameSeconds.begin(), frameSeconds.end());
     state.counters["draws_median"] = median(drawCalls);
     state.counters["draws_most"] = *std::max_element(drawCalls.begin(), drawCalls.end());
+    // What the race left on the GPU: the textures and meshes drawn (uploaded on first use) and the
+    // text atlases kept.
+    const engine::gl::GpuMemory memory = renderer.gpuMemory();
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    state.counters["textures"] = static_cast<double>(memory.textures);
+    state.counters["texture_mb"] = static_cast<double>(memory.textureBytes) / kMegabyte;
+    state.counters["mesh_mb"] = static_cast<double>(memory.meshBytes) / kMegabyte;
+    state.counters["font_mb"] = static_cast<double>(memory.fontBytes) / kMegabyte;
+    state.counters["ui_atlas_mb"] = static_cast<double>(memory.pictureAtlasBytes) / kMegabyte;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     engine::setLogToStderr(true);
 }

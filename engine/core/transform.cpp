@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 
 #include <atomic>
+#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +19,20 @@ Vec3 divide(Vec3 value, Vec3 by) {
 }
 
 std::atomic<std::uint64_t> lastWorldStamp{0};
+
+// Bit for bit: a write of the value a transform already holds changes nothing and marks nothing
+// (an animation writes every bone every frame, most of them as they were).
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool sameBits(Vec3 a, Vec3 b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+
+bool sameBits(Quat a, Quat b) {
+    return sameBits(a.w, b.w) && sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
 
 std::uint64_t nextWorldStamp() {
     return lastWorldStamp.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -36,18 +51,28 @@ const std::shared_ptr<LifeToken>& Transform::lifeToken() const {
 }
 
 void Transform::setLocalPosition(Vec3 position) {
+    if (sameBits(position, localPosition_)) {
+        return;
+    }
     localPosition_ = position;
     ++version_;
     markDirty();
 }
 
 void Transform::setLocalRotation(Quat rotation) {
-    localRotation_ = rotation.normalized();
+    const Quat normalized = rotation.normalized();
+    if (sameBits(normalized, localRotation_)) {
+        return;
+    }
+    localRotation_ = normalized;
     ++version_;
     markDirty();
 }
 
 void Transform::setLocalScale(Vec3 scale) {
+    if (sameBits(scale, localScale_)) {
+        return;
+    }
     localScale_ = scale;
     ++version_;
     markDirty();

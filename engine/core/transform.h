@@ -70,7 +70,8 @@ class Transform {
     Transform* find(std::string_view name) const; // direct child by name, or a path "a/b"
     int siblingIndex() const;
 
-    // Grows by one with every change of this transform's own local values.
+    // Grows by one with every change of this transform's own local values. Setting a value the
+    // transform already holds (bit for bit) is no change: it neither counts nor marks anything.
     unsigned long long version() const { return version_; }
     // Changes whenever the world placement may have changed since it was last read: a change of
     // this transform's local values, of an ancestor's, or of its parent. No two transforms ever

@@ -73,28 +73,74 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
     bool all_;
 };
 
-class SphereCollector : public btCollisionWorld::ContactResultCallback {
+// Whether a collider's shape, placed at `pose`, reaches within `radius` of `center` (touching
+// counts). Worked out exactly for the three shapes colliders are made of: a contact test would
+// build a collision algorithm and run GJK for every candidate.
+bool shapeReaches(const btCollisionShape& shape, const btTransform& pose, const btVector3& center,
+                  float radius) {
+    const btVector3 local = pose.invXform(center);
+    switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+        const float reach = radius + static_cast<const btSphereShape&>(shape).getRadius();
+        return local.length2() <= reach * reach;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        const int axis = capsule.getUpAxis();
+        btVector3 nearest = local;
+        for (int i = 0; i < 3; ++i) {
+            if (i != axis) {
+                nearest[i] = 0;
+            }
+        }
+        nearest[axis] = std::clamp(local[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+        const float reach = radius + capsule.getRadius();
+        return (local - nearest).length2() <= reach * reach;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+        // The library's box is its core (the half extents less the margin) rounded by the margin.
+        const auto& box = static_cast<const btBoxShape&>(shape);
+        const btVector3 core = box.getHalfExtentsWithoutMargin();
+        btVector3 outside(0, 0, 0);
+        for (int i = 0; i < 3; ++i) {
+            outside[i] = std::max(std::fabs(local[i]) - core[i], 0.0f);
+        }
+        const float reach = radius + box.getMargin();
+        return outside.length2() <= reach * reach;
+    }
+    default:
+        return false;
+    }
+}
+
+// The colliders a sphere overlaps, from the broadphase's candidates.
+class SphereCollector : public btBroadphaseAabbCallback {
   public:
-    SphereCollector(const WorldImpl& world, const SphereQuery& query, const btCollisionObject& probe)
-        : world_(world), query_(query), probe_(probe) {}
+    SphereCollector(const WorldImpl& world, const SphereQuery& query, float radius)
+        : world_(world), query_(query), center_(toBt(query.center)), radius_(radius) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return mayAnswer(world_, *proxy, query_); }
-
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int,
-                             int firstIndex, const btCollisionObjectWrapper* second, int,
-                             int secondIndex) override {
-        const bool firstIsProbe = first->getCollisionObject() == &probe_;
-        const btCollisionObjectWrapper* other = firstIsProbe ? second : first;
-        ColliderEntry* collider = WorldImpl::colliderOfShape(other->getCollisionShape());
-        if (collider == nullptr) {
-            collider =
-                WorldImpl::colliderOf(other->getCollisionObject(), firstIsProbe ? secondIndex : firstIndex);
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!mayAnswer(world_, *proxy, query_)) {
+            return true;
         }
-        if (collider != nullptr && point.getDistance() <= 0 &&
-            world_.isQueryable(*collider, query_.layers, query_.triggers)) {
-            found.push_back(collider);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
+        if (!entry->isBody) {
+            auto* collider = const_cast<ColliderEntry*>(static_cast<const ColliderEntry*>(entry));
+            if (shapeReaches(*collider->shape, object->getWorldTransform(), center_, radius_)) {
+                found.push_back(collider);
+            }
+            return true;
         }
-        return 0;
+        const auto& body = *static_cast<const BodyEntry*>(entry);
+        for (ColliderEntry* solid : body.solids) {
+            if (solid->childIndex >= 0 && world_.isQueryable(*solid, query_.layers, query_.triggers) &&
+                shapeReaches(*solid->shape, object->getWorldTransform() * solid->childTransform, center_,
+                             radius_)) {
+                found.push_back(solid);
+            }
+        }
+        return true;
     }
 
     std::vector<ColliderEntry*> found;
@@ -102,7 +148,8 @@ class SphereCollector : public btCollisionWorld::ContactResultCallback {
   private:
     const WorldImpl& world_;
     const SphereQuery& query_;
-    const btCollisionObject& probe_;
+    btVector3 center_;
+    float radius_;
 };
 
 } // namespace
@@ -189,12 +236,11 @@ std::vector<Collider*> WorldImpl::overlapSphere(const SphereQuery& query) {
         return {};
     }
     sync();
-    btSphereShape sphere(std::max(query.radius, 1e-4f));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(query.center)));
-    SphereCollector collector(*this, query, probe);
-    world_->contactTest(&probe, collector);
+    const float radius = std::max(query.radius, 1e-4f);
+    SphereCollector collector(*this, query, radius);
+    const btVector3 center = toBt(query.center);
+    const btVector3 reach(radius, radius, radius);
+    broadphase_->aabbTest(center - reach, center + reach, collector);
     // One entry per collider, however many contact points it gave.
     std::sort(collector.found.begin(), collector.found.end(),
               [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });

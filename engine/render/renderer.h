@@ -14,6 +14,8 @@
 #include "engine/render/material.h"
 #include "engine/render/property_block.h"
 
+#include <cstdint>
+
 #include <string_view>
 
 namespace engine {
@@ -35,8 +37,13 @@ class Renderer : public ComponentOf<Renderer> {
     // Copies the renderer's block into `out` (replacing what `out` held).
     void getPropertyBlock(PropertyBlock& out) const { out = block_; }
     // Replaces the renderer's block with a copy of `block`; an empty block removes all overrides.
-    void setPropertyBlock(const PropertyBlock& block) { block_ = block; }
+    void setPropertyBlock(const PropertyBlock& block) {
+        block_ = block;
+        ++blockVersion_;
+    }
     const PropertyBlock& propertyBlock() const { return block_; }
+    // Grows with every setPropertyBlock: unchanged, the block is the one last set.
+    std::uint64_t propertyBlockVersion() const { return blockVersion_; }
     bool hasPropertyBlock() const { return !block_.empty(); }
 
     // What the renderer draws for a property: the block's override, else the material's value.
@@ -59,6 +66,7 @@ class Renderer : public ComponentOf<Renderer> {
     MaterialHandle material_;
     bool ownsMaterial_ = false;
     PropertyBlock block_;
+    std::uint64_t blockVersion_ = 0;
 };
 
 } // namespace engine

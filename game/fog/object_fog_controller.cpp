@@ -4,12 +4,39 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 bool switchOn(const engine::Material& material, std::string_view property) {
     return material.getFloat(property) > 0.5f;
+}
+
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool sameBits(engine::Color a, engine::Color b) {
+    return sameBits(a.r, b.r) && sameBits(a.g, b.g) && sameBits(a.b, b.b) && sameBits(a.a, b.a);
+}
+
+// Bit for bit, so that a skipped write could not have written anything else.
+bool sameParameters(const engine::HeightFogParameters& a, const engine::HeightFogParameters& b) {
+    return sameBits(a.mainColor, b.mainColor) && a.simulationSpace == b.simulationSpace &&
+           sameBits(a.fogColor, b.fogColor) && sameBits(a.minimalHeight, b.minimalHeight) &&
+           sameBits(a.maximalHeight, b.maximalHeight) && sameBits(a.falloff, b.falloff) &&
+           sameBits(a.fogEmissionColor, b.fogEmissionColor) &&
+           sameBits(a.fogEmissionPower, b.fogEmissionPower) &&
+           sameBits(a.fogEmissionFalloff, b.fogEmissionFalloff) &&
+           sameBits(a.emissionColor, b.emissionColor) && sameBits(a.emissionPower, b.emissionPower) &&
+           a.combineWithStandardFog == b.combineWithStandardFog &&
+           a.overrideStandardFogColor == b.overrideStandardFogColor &&
+           a.useFogAnimation == b.useFogAnimation && sameBits(a.waveSpeedX, b.waveSpeedX) &&
+           sameBits(a.waveSpeedZ, b.waveSpeedZ) && sameBits(a.waveAmplitudeX, b.waveAmplitudeX) &&
+           sameBits(a.waveAmplitudeZ, b.waveAmplitudeZ) && sameBits(a.waveFrequencyX, b.waveFrequencyX) &&
+           sameBits(a.waveFrequencyZ, b.waveFrequencyZ);
 }
 
 } // namespace
@@ -79,6 +106,7 @@ bool ObjectFogController::readMaterial(const engine::Material& material) {
 }
 
 void ObjectFogController::onEnable() {
+    written_ = false;
     if (!mpb || !renderer) {
         mpb.emplace();
         renderer = getComponent<engine::MeshRenderer>();
@@ -103,9 +131,18 @@ void ObjectFogController::onFrame() {
         target == nullptr) {
         return;
     }
+    const engine::HeightFogParameters wanted = parameters();
+    if (written_ && writtenRenderer_ == target && target->propertyBlockVersion() == writtenBlockVersion_ &&
+        sameParameters(wanted, writtenParameters_)) {
+        return;
+    }
     target->getPropertyBlock(*mpb); // keep what others wrote
-    parameters().writeTo(*mpb);
+    wanted.writeTo(*mpb);
     target->setPropertyBlock(*mpb);
+    written_ = true;
+    writtenRenderer_ = target;
+    writtenParameters_ = wanted;
+    writtenBlockVersion_ = target->propertyBlockVersion();
 }
 
 void ObjectFogController::onDisable() {
@@ -115,6 +152,7 @@ void ObjectFogController::onDisable() {
     }
     mpb->clear();
     target->setPropertyBlock(*mpb);
+    written_ = false;
     if (engine::SceneFogController::exists(engine())) {
         engine::SceneFogController::unregisterReceiver(engine(), *this);
     }

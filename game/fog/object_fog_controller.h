@@ -18,6 +18,7 @@
 #include "engine/render/property_block.h"
 #include "engine/services/scene_fog_controller.h"
 
+#include <cstdint>
 #include <optional>
 
 class ObjectFogController : public engine::ComponentOf<ObjectFogController, engine::FogReceiver> {
@@ -61,6 +62,13 @@ class ObjectFogController : public engine::ComponentOf<ObjectFogController, engi
     engine::PropertyBlock* fogPropertyBlock() override { return mpb ? &*mpb : nullptr; }
 
   private:
+    // What onFrame last wrote: while the fields and the renderer's block stay as they were, the
+    // write would give the same block again and is skipped.
+    bool written_ = false;
+    engine::Ref<engine::MeshRenderer> writtenRenderer_;
+    engine::HeightFogParameters writtenParameters_;
+    std::uint64_t writtenBlockVersion_ = 0;
+
     // Reads the fields from the shared material; false (after an error) when its space is not
     // a whole number, with the fields after it left as they were.
     bool readMaterial(const engine::Material& material);

@@ -25,10 +25,12 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -192,6 +194,48 @@ TEST_F(ScreenTest, AMeshShowsItsMaterialTextureTiledByTheTextureScale) {
     EXPECT_GE(tiled, 6);
 }
 
+TEST_F(ScreenTest, AFarFineCheckerFadesToItsAverageThroughItsMipmaps) {
+    // Cells of two texels, tiled 40 times: in the distance many cells fall on one pixel, and the
+    // smaller levels (made before upload) give their average. A level missing or wrong would
+    // leave the texture black or flickering in black and white there.
+    auto& ground = component<engine::MeshRenderer>(scene::kGround);
+    ground.sharedMaterial()->setColor(Color::white());
+    ground.sharedMaterial()->setMainTexture(engine::Texture::checker(64, 32, Color::black(), Color::white()));
+    ground.sharedMaterial()->setTextureScale(engine::kMainTextureProperty, {40, 40});
+    for (const std::string_view name :
+         {scene::kBox, scene::kLeftPillar, scene::kRightPillar, scene::kOrbiter}) {
+        object(name).setActive(false); // nothing in front of the far ground
+    }
+    const RgbaImage image = shoot("ground-fine-checker");
+    int samples = 0;
+    for (float x = -3; x <= 3; x += 0.5f) {
+        for (float z = 9; z <= 14; z += 1) {
+            const Color far = at(image, pixelOf({x, 0, z}));
+            EXPECT_GT(far.r, 0.25f) << "at " << x << ", " << z << ": " << engine::toString(far);
+            EXPECT_LT(far.r, 0.75f) << "at " << x << ", " << z << ": " << engine::toString(far);
+            ++samples;
+        }
+    }
+    EXPECT_EQ(samples, 13 * 6);
+}
+
+TEST_F(ScreenTest, ATextureIsUploadedWhenFirstDrawnNotWhenMade) {
+    shoot("before-new-texture");
+    const engine::gl::GpuMemory before = renderer_->gpuMemory();
+    auto& box = component<engine::MeshRenderer>(scene::kBox);
+    const engine::TextureHandle stripes = engine::Texture::checker(32, 4, Color::white(), Color::black());
+    box.sharedMaterial()->setMainTexture(stripes);
+    box.sceneObject().setActive(false);
+    shoot("new-texture-hidden");
+    EXPECT_EQ(renderer_->gpuMemory().textures, before.textures) << "a hidden renderer's texture waits";
+    box.sceneObject().setActive(true);
+    shoot("new-texture-shown");
+    const engine::gl::GpuMemory after = renderer_->gpuMemory();
+    EXPECT_EQ(after.textures, before.textures + 1);
+    // 32 x 32 RGBA with its five smaller levels.
+    EXPECT_EQ(after.textureBytes - before.textureBytes, (1024u + 256 + 64 + 16 + 4 + 1) * 4);
+}
+
 TEST_F(ScreenTest, TheLabelDrawsTextPixelsInsideItsRectangle) {
     const auto whitePixels = [this](const RgbaImage& image) {
         const engine::UiRect& rect = component<engine::UiRect>(scene::kLabel);
@@ -214,6 +258,41 @@ TEST_F(ScreenTest, TheLabelDrawsTextPixelsInsideItsRectangle) {
     EXPECT_LT(oneLetter, withText / 4);
     component<engine::Label>(scene::kLabel).setText("");
     EXPECT_EQ(whitePixels(shoot("label-empty")), 0);
+}
+
+TEST_F(ScreenTest, TextOfManySizesStaysTheSameAsTheTextPageFillsAndIsLaidOutAgain) {
+    // More sizes than the renderer keeps and than one text page holds: sizes are dropped, the
+    // page is laid out again and big ones are drawn alone; a size drawn again looks as before.
+    auto& label = component<engine::Label>(scene::kLabel);
+    label.setText("Mg");
+    const engine::UiRect& rect = component<engine::UiRect>(scene::kLabel);
+    const auto textArea = [&](const RgbaImage& image) {
+        std::vector<Color> area;
+        const Pixel from = pixelOf(rect, 0, 1);
+        const Pixel to = pixelOf(rect, 1, 0);
+        for (int y = from.y; y < to.y; ++y) {
+            for (int x = from.x; x < to.x; ++x) {
+                area.push_back(image.at(x, y));
+            }
+        }
+        return area;
+    };
+    const auto differing = [](const std::vector<Color>& a, const std::vector<Color>& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            count += near(a[i], b[i], 0.5f / 255) ? 0 : 1;
+        }
+        return count;
+    };
+    label.setFontSize(20);
+    const std::vector<Color> first = textArea(shoot("text-sizes-first"));
+    for (int size = 30; size <= 150; size += 8) {
+        label.setFontSize(static_cast<float>(size));
+        const std::vector<Color> shot = textArea(shoot("text-sizes-" + std::to_string(size)));
+        EXPECT_GT(differing(shot, first), 50) << size << ": the text shows at its size";
+    }
+    label.setFontSize(20);
+    EXPECT_EQ(differing(textArea(shoot("text-sizes-again")), first), 0);
 }
 
 TEST_F(ScreenTest, TheFilledImageCoversItsRectangleAsFilled) {
@@ -382,6 +461,49 @@ TEST_F(ScreenTest, ABodyThatMovedInWatchedFramesKeepsItsShadowInTheFirstDrawnOne
     const Color shaded = at(shoot("watched-drawn"), under);
     EXPECT_LT(shaded.g, ground.g * 0.8f) << engine::toString(ground) << " -> " << engine::toString(shaded);
     EXPECT_GE(renderer_->stats().shadows, 1);
+}
+
+TEST_F(ScreenTest, ImagesOfManyPicturesAndLabelsOfManySizesShareADraw) {
+    // A column of pictures, each its own texture of one colour, with a label of its own size
+    // between each two: the images draw from the shared atlas and the labels from the text page.
+    engine::SceneObject& canvas = object(scene::kCanvas);
+    const std::array<Color, 4> colours{Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 0)};
+    std::vector<engine::UiRect*> pictures;
+    const auto addPair = [&] {
+        const int i = static_cast<int>(pictures.size());
+        engine::SceneObject& holder = engine_->createObject("Picture " + std::to_string(i), &canvas);
+        auto& rect = holder.addComponent<engine::UiRect>();
+        rect.setAnchors({0.2f, 0.2f}, {0.2f, 0.2f});
+        rect.setSize({60, 60});
+        rect.setAnchoredPosition({0, 80.0f * static_cast<float>(i)});
+        auto texture = engine::Texture::fromFunction(
+            16, 16, [c = colours[static_cast<size_t>(i)]](float, float) { return c; });
+        texture->wrap = engine::TextureWrap::Clamp;
+        holder.addComponent<engine::Image>().setTexture(texture);
+        engine::SceneObject& caption = engine_->createObject("Caption " + std::to_string(i), &canvas);
+        auto& captionRect = caption.addComponent<engine::UiRect>();
+        captionRect.setAnchors({0.45f, 0.2f}, {0.45f, 0.2f});
+        captionRect.setSize({200, 60});
+        captionRect.setAnchoredPosition({0, 80.0f * static_cast<float>(i)});
+        auto& label = caption.addComponent<engine::Label>();
+        label.setText("Size " + std::to_string(i));
+        label.setFontSize(14.0f + 9.0f * static_cast<float>(i));
+        pictures.push_back(&rect);
+    };
+    addPair();
+    shoot("atlas-one-warm");
+    shoot("atlas-one");
+    const int withOne = renderer_->stats().drawCalls;
+    while (pictures.size() < colours.size()) {
+        addPair();
+    }
+    shoot("atlas-four-warm"); // new text sizes are baked in their first frame
+    const RgbaImage shot = shoot("atlas-four");
+    EXPECT_EQ(renderer_->stats().drawCalls, withOne);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Color seen = at(shot, pixelOf(*pictures[i], 0.5f, 0.5f));
+        EXPECT_TRUE(near(seen, colours[i], 0.02f)) << i << " " << engine::toString(seen);
+    }
 }
 
 TEST_F(ScreenTest, AModelViewShowsItsModelThroughItsFilledImage) {

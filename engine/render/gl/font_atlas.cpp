@@ -120,8 +120,21 @@ std::unique_ptr<FontAtlas> FontAtlas::fromMemory(std::vector<unsigned char> font
             break;
         }
     }
+    // The packer fills the square from the top row down: keep the rows down to the lowest glyph
+    // and its padding row, in a power-of-two height, so that each glyph's texture coordinates
+    // scale exactly and sample the same texels as in the whole square.
+    int usedRows = 1;
+    for (const stbtt_packedchar& p : packed) {
+        usedRows = std::max(usedRows, p.y1 + 1);
+    }
+    int height = side;
+    while (height / 2 >= usedRows) {
+        height /= 2;
+    }
+    atlas->coverage_.resize(static_cast<size_t>(side) * static_cast<size_t>(height));
+    atlas->coverage_.shrink_to_fit();
     atlas->width_ = side;
-    atlas->height_ = side;
+    atlas->height_ = height;
     atlas->glyphs_.resize(kCharCount);
     for (int i = 0; i < kCharCount; ++i) {
         const stbtt_packedchar& p = packed[static_cast<size_t>(i)];

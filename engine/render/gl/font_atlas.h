@@ -43,8 +43,10 @@ class FontAtlas {
     float lineHeight() const { return ascent_ - descent_ + lineGap_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    // width × height coverage bytes, row 0 at the top.
+    // width × height coverage bytes, row 0 at the top; empty after releaseCoverage().
     const std::vector<unsigned char>& coverage() const { return coverage_; }
+    // Frees the coverage bytes once they are uploaded: layout needs only the glyphs' places.
+    void releaseCoverage() { std::vector<unsigned char>().swap(coverage_); }
 
     // Width in pixels of the widest line of `text` (lines split at '\n').
     float measure(std::string_view text) const;

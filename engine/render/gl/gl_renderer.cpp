@@ -61,6 +61,24 @@ GlRenderer::GlRenderer(RendererSettings settings) : settings_(std::move(settings
 
 GlRenderer::~GlRenderer() = default;
 
+GpuMemory GlRenderer::gpuMemory() const {
+    GpuMemory memory;
+    memory.textures = cache_.textureCount();
+    memory.textureBytes = cache_.textureBytes();
+    memory.meshes = cache_.meshCount();
+    memory.meshBytes = cache_.meshBytes();
+    for (const auto& [size, entry] : fonts_) {
+        ++memory.fontAtlases;
+        if (entry.texture) { // a size that does not fit in the text page
+            memory.fontBytes +=
+                static_cast<size_t>(entry.atlas->width()) * static_cast<size_t>(entry.atlas->height());
+        }
+    }
+    memory.fontBytes += textPage_.bytes();
+    memory.pictureAtlasBytes = pictures_.bytes();
+    return memory;
+}
+
 void GlRenderer::render(Engine& engine, PixelSize drawable, PixelSize window, GLuint framebuffer) {
     renderInto(engine, drawable, {0, 0, drawable.width, drawable.height}, window, framebuffer);
 }
@@ -124,6 +142,7 @@ void GlRenderer::renderInto(Engine& engine, PixelSize drawable, PixelRect viewpo
     if (++framesSinceSweep_ >= kSweepInterval) {
         framesSinceSweep_ = 0;
         cache_.sweep();
+        pictures_.sweep();
         std::erase_if(motion_, [](const auto& item) { return item.second.token.expired(); });
         std::erase_if(modelTargets_, [](const auto& item) { return item.second.token.expired(); });
     }

@@ -19,8 +19,10 @@
 #include "engine/platform/draw_area.h"
 #include "engine/render/gl/font_atlas.h"
 #include "engine/render/gl/gpu_cache.h"
+#include "engine/render/gl/picture_atlas.h"
 #include "engine/render/gl/shader.h"
 #include "engine/render/gl/surface_batch.h"
+#include "engine/render/gl/text_page.h"
 
 #include <glm/glm.hpp>
 
@@ -71,6 +73,19 @@ struct RenderStats {
     int modelViews = 0;
 };
 
+// What the renderer holds on the GPU: textures (with their mipmaps) and meshes it has uploaded,
+// made on first use, so only what was drawn; the text atlases, one per baked font size, side by
+// side in the text page; and the UI picture atlas's pages (UI pictures are not in `textures`).
+struct GpuMemory {
+    size_t textures = 0;
+    size_t textureBytes = 0;
+    size_t meshes = 0;
+    size_t meshBytes = 0;
+    size_t fontAtlases = 0;
+    size_t fontBytes = 0;
+    size_t pictureAtlasBytes = 0;
+};
+
 class GlRenderer {
   public:
     explicit GlRenderer(RendererSettings settings = {});
@@ -98,11 +113,12 @@ class GlRenderer {
     void watch(Engine& engine);
 
     const RenderStats& stats() const { return stats_; }
+    GpuMemory gpuMemory() const;
 
   private:
     struct FontEntry {
         std::unique_ptr<FontAtlas> atlas;
-        TextureName texture;
+        TextureName texture; // only for a size that does not fit in the text page
         unsigned long long lastUsed = 0;
     };
     struct Motion {
@@ -188,6 +204,8 @@ class GlRenderer {
     VertexArrayName spriteArray_;
     BufferName spriteBuffer_;
     std::map<int, FontEntry> fonts_;
+    TextPage textPage_;
+    PictureAtlas pictures_;
     unsigned long long fontClock_ = 0;
     std::vector<unsigned char> fontData_;
     std::unordered_map<const void*, Motion> motion_;

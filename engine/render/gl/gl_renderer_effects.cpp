@@ -237,7 +237,28 @@ void GlRenderer::drawParticles(Engine& engine, const ViewState& view) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     std::vector<ParticleView> particles;
+    // Systems that follow each other with one texture and blend share a draw: their quads go in
+    // the order the systems come, so the picture is that of a draw per system.
     std::vector<SpriteVertex> vertices;
+    struct Look {
+        GLuint texture = 0;
+        int mode = 0;
+        bool additive = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look pending;
+    const auto flush = [&] {
+        if (vertices.empty()) {
+            return;
+        }
+        if (pending.additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        }
+        drawSprites(vertices, pending.texture, pending.mode, view.viewProjection);
+        vertices.clear();
+    };
     for (const ParticleSystem* system : systems) {
         system->collectParticles(particles);
         if (particles.empty()) {
@@ -247,17 +268,17 @@ void GlRenderer::drawParticles(Engine& engine, const ViewState& view) {
         const bool textured = material != nullptr && material->mainTexture() != nullptr;
         const Color tint =
             material != nullptr && material->hasColor(kColorProperty) ? material->color() : Color::white();
-        if (material != nullptr && material->blendMode == BlendMode::Additive) {
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        } else {
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        const Look look{textured ? cache_.texture(material->mainTexture()) : cache_.white(), textured ? 0 : 2,
+                        material != nullptr && material->blendMode == BlendMode::Additive};
+        if (!(look == pending)) {
+            flush();
+            pending = look;
         }
         // Far particles first, so near ones blend over them.
         std::sort(particles.begin(), particles.end(), [&view](const ParticleView& a, const ParticleView& b) {
             return (a.position - view.eye).sqrLength() > (b.position - view.eye).sqrLength();
         });
-        vertices.clear();
-        vertices.reserve(particles.size() * 6);
+        vertices.reserve(vertices.size() + particles.size() * 6);
         for (const ParticleView& particle : particles) {
             const Vec3 r = right * (particle.size * 0.5f);
             const Vec3 u = up * (particle.size * 0.5f);
@@ -272,10 +293,9 @@ void GlRenderer::drawParticles(Engine& engine, const ViewState& view) {
                     {corner[i].x, corner[i].y, corner[i].z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
             }
         }
-        drawSprites(vertices, textured ? cache_.texture(material->mainTexture()) : cache_.white(),
-                    textured ? 0 : 2, view.viewProjection);
         stats_.particles += static_cast<int>(particles.size());
     }
+    flush();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -289,7 +309,13 @@ void GlRenderer::drawLines(Engine& engine, const ViewState& view) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // Lines that follow each other with one texture share a draw, in their order.
     std::vector<SpriteVertex> vertices;
+    GLuint pendingTexture = 0;
+    const auto flush = [&] {
+        drawSprites(vertices, pendingTexture, 0, view.viewProjection);
+        vertices.clear();
+    };
     for (const LineRenderer* line : lines) {
         std::vector<Vec3> points = line->worldPositions();
         if (line->loop && points.size() > 2) {
@@ -334,17 +360,20 @@ void GlRenderer::drawLines(Engine& engine, const ViewState& view) {
             edge.push_back({a.x, a.y, a.z, u, offset.y, color.r, color.g, color.b, color.a});
             edge.push_back({b.x, b.y, b.z, u, scale.y + offset.y, color.r, color.g, color.b, color.a});
         }
-        vertices.clear();
+        const GLuint texture = cache_.texture(line->resolvedTexture(kMainTextureProperty));
+        if (texture != pendingTexture) {
+            flush();
+            pendingTexture = texture;
+        }
         for (size_t i = 0; i + 1 < points.size(); ++i) {
             const size_t a = i * 2;
             for (size_t k : {a, a + 1, a + 3, a, a + 3, a + 2}) {
                 vertices.push_back(edge[k]);
             }
         }
-        drawSprites(vertices, cache_.texture(line->resolvedTexture(kMainTextureProperty)), 0,
-                    view.viewProjection);
         ++stats_.lines;
     }
+    flush();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

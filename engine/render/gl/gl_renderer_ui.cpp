@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace engine::gl {
 
@@ -56,8 +57,12 @@ GlRenderer::FontEntry* GlRenderer::font(float pixels) {
     ++fontClock_;
     auto found = fonts_.find(pixelSize);
     if (found != fonts_.end()) {
-        found->second.lastUsed = fontClock_;
-        return &found->second;
+        // A size that the text page left when it was laid out again is baked anew.
+        if (found->second.texture || textPage_.spot(pixelSize) != nullptr) {
+            found->second.lastUsed = fontClock_;
+            return &found->second;
+        }
+        fonts_.erase(found);
     }
     std::string error;
     auto atlas = FontAtlas::fromMemory(fontData_, static_cast<float>(pixelSize), error);
@@ -70,20 +75,27 @@ GlRenderer::FontEntry* GlRenderer::font(float pixels) {
         return nullptr;
     }
     if (fonts_.size() >= kMostFontAtlases) {
-        fonts_.erase(std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
+        const auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
             return a.second.lastUsed < b.second.lastUsed;
-        }));
+        });
+        textPage_.remove(oldest->first);
+        fonts_.erase(oldest);
     }
+    // Queued labels read the text page where it is now: draw them before it may be laid out again.
+    flushSprites();
     FontEntry entry;
-    entry.texture = makeTexture();
-    glBindTexture(GL_TEXTURE_2D, entry.texture.get());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width(), atlas->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas->coverage().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!textPage_.add(pixelSize, *atlas)) {
+        entry.texture = makeTexture();
+        glBindTexture(GL_TEXTURE_2D, entry.texture.get());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width(), atlas->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas->coverage().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    atlas->releaseCoverage(); // the GL copy is the one drawn from
     entry.atlas = std::move(atlas);
     entry.lastUsed = fontClock_;
     return &fonts_.emplace(pixelSize, std::move(entry)).first->second;
@@ -138,6 +150,14 @@ void GlRenderer::drawUi(Engine& engine, const ViewState* view, PixelSize drawabl
         const int height = std::clamp(static_cast<int>(std::lround(screen.height * pixelScale)), 16, 2048);
         modelTextures[item.image] = renderModelView(engine, *modelView, width, height);
     }
+    // Every picture shown goes into the atlas before the first draw reads it.
+    for (const UiDrawItem& item : items) {
+        if (item.kind == UiDrawItem::Kind::Image && !modelTextures.contains(item.image)) {
+            pictures_.spot(item.texture);
+        }
+    }
+    pictures_.white();
+    pictures_.upload();
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
 
@@ -212,9 +232,24 @@ void GlRenderer::flushSprites() {
 }
 
 void GlRenderer::drawUiImage(const UiDrawItem& item, const glm::mat4& projection, GLuint textureOverride) {
-    const GLuint texture = textureOverride != 0 ? textureOverride : cache_.texture(item.texture);
-    const Vec2 a = item.uvMin;
-    const Vec2 b = item.uvMax;
+    Vec2 a = item.uvMin;
+    Vec2 b = item.uvMax;
+    GLuint texture = textureOverride;
+    if (texture == 0) {
+        // From the atlas when the quad shows only what lies inside the picture (outside it, a
+        // texture of its own clamps where the page would show the neighbours).
+        const bool inside = a.x >= 0 && a.y >= 0 && b.x <= 1 && b.y <= 1 && a.x <= b.x && a.y <= b.y;
+        const AtlasSpot* spot = !item.texture ? pictures_.white()
+                                : inside      ? pictures_.spot(item.texture)
+                                              : nullptr;
+        if (spot != nullptr) {
+            texture = spot->page;
+            a = spot->map(a);
+            b = spot->map(b);
+        } else {
+            texture = cache_.texture(item.texture);
+        }
+    }
     const std::array<Vec2, 4> uv{Vec2{a.x, a.y}, Vec2{a.x, b.y}, Vec2{b.x, b.y}, Vec2{b.x, a.y}};
     std::vector<SpriteVertex> vertices;
     vertices.reserve(6);
@@ -265,10 +300,15 @@ void GlRenderer::drawUiLabel(const UiDrawItem& item, const glm::mat4& projection
     if (quads.empty()) {
         return;
     }
+    const TextSpot* spot = textPage_.spot(bakedFontSize(fontPixels));
     std::vector<SpriteVertex> vertices;
     vertices.reserve(quads.size() * 6);
     const Color c = item.color;
-    for (const GlyphQuad& q : quads) {
+    for (GlyphQuad q : quads) {
+        if (spot != nullptr) {
+            std::tie(q.u0, q.v0) = spot->map(q.u0, q.v0);
+            std::tie(q.u1, q.v1) = spot->map(q.u1, q.v1);
+        }
         const float fx0 = q.x0 * k / boxWidth, fx1 = q.x1 * k / boxWidth;
         // Layout y runs down from the top; the corners' second axis runs up.
         const float fy0 = 1.0f - q.y0 * k / boxHeight, fy1 = 1.0f - q.y1 * k / boxHeight;
@@ -280,7 +320,7 @@ void GlRenderer::drawUiLabel(const UiDrawItem& item, const glm::mat4& projection
             vertices.push_back({p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a});
         }
     }
-    queueSprites(vertices, entry->texture.get(), 1, projection);
+    queueSprites(vertices, spot != nullptr ? textPage_.texture() : entry->texture.get(), 1, projection);
     ++stats_.uiItems;
 }
 

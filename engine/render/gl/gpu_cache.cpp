@@ -1,5 +1,7 @@
 #include "engine/render/gl/gpu_cache.h"
 
+#include "engine/render/gl/mip_chain.h"
+
 #include <vector>
 
 namespace engine::gl {
@@ -13,7 +15,10 @@ TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool re
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (linear) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        for (const MipLevel& level : mipChain(width, height, rgba)) {
+            glTexImage2D(GL_TEXTURE_2D, level.index, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.rgba.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
@@ -64,6 +69,9 @@ const GpuMesh& GpuCache::mesh(const MeshHandle& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, bufferOffset(6 * sizeof(float)));
     glBindVertexArray(0);
     entry.gpu.indexCount = static_cast<GLsizei>(mesh->indices().size());
+    meshBytes_ -= entry.bytes;
+    entry.bytes = interleaved.size() * sizeof(float) + mesh->indices().size() * sizeof(std::uint32_t);
+    meshBytes_ += entry.bytes;
     return entry.gpu;
 }
 
@@ -75,9 +83,14 @@ GLuint GpuCache::texture(const TextureHandle& texture) {
     if (!entry.name || entry.asset.expired()) {
         entry.asset = texture;
         // Texture rows already run from the bottom up, as GL expects.
-        entry.name =
-            uploadRgba(texture->width(), texture->height(), texture->pixels().data(),
-                       texture->wrap == TextureWrap::Repeat, texture->filter == TextureFilter::Linear);
+        const bool linear = texture->filter == TextureFilter::Linear;
+        entry.name = uploadRgba(texture->width(), texture->height(), texture->pixels().data(),
+                                texture->wrap == TextureWrap::Repeat, linear);
+        textureBytes_ -= entry.bytes;
+        entry.bytes =
+            linear ? mipChainBytes(texture->width(), texture->height(), 4)
+                   : static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height()) * 4;
+        textureBytes_ += entry.bytes;
     }
     return entry.name.get();
 }
@@ -91,8 +104,16 @@ GLuint GpuCache::white() {
 }
 
 void GpuCache::sweep() {
-    std::erase_if(meshes_, [](const auto& item) { return item.second.asset.expired(); });
-    std::erase_if(textures_, [](const auto& item) { return item.second.asset.expired(); });
+    std::erase_if(meshes_, [this](const auto& item) {
+        const bool gone = item.second.asset.expired();
+        meshBytes_ -= gone ? item.second.bytes : 0;
+        return gone;
+    });
+    std::erase_if(textures_, [this](const auto& item) {
+        const bool gone = item.second.asset.expired();
+        textureBytes_ -= gone ? item.second.bytes : 0;
+        return gone;
+    });
 }
 
 } // namespace engine::gl

@@ -35,25 +35,32 @@ class GpuCache {
 
     size_t meshCount() const { return meshes_.size(); }
     size_t textureCount() const { return textures_.size(); }
+    // Bytes of the GPU copies held: texture levels (mipmaps included) and mesh buffers.
+    size_t textureBytes() const { return textureBytes_; }
+    size_t meshBytes() const { return meshBytes_; }
 
   private:
     struct MeshEntry {
         std::weak_ptr<const Mesh> asset;
         std::uint64_t version = 0;
         GpuMesh gpu;
+        size_t bytes = 0;
     };
     struct TextureEntry {
         std::weak_ptr<const Texture> asset;
         TextureName name;
+        size_t bytes = 0;
     };
 
     std::unordered_map<std::uint64_t, MeshEntry> meshes_;
     std::unordered_map<std::uint64_t, TextureEntry> textures_;
     TextureName white_;
+    size_t textureBytes_ = 0;
+    size_t meshBytes_ = 0;
 };
 
-// Uploads RGBA8 rows (row 0, the bottom, first) into a new texture with mipmaps for linear
-// filtering.
+// Uploads RGBA8 rows (row 0, the bottom, first) into a new texture, with mipmaps (made on the
+// CPU, see mip_chain.h) for linear filtering.
 TextureName uploadRgba(int width, int height, const unsigned char* rgba, bool repeat, bool linear);
 
 } // namespace engine::gl

@@ -243,3 +243,27 @@ TEST(Transform, WorldStampChangesExactlyWhenThePlacementMayHaveChanged) {
     changes("the new parent moved", [&] { other.transform().setPosition({0, 2, 0}); });
     EXPECT_TRUE(watched.position() == (Vec3{0, 3, 0}));
 }
+
+// Setting a value a transform already holds is no change: an animation writes every bone every
+// frame, and a reader of the stamp or the version must not see a move where there was none.
+TEST(Transform, SettingTheValueItHoldsChangesNothing) {
+    Engine engine;
+    auto& parent = engine.createObject("parent");
+    auto& child = engine.createObject("child", &parent);
+    Transform& own = parent.transform();
+    own.setLocalPosition({1, 2, 3});
+    own.setLocalRotation(Quat::euler(10, 20, 30));
+    own.setLocalScale({2, 2, 2});
+    const std::uint64_t stamp = child.transform().worldStamp();
+    const unsigned long long version = own.version();
+
+    own.setLocalPosition({1, 2, 3});
+    own.setLocalRotation(own.localRotation());
+    own.setLocalScale({2, 2, 2});
+    EXPECT_EQ(own.version(), version);
+    EXPECT_EQ(child.transform().worldStamp(), stamp);
+
+    own.setLocalPosition({1, 2, 3.0001f});
+    EXPECT_EQ(own.version(), version + 1);
+    EXPECT_NE(child.transform().worldStamp(), stamp) << "the smallest change still counts";
+}

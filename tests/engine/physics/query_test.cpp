@@ -191,6 +191,46 @@ TEST_F(QueryTest, OverlapSphereFindsCollidersAtItsEdge) {
               (std::vector<std::string>{"otherLayer"}));
 }
 
+// Each shape as it stands: a capsule by its rounded ends and along its axis, a turned box by its
+// turned faces and corners, a collider offset within its body by where it sits.
+TEST_F(QueryTest, OverlapSphereJudgesEachShapeWhereItStands) {
+    struct Case {
+        const char* name;
+        Vec3 at;
+        ColliderSettings shape;
+        Vec3 euler;
+        bool found;
+    };
+    const Case cases[] = {
+        {"capsuleEndIn", {0, 3.4f, 0}, capsule(0.5f, 3), {}, true},                  // lower cap reaches 1.9
+        {"capsuleEndOut", {0, 3.6f, 0}, capsule(0.5f, 3), {}, false},                // lower cap reaches 2.1
+        {"capsuleSideIn", {2.45f, 0, 0}, capsule(0.5f, 3), {}, true},                // side at 1.95
+        {"lyingCapsule", {0, 0, 3.9f}, capsule(0.5f, 4, engine::Axis::Z), {}, true}, // end at 1.9
+        {"boxCornerOut", {2, 2, 0}, box({1, 1, 1}), {}, false},           // faces within 2, corner 2.12 away
+        {"turnedBoxIn", {0, 0, -2.6f}, box({1, 1, 1}), {0, 45, 0}, true}, // edge at 1.89
+        {"turnedBoxOut", {0, -2.8f, 0}, box({1, 1, 1}), {45, 0, 0}, false}, // edge at 2.09
+    };
+    for (const Case& c : cases) {
+        SceneObject& made = staticCollider(c.name, c.at, c.shape);
+        made.transform().setEulerAngles(c.euler);
+    }
+    SceneObject& carrier = object("carrier", {-10, 0, 0});
+    carrier.addComponent<RigidBody>(noGravity());
+    object("held", {-2.3f, 0, 0}, &carrier).addComponent<Collider>(sphere(0.5f)); // reaches to 1.8
+
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        if (c.found) {
+            expected.emplace_back(c.name);
+        }
+    }
+    expected.emplace_back("held");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> found = namesOf(world.overlapSphere({.center = {0, 0, 0}, .radius = 2}));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+}
+
 // Shape, size, centre and the object's scale all count, and changes show at the next query.
 TEST_F(QueryTest, CollidersFollowTheirSettingsAndScale) {
     SceneObject& wall = staticCollider("wall", {0, 0, 10}, box({1, 1, 1}));

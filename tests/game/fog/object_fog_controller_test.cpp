@@ -80,6 +80,30 @@ TEST_F(ObjectFogTest, WritesTheMaterialsValuesThenItsOwnIntoItsObjectAlone) {
     EXPECT_TRUE(blockOf(fogged).empty());
 }
 
+// The block is written again only when there is something to write: its own values changed, or
+// someone else replaced the renderer's block (dropping or overwriting the fog's values).
+TEST_F(ObjectFogTest, ABlockSomeoneElseReplacedGetsTheFogValuesBackAtTheNextFrame) {
+    engine::MeshRenderer& fogged = meshObject("Hill");
+    fogged.sceneObject().addComponent<ObjectFogController>();
+    engine.frame(1.0f / 60);
+    const engine::PropertyBlock written = blockOf(fogged);
+    ASSERT_EQ(written.size(), 20);
+
+    engine::PropertyBlock other;
+    other.setFloat("_Glow", 2);
+    other.setColor(fog::kFogColor, Color::red());
+    fogged.setPropertyBlock(other);
+    engine.frame(1.0f / 60);
+    const engine::PropertyBlock again = blockOf(fogged);
+    EXPECT_EQ(again.size(), 21) << "the other writer's property stays";
+    EXPECT_FLOAT_EQ(again.getFloat("_Glow"), 2);
+    EXPECT_EQ(again.getColor(fog::kFogColor), material->getColor(fog::kFogColor));
+
+    fogged.setPropertyBlock(engine::PropertyBlock());
+    engine.frame(1.0f / 60);
+    EXPECT_TRUE(blockOf(fogged) == written) << "an emptied block is filled again";
+}
+
 TEST_F(ObjectFogTest, TheSceneWideControllerTakesOverWhileItIsEnabled) {
     auto& scene = engine.createObject("SceneFog").addComponent<engine::SceneFogController>();
     scene.parameters.fogColor = Color(0.2f, 0.2f, 0.3f, 1);

@@ -72,6 +72,40 @@ TEST_F(FontAtlasTest, BakesGlyphCoverageAndQuadsPointIntoIt) {
     EXPECT_GT(atlas.measure("   "), 0.0f);
 }
 
+TEST(FontAtlasSizesTest, EveryGlyphFitsAnAtlasNoTallerThanItNeeds) {
+    // Latin-1 all at once: every character's quad, with the blank row below it, lies inside.
+    std::string latin1;
+    for (unsigned c = 33; c < 256; ++c) {
+        if (c < 127 || c > 160) {
+            latin1 += c < 128 ? std::string(1, static_cast<char>(c))
+                              : std::string{static_cast<char>(0xC0 | (c >> 6)),
+                                            static_cast<char>(0x80 | (c & 0x3F))};
+        }
+    }
+    for (const float pixels : {12.0f, 48.0f, 76.0f, 128.0f}) {
+        std::string error;
+        auto atlas = FontAtlas::load(kFont, pixels, error);
+        ASSERT_NE(atlas, nullptr) << error;
+        const int width = atlas->width();
+        const int height = atlas->height();
+        EXPECT_LE(height, width) << pixels;
+        EXPECT_EQ(height & (height - 1), 0) << "a power of two, " << pixels;
+        float lowest = 0;
+        for (const GlyphQuad& q : atlas->layout(latin1, {0, 0, 1e6f, 1e6f}, {})) {
+            EXPECT_GE(q.v0, 0.0f);
+            lowest = std::max(lowest, q.v1 * static_cast<float>(height));
+        }
+        EXPECT_LT(lowest, static_cast<float>(height))
+            << pixels << " px: the lowest glyph's blank row is kept";
+        EXPECT_GE(lowest, static_cast<float>(height) / 2 - 1)
+            << pixels << " px: half the height would not do";
+        atlas->releaseCoverage();
+        EXPECT_TRUE(atlas->coverage().empty());
+        EXPECT_EQ(atlas->coverage().capacity(), 0u) << "the bytes are freed";
+        EXPECT_FALSE(atlas->layout("Aa", {0, 0, 200, 100}, {}).empty()) << "layout goes on without them";
+    }
+}
+
 TEST_F(FontAtlasTest, AlignsTheTextBlockInsideItsBox) {
     const TextBox box{10, 20, 400, 200};
     struct Case {
