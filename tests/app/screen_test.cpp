@@ -417,6 +417,34 @@ TEST_F(ScreenTest, MoreFogsThanOneTablePageHoldsEachShowOnItsOwnObject) {
     EXPECT_EQ(renderer_->stats().drawCalls, withTwoPages - 1);
 }
 
+TEST_F(ScreenTest, EmissionShowsOnAnOtherwisePlainRendererAndFogOfNoAlphaChangesNothing) {
+    // A renderer without fog or emission is drawn by a plainer program than one with either: the
+    // two must agree where they both could draw it, and the right one must be picked.
+    const Pixel left = pixelOf({-2.4f, 0.3f, 0.5f});
+    auto& leftRenderer = component<engine::MeshRenderer>(scene::kLeftPillar);
+    leftRenderer.sharedMaterial()->setColor("_FogColor", Color(0, 0, 0, 0));
+    engine::PropertyBlock dark;
+    dark.setColor("_Color", Color(0.2f, 0.2f, 0.2f, 1));
+    leftRenderer.setPropertyBlock(dark);
+    const RgbaImage plain = shoot("plain");
+
+    engine::PropertyBlock glowing = dark;
+    glowing.setColor("_EmissionColor", Color(1, 1, 1, 1));
+    glowing.setFloat("_EmissionPower", 0.5f);
+    leftRenderer.setPropertyBlock(glowing);
+    const Color lit = at(shoot("emission-white"), left);
+    const Color before = at(plain, left);
+    EXPECT_GT(lit.r + lit.g + lit.b, before.r + before.g + before.b + 0.3f)
+        << engine::toString(before) << " -> " << engine::toString(lit);
+
+    engine::PropertyBlock noAlpha = dark;
+    noAlpha.setColor("_FogColor", Color(1, 0, 0, 0));
+    noAlpha.setFloat("_FogMin", -10);
+    noAlpha.setFloat("_FogMax", 10);
+    leftRenderer.setPropertyBlock(noAlpha);
+    EXPECT_TRUE(near(at(shoot("fog-no-alpha"), left), at(plain, left), 1.0f / 255));
+}
+
 TEST_F(ScreenTest, RenderersThatLookAlikeAreDrawnTogetherEachInItsOwnColour) {
     // Cubes of one new mesh and material, red and blue by their own property blocks.
     const engine::MeshHandle cube = engine::Mesh::box();
@@ -454,18 +482,32 @@ TEST_F(ScreenTest, RenderersThatLookAlikeAreDrawnTogetherEachInItsOwnColour) {
         }
     }
 
-    // A fog of its own keeps one cube in the others' draw, and only that one takes the fog's colour.
+    // A fog of its own takes one cube to the draw of fogged surfaces (the others draw with the
+    // plain program), and only that one takes the fog's colour.
     engine::PropertyBlock fogged;
     cubes[2]->getPropertyBlock(fogged);
     fogged.setColor("_FogColor", Color(0, 1, 0, 1));
     fogged.setFloat("_FogMax", 10);
     cubes[2]->setPropertyBlock(fogged);
     const RgbaImage apart = shoot("alike-apart");
-    EXPECT_EQ(renderer_->stats().drawCalls, withOne);
+    EXPECT_EQ(renderer_->stats().drawCalls, withOne + 1);
     const Color fog = at(apart, pixelOf(cubes[2]->transform().position()));
     EXPECT_GT(fog.g, fog.r + 0.3f) << engine::toString(fog);
     const Pixel first = pixelOf(cubes[0]->transform().position());
     EXPECT_TRUE(near(at(apart, first), at(together, first), 2.5f / 255));
+
+    // Another fog on another cube joins that draw, each cube in its own fog.
+    engine::PropertyBlock blue;
+    cubes[3]->getPropertyBlock(blue);
+    blue.setColor("_FogColor", Color(0, 0, 1, 1));
+    blue.setFloat("_FogMax", 10);
+    cubes[3]->setPropertyBlock(blue);
+    const RgbaImage two = shoot("alike-two-fogs");
+    EXPECT_EQ(renderer_->stats().drawCalls, withOne + 1);
+    const Color green = at(two, pixelOf(cubes[2]->transform().position()));
+    const Color other = at(two, pixelOf(cubes[3]->transform().position()));
+    EXPECT_GT(green.g, green.b + 0.3f) << engine::toString(green);
+    EXPECT_GT(other.b, other.g + 0.3f) << engine::toString(other);
 }
 
 TEST_F(ScreenTest, AMovingBodyGetsABlobShadowAndADecalTintsTheGround) {

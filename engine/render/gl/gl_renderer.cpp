@@ -11,9 +11,11 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace engine::gl {
 
@@ -152,17 +154,24 @@ void GlRenderer::renderInto(Engine& engine, PixelSize drawable, PixelRect viewpo
 
 void GlRenderer::useSurfaceProgram(const glm::mat4& viewProjection, Vec3 eye, Color sceneFog, float far,
                                    Vec3 lightDirection, Color lightColor, Color ambient, float time) {
-    const SurfaceUniforms& u = programs_->surfaceUniforms;
-    glUseProgram(programs_->surface.get());
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(u.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
-    glUniform3f(u.lightColor, lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(u.ambient, ambient.r, ambient.g, ambient.b);
-    glUniform1f(u.time, time);
-    glUniform3f(u.cameraPosition, eye.x, eye.y, eye.z);
-    setColor(u.sceneFogColor, sceneFog);
-    glUniform2f(u.sceneFogRange, far * settings_.sceneFogStart, far * settings_.sceneFogEnd);
-    glUniform1i(u.mainTex, 0);
+    // The frame's values go to both surface programs; the full one is left in use.
+    const std::array<std::pair<GLuint, const SurfaceUniforms*>, 2> programs{{
+        {programs_->plainSurface.get(), &programs_->plainSurfaceUniforms},
+        {programs_->surface.get(), &programs_->surfaceUniforms},
+    }};
+    for (const auto& [program, uniforms] : programs) {
+        const SurfaceUniforms& u = *uniforms;
+        glUseProgram(program);
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3f(u.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
+        glUniform3f(u.lightColor, lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(u.ambient, ambient.r, ambient.g, ambient.b);
+        glUniform1f(u.time, time);
+        glUniform3f(u.cameraPosition, eye.x, eye.y, eye.z);
+        setColor(u.sceneFogColor, sceneFog);
+        glUniform2f(u.sceneFogRange, far * settings_.sceneFogStart, far * settings_.sceneFogEnd);
+        glUniform1i(u.mainTex, 0);
+    }
 }
 
 SurfaceLook GlRenderer::lookOf(const MeshRenderer& renderer, const GpuMesh& mesh) {
@@ -210,7 +219,6 @@ void GlRenderer::addSurface(SurfaceBatcher& batcher, const MeshRenderer& rendere
 }
 
 void GlRenderer::drawSurfaces(const SurfaceBatcher& batcher, bool blended) {
-    const SurfaceUniforms& u = programs_->surfaceUniforms;
     // Every page of the fog table in one buffer, each page where a uniform block may start.
     const std::vector<FogSet>& fogs = batcher.fogSets();
     const size_t pageBytes = fogPageStride();
@@ -223,9 +231,16 @@ void GlRenderer::drawSurfaces(const SurfaceBatcher& batcher, bool blended) {
     glBindBuffer(GL_UNIFORM_BUFFER, fogBuffer_.get());
     glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(table.size()), table.data(), GL_STREAM_DRAW);
     int boundPage = -1;
+    GLuint inUse = programs_->surface.get();
     for (const SurfaceBatch& batch : batcher.batches()) {
         const SurfaceLook& look = batch.look;
-        if (look.fogPage != boundPage) {
+        const GLuint program = look.plain ? programs_->plainSurface.get() : programs_->surface.get();
+        if (program != inUse) {
+            glUseProgram(program);
+            inUse = program;
+        }
+        const SurfaceUniforms& u = look.plain ? programs_->plainSurfaceUniforms : programs_->surfaceUniforms;
+        if (!look.plain && look.fogPage != boundPage) {
             boundPage = look.fogPage;
             glBindBufferRange(GL_UNIFORM_BUFFER, kFogBlockBinding, fogBuffer_.get(),
                               static_cast<GLintptr>(static_cast<size_t>(boundPage) * pageBytes),
@@ -249,6 +264,9 @@ void GlRenderer::drawSurfaces(const SurfaceBatcher& batcher, bool blended) {
         }
         drawInstances(*look.mesh, batch.instances);
         stats_.meshes += static_cast<int>(batch.instances.size());
+    }
+    if (inUse != programs_->surface.get()) {
+        glUseProgram(programs_->surface.get()); // as the callers left it
     }
 }
 

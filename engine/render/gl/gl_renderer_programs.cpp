@@ -39,6 +39,11 @@ bool GlRendererPrograms::build(std::string& error) {
         error = "surface program: " + error;
         return false;
     }
+    plainSurface = buildProgram(shaders::kSurfaceVertex, shaders::kPlainSurfaceFragment, error);
+    if (!plainSurface) {
+        error = "plain surface program: " + error;
+        return false;
+    }
     decal = buildProgram(shaders::kSurfaceVertex, shaders::kDecalFragment, error);
     if (!decal) {
         error = "decal program: " + error;
@@ -62,6 +67,7 @@ bool GlRendererPrograms::build(std::string& error) {
     }
     glUniformBlockBinding(surface.get(), fogBlock, kFogBlockBinding);
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uniformBufferAlignment);
+    plainSurfaceUniforms = surfaceLocations(plainSurface.get());
     decalUniforms = surfaceLocations(decal.get());
     blobUniforms = surfaceLocations(blob.get());
     spriteUniforms.viewProjection = glGetUniformLocation(sprite.get(), "uViewProjection");

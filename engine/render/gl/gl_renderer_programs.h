@@ -28,10 +28,12 @@ inline constexpr GLuint kFogBlockBinding = 0;
 
 struct GlRendererPrograms {
     ProgramName surface;
+    ProgramName plainSurface; // the surface program for looks without fog or emission
     ProgramName decal;
     ProgramName blob;
     ProgramName sprite;
     SurfaceUniforms surfaceUniforms;
+    SurfaceUniforms plainSurfaceUniforms;
     SurfaceUniforms decalUniforms;
     SurfaceUniforms blobUniforms;
     SpriteUniforms spriteUniforms;

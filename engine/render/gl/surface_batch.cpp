@@ -5,7 +5,23 @@
 
 namespace engine::gl {
 
+bool isPlain(const FogSet& fog) {
+    const bool noHeightFog = fog.heights.y <= fog.heights.x || fog.fogColor.a <= 0.0f;
+    const bool noEmission =
+        fog.powers.y == 0.0f ||
+        (fog.emissionColor.r == 0.0f && fog.emissionColor.g == 0.0f && fog.emissionColor.b == 0.0f);
+    return noHeightFog && noEmission && fog.powers.w <= 0.5f;
+}
+
 void SurfaceBatcher::add(SurfaceLook look, const FogSet& fog, SurfaceInstance instance, int group) {
+    // Objects without fog or emission draw with the plain program, which reads no fog table.
+    look.plain = isPlain(fog);
+    if (look.plain) {
+        look.fogPage = 0;
+        instance.fogSet = 0;
+        addToBatch(look, instance, group);
+        return;
+    }
     // Most objects share a few fogs (none, the scenery's): a short search finds them.
     auto found = std::find(fogSets_.begin(), fogSets_.end(), fog);
     if (found == fogSets_.end()) {
@@ -15,6 +31,10 @@ void SurfaceBatcher::add(SurfaceLook look, const FogSet& fog, SurfaceInstance in
     const auto index = static_cast<int>(found - fogSets_.begin());
     look.fogPage = index / kFogSetsAPage;
     instance.fogSet = static_cast<float>(index % kFogSetsAPage);
+    addToBatch(look, instance, group);
+}
+
+void SurfaceBatcher::addToBatch(const SurfaceLook& look, const SurfaceInstance& instance, int group) {
     if (order_ == BatchOrder::Kept) {
         if (!batches_.empty() && batches_.back().look == look) {
             batches_.back().instances.push_back(instance);

@@ -31,6 +31,7 @@ struct SurfaceLook {
     bool doubleSided = false;
     bool additive = false; // blended surfaces only
     int fogPage = 0;       // set by the batcher: the page of the fog table its instances index
+    bool plain = false;    // set by the batcher: its instances have no fog or emission (isPlain)
 
     bool operator==(const SurfaceLook& other) const = default;
 };
@@ -49,6 +50,11 @@ struct FogSet {
     bool operator==(const FogSet& other) const = default;
 };
 static_assert(sizeof(FogSet) == 28 * sizeof(float), "fog sets are packed vec4s");
+
+// A fog set whose height fog, emission and scene fog all add nothing: the plain surface program
+// draws its objects as the full one does. (The full program's fog is zero where its range is empty
+// or its colour has no alpha, and then its glow is zero too.)
+bool isPlain(const FogSet& fog);
 
 // As many as the surface program's uniform block holds (kFogSets in its source).
 inline constexpr int kFogSetsAPage = 64;
@@ -84,6 +90,8 @@ class SurfaceBatcher {
     const std::vector<FogSet>& fogSets() const { return fogSets_; }
 
   private:
+    void addToBatch(const SurfaceLook& look, const SurfaceInstance& instance, int group);
+
     BatchOrder order_;
     std::vector<SurfaceBatch> batches_;
     std::vector<int> groups_;
