@@ -172,9 +172,24 @@ std::vector<ResidentMemory> sampleRun(ProgramProcess& program, double interval) 
     return samples;
 }
 
+// The memory of the bare window (bare_window.cpp) once it has drawn; all zero when it cannot.
+ResidentMemory bareWindow() {
+    ProgramProcess bare(BARE_WINDOW_PROGRAM, {});
+    while (bare.started() && !bare.closed()) {
+        const auto line = bare.nextLine(10);
+        if (!line) {
+            break;
+        }
+        if (line->find("Bare window drawn") != std::string::npos) {
+            return residentMemory(bare.pid());
+        }
+    }
+    return {};
+}
+
 // One whole race of level range(0) (1-based) with the autopilot, seed 1, in the 540 x 960 window
 // (drawing as fast as it keeps up with game time, as the program does), then the same race
-// headless. The figures are those of the sample with the most memory.
+// headless, and the bare window. The figures are those of the sample with the most memory.
 void BM_WindowedRaceMemory(benchmark::State& state) {
     const std::string level = std::to_string(state.range(0));
     ScratchFolder scratch("modedash-race");
@@ -201,6 +216,8 @@ void BM_WindowedRaceMemory(benchmark::State& state) {
     }
     reportMemory(state, largest(windowed));
     state.counters["headless_rss_mb"] = largest(headless).total();
+    // The yardstick: what GL in a window costs before the game draws anything of its own.
+    reportMemory(state, bareWindow(), "bare_window_");
 }
 BENCHMARK(BM_WindowedRaceMemory)->ArgName("level")->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -50,9 +50,8 @@ float CameraShake::Shake::fade() const {
 void CameraShake::shakeOnce(float magnitude, float roughness, float fadeInSeconds, float fadeOutSeconds) {
     Shake shake{magnitude, std::max(0.0f, roughness), std::max(0.0f, fadeInSeconds),
                 std::max(0.0f, fadeOutSeconds)};
-    Random& random = engine().random();
-    shake.seed = static_cast<std::uint32_t>(random.range(0, 0x7fffffff));
-    shake.noiseTime = random.range(0.0f, 1000.0f);
+    shake.seed = static_cast<std::uint32_t>(random_.range(0, 0x7fffffff));
+    shake.noiseTime = random_.range(0.0f, 1000.0f);
     if (!shake.finished()) {
         shakes_.push_back(shake);
     }

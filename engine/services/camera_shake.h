@@ -10,9 +10,14 @@
 // moves the camera at rest. When the last shake has faded the camera is back exactly at rest.
 // A component that places the camera in the late phase must come before this one on the object.
 // Shakes run in real time: a stopped game clock does not hold them.
+//
+// Each shake's noise comes from the component's own random source, not the engine's: a shake is
+// only a picture, and drawing it from the source that the simulation decides with would make
+// every shake change what happens next in a seeded run.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,6 +50,8 @@ class CameraShake : public ComponentOf<CameraShake> {
     void onDisable() override;
 
   private:
+    static constexpr std::uint32_t kNoiseSeed = 0x5eed5a4eu;
+
     struct Shake {
         float magnitude;
         float roughness;
@@ -60,6 +67,7 @@ class CameraShake : public ComponentOf<CameraShake> {
     void restoreRest();
 
     std::vector<Shake> shakes_;
+    Random random_{kNoiseSeed};
     Vec3 positionOffset_;
     Vec3 rotationOffset_;
     Vec3 restPosition_;

@@ -1,6 +1,8 @@
 // Whole races of the built program that once went wrong, read from their traces: no racer
-// drops through the course, every racer of a lost race reaches the finish, and a racer that
-// rides a skateboard ramp leaves it at 12.5, the run's end speed, until its next section.
+// drops through the course, every racer gets through every section on the way to the finish
+// (all but the last wall, when the run ends a little after the player is home), and a racer that
+// rides a skateboard ramp leaves it at 12.5, the run's end speed, until its next section (and no
+// racer in another mode leaves it faster).
 
 #include "content/course/course_layout.h"
 #include "content/level/level_data.h"
@@ -11,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -59,6 +62,9 @@ TEST(CourseRuns, NoRacerDropsThroughTheCourseAndEverySkateRunEndsAt12Point5) {
         {6, "idle", 3, "lost"},
         {6, "right", 5, "won"},
         {4, "wrong", 1, "lost"}, // two ramps
+        // A computer runner's random change to Normal late in its run on the ramp: with a 45-unit
+        // ramp it rode out of the ramp's zone before its fall came and on at the jump's 35.
+        {3, "right", 4, "won"},
     };
     const fs::path folder = fs::temp_directory_path() / ("modedash-course-runs-" + std::to_string(getpid()));
     for (const RaceCase& c : cases) {
@@ -75,8 +81,11 @@ TEST(CourseRuns, NoRacerDropsThroughTheCourseAndEverySkateRunEndsAt12Point5) {
         ASSERT_EQ(run.exitCode, 0) << fileText(folder / "err.txt");
         EXPECT_NE(run.out.find(std::string("result=") + c.result), std::string::npos) << run.out;
 
-        const std::vector<content::ZRange> stretches = pastTheRamps(courseOf(c.level));
+        const content::CourseLayout course = courseOf(c.level);
+        const double lastSectionBegin = course.sections.back().range.begin;
+        const std::vector<content::ZRange> stretches = pastTheRamps(course);
         std::set<int> finished;
+        std::map<int, double> lastZ;
         int lowest = 0;
         int pastRamp = 0;
         std::ifstream in(folder / "trace.jsonl");
@@ -90,24 +99,37 @@ TEST(CourseRuns, NoRacerDropsThroughTheCourseAndEverySkateRunEndsAt12Point5) {
             }
             const double y = line["pos"][1].get<double>();
             const double z = line["pos"][2].get<double>();
+            lastZ[line["racer"].get<int>()] = z;
             if (y < -2.0 && lowest++ < 3) { // the water basins' floor is at -1
                 ADD_FAILURE() << "under the course: " << text;
             }
-            if (line.contains("event") || line["mode"] != "Skateboard" || line["ragdoll"] != "IsAnimated" ||
-                line["finished"] == true) {
+            if (line.contains("event") || line["ragdoll"] != "IsAnimated" || line["finished"] == true) {
                 continue;
             }
             for (const content::ZRange& stretch : stretches) {
-                if (z > stretch.begin && z < stretch.end) {
+                if (z <= stretch.begin || z >= stretch.end) {
+                    continue;
+                }
+                // On its board a racer keeps the run's end speed; one that changed mode on the
+                // ramp (a computer runner's random change) is never faster than that either.
+                if (line["mode"] == "Skateboard") {
                     ++pastRamp;
                     EXPECT_DOUBLE_EQ(line["speed"].get<double>(), 12.5) << text;
+                } else {
+                    EXPECT_LE(line["speed"].get<double>(), 12.5) << text;
                 }
             }
         }
         EXPECT_EQ(lowest, 0);
         EXPECT_GT(pastRamp, 10) << "racers rode on from a ramp on their boards";
-        if (std::string(c.result) == "lost") {
-            EXPECT_EQ(finished.size(), 5u) << "every racer reaches the finish";
+        // Every racer reaches the finish, or is past the course's last section but its last wall
+        // (which a racer climbs in sight of the finish) when the run ends, a little after the
+        // player's runner is home.
+        for (int racer = 0; racer < content::kRacerCount; ++racer) {
+            if (finished.count(racer) == 0) {
+                EXPECT_GT(lastZ[racer], lastSectionBegin - 3.0)
+                    << "racer " << racer << " still far from the finish";
+            }
         }
     }
     fs::remove_all(folder);

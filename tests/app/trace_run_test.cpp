@@ -180,14 +180,24 @@ TEST_F(TraceRunTest, WithAWrongModeThePlayersRunnerIsThrownAndGetsUpOnItsBoardAt
     const auto& target = ramp.targets.at(0);
     const Trace trace = race("wrong");
 
-    const std::vector<json> falls = trace.player("fall");
+    // The player's events at this ramp (the wrong autopilot is thrown again at the level's second).
+    const auto atThisRamp = [&](const char* event) {
+        std::vector<json> lines;
+        for (const json& line : trace.player(event)) {
+            if (z(line) > target.z - 1 && z(line) < ramp.range.end) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    const std::vector<json> falls = atThisRamp("fall");
     ASSERT_EQ(falls.size(), 1u) << "thrown once, and not again after getting up";
     const json& fall = falls.front();
     EXPECT_EQ(fall["section"], "skateboard");
     EXPECT_NE(fall["mode"], "Skateboard");
     EXPECT_EQ(fall["ragdoll"], "IsActivated");
 
-    const std::vector<json> getUps = trace.player("getUp");
+    const std::vector<json> getUps = atThisRamp("getUp");
     ASSERT_EQ(getUps.size(), 1u);
     const json& getUp = getUps.front();
     EXPECT_NEAR(getUp["t"].get<double>() - fall["t"].get<double>(), 2.0, 0.05);

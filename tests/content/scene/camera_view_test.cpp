@@ -6,6 +6,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/services/camera_shake.h"
 #include "game/camera/camera_follow.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,9 @@ struct Seen {
 
 // Plays a level to the player's finish, pressing the mode that each section wants as soon as
 // the runner is in it in another mode (and the suggested one at a tutorial), and records what
-// the camera shows in each phase.
+// the camera shows in each phase. The jolt that each press gives the camera (a second of shake,
+// up to 5 degrees) is left out: the ranges below are for where the chase camera's settings put
+// the runner, which a shake only rocks about for a moment.
 struct ViewOfARace {
     std::array<Seen, kPhases> seen;
     bool finished = false;
@@ -65,6 +68,8 @@ ViewOfARace watchRace(int level) {
     scene.frames(2);
     scene.press("Space");
     auto* follow = scene.engine.first<CameraFollow>();
+    auto* shake = scene.engine.first<engine::CameraShake>();
+    shake->positionInfluence = shake->rotationInfluence = engine::Vec3{};
     PlayerController& player = scene.player();
     float sinceClimb = 1e9f;
     for (int frame = 0; frame < 60 * 90 && !player.IsLevelCompleted; ++frame) {

@@ -178,6 +178,22 @@ TEST_F(CameraShakeTest, ACloneOfAShakingCameraStartsStill) {
     EXPECT_TRUE(copied->positionInfluence == engine::Vec3(1, 2, 3));
 }
 
+// A shake is a picture only: starting one leaves the engine's random source, which the
+// simulation draws its decisions from, where it was.
+TEST_F(CameraShakeTest, AShakeDrawsNothingFromTheEnginesRandomSource) {
+    engine::Engine still;
+    still.random().seed(7);
+    engine.random().seed(7);
+    auto& shake = camera.addComponent<engine::CameraShake>();
+    shake.shakeOnce(5, 5, 0.1f, 1);
+    shake.shakeOnce(2, 10, 0, 0.5f);
+    engine.frame(kDt);
+    EXPECT_GT(shake.activeShakeCount(), 0);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(engine.random().range(0, 1 << 30), still.random().range(0, 1 << 30));
+    }
+}
+
 TEST(GradientNoise, IsRepeatableContinuousAndBounded) {
     float previous = engine::gradientNoise(5, 0);
     for (int i = 1; i <= 4000; ++i) {
