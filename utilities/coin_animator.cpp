@@ -215,11 +215,10 @@ void CoinAnimator::ShakeDestination(const engine::Ref<engine::SceneObject>& obj)
     engine::shakeScale(destination->sceneObject(), _shakeAmount, shake);
 }
 
-const engine::MethodTable& CoinAnimator::methods() const {
-    static const engine::MethodTable table = engine::MethodTable::of<CoinAnimator>()
-                                                 .add("AnimateCoins", &CoinAnimator::AnimateCoins)
-                                                 .add("ShakeDestination", &CoinAnimator::ShakeDestination);
-    return table;
+engine::MethodTable CoinAnimator::makeMethodTable() {
+    return engine::MethodTable()
+        .add("AnimateCoins", &CoinAnimator::AnimateCoins)
+        .add("ShakeDestination", &CoinAnimator::ShakeDestination);
 }
 
 } // namespace ORLAMO

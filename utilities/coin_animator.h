@@ -58,7 +58,7 @@ class CoinAnimator : public Singleton<CoinAnimator> {
     void ShakeDestination(const engine::Ref<engine::SceneObject>& obj);
 
     void onFirstFrame() override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   protected:
     void OnAwake() override;

@@ -92,14 +92,12 @@ void DeveloperOptions::SwitchOffDeveloperMode() {
     show(_devModeOffButton, false);
 }
 
-const engine::MethodTable& DeveloperOptions::methods() const {
-    static const engine::MethodTable table =
-        engine::MethodTable::of<DeveloperOptions>()
-            .add("SetIsDown", &DeveloperOptions::SetIsDown)
-            .add("OnLoginButtonClick", &DeveloperOptions::OnLoginButtonClick)
-            .add("OnCancelButtonClick", &DeveloperOptions::OnCancelButtonClick)
-            .add("SwitchOffDeveloperMode", &DeveloperOptions::SwitchOffDeveloperMode);
-    return table;
+engine::MethodTable DeveloperOptions::makeMethodTable() {
+    return engine::MethodTable()
+        .add("SetIsDown", &DeveloperOptions::SetIsDown)
+        .add("OnLoginButtonClick", &DeveloperOptions::OnLoginButtonClick)
+        .add("OnCancelButtonClick", &DeveloperOptions::OnCancelButtonClick)
+        .add("SwitchOffDeveloperMode", &DeveloperOptions::SwitchOffDeveloperMode);
 }
 
 } // namespace ORLAMO

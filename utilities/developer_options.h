@@ -92,7 +92,7 @@ class DeveloperOptions : public engine::ComponentOf<DeveloperOptions> {
     float heldSeconds() const { return _timer; }
 
     void onFrame() override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   private:
     // True when `typed` is the password, in a time that depends only on the password's length.

@@ -183,11 +183,10 @@ engine::SceneObject& ItemManager::SetUpCanvas() {
     return *canvas;
 }
 
-const engine::MethodTable& ItemManager::methods() const {
-    static const engine::MethodTable table = engine::MethodTable::of<ItemManager>()
-                                                 .add("UnlockProgress", &ItemManager::UnlockProgress)
-                                                 .add("ProgressComplete", &ItemManager::ProgressComplete);
-    return table;
+engine::MethodTable ItemManager::makeMethodTable() {
+    return engine::MethodTable()
+        .add("UnlockProgress", &ItemManager::UnlockProgress)
+        .add("ProgressComplete", &ItemManager::ProgressComplete);
 }
 
 } // namespace ORLAMO

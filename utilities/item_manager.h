@@ -88,7 +88,7 @@ class ItemManager : public Singleton<ItemManager> {
 
     void UnlockItem(const std::string& itemName, int progress);
 
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   protected:
     void OnAwake() override { Singleton::OnAwake(); }

@@ -39,11 +39,10 @@ void Timer::onFrame() {
     }
 }
 
-const engine::MethodTable& Timer::methods() const {
-    static const engine::MethodTable table = engine::MethodTable::of<Timer>()
-                                                 .add("PauseTimer", &Timer::PauseTimer)
-                                                 .add("ResumeTimer", &Timer::ResumeTimer);
-    return table;
+engine::MethodTable Timer::makeMethodTable() {
+    return engine::MethodTable()
+        .add("PauseTimer", &Timer::PauseTimer)
+        .add("ResumeTimer", &Timer::ResumeTimer);
 }
 
 } // namespace ORLAMO

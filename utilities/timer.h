@@ -38,7 +38,7 @@ class Timer : public Singleton<Timer> {
 
     void onCreate() override;
     void onFrame() override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   private:
     float gameTimer = 0;

@@ -27,10 +27,8 @@ std::shared_ptr<std::ostream> PressRecorder::openFile(const std::string& path, s
     return file;
 }
 
-const engine::MethodTable& PressRecorder::methods() const {
-    static const engine::MethodTable table =
-        engine::MethodTable::of<PressRecorder>().add("NotePress", &PressRecorder::NotePress);
-    return table;
+engine::MethodTable PressRecorder::makeMethodTable() {
+    return engine::MethodTable().add("NotePress", &PressRecorder::NotePress);
 }
 
 void PressRecorder::watch() {

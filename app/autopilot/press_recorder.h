@@ -41,7 +41,7 @@ class PressRecorder : public engine::ComponentOf<PressRecorder> {
     // the race's result) or a mode's name.
     void NotePress(const std::string& press);
 
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   private:
     void watch();

@@ -25,10 +25,7 @@ class Caller : public engine::ComponentOf<Caller> {
             callLater("Tick", 0.0f); // due again next frame: the pending count stays the same
         }
     }
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table = engine::MethodTable::of<Caller>().add("Tick", &Caller::Tick);
-        return table;
-    }
+    static engine::MethodTable makeMethodTable() { return engine::MethodTable().add("Tick", &Caller::Tick); }
 };
 
 void FrameOverComponents(benchmark::State& state) {

@@ -60,7 +60,7 @@ bool bindControl(engine::Button* button, engine::Component* target, std::string_
         engine::logWarning("HUD: no target for the {}; it stays unbound", control);
         return false;
     }
-    if (target->methods().find(operation) == nullptr) {
+    if (target->componentClass().findMethod(operation) == nullptr) {
         engine::logError("HUD: {} has no operation \"{}\"; the {} stays unbound", target->typeName(),
                          operation, control);
         return false;

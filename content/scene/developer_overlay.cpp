@@ -194,13 +194,11 @@ void DeveloperOverlay::onLateFrame() {
     }
 }
 
-const engine::MethodTable& DeveloperOverlay::methods() const {
-    static const engine::MethodTable table =
-        engine::MethodTable::of<DeveloperOverlay>()
-            .add("OnSwitchedDevMode", &DeveloperOverlay::OnSwitchedDevMode)
-            .add("JumpToLevel", &DeveloperOverlay::JumpToLevel)
-            .add("ToggleCones", &DeveloperOverlay::ToggleCones);
-    return table;
+engine::MethodTable DeveloperOverlay::makeMethodTable() {
+    return engine::MethodTable()
+        .add("OnSwitchedDevMode", &DeveloperOverlay::OnSwitchedDevMode)
+        .add("JumpToLevel", &DeveloperOverlay::JumpToLevel)
+        .add("ToggleCones", &DeveloperOverlay::ToggleCones);
 }
 
 } // namespace content

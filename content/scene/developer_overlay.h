@@ -44,7 +44,7 @@ class DeveloperOverlay : public engine::ComponentOf<DeveloperOverlay> {
     void onCreate() override;
     void onDestroy() override;
     void onLateFrame() override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   private:
     void build();

@@ -64,11 +64,6 @@ const ComponentClass& Component::classRecord() {
     return record;
 }
 
-const MethodTable& Component::methods() const {
-    static const MethodTable none;
-    return none;
-}
-
 void Component::callLater(std::string_view method, float delaySeconds, Value argument) {
     engine().scheduler().callLater(*this, method, delaySeconds, std::move(argument));
 }
@@ -90,7 +85,7 @@ void Component::startRoutine(Routine routine) {
 }
 
 bool Component::call(std::string_view method, const Value& argument) {
-    const MethodEntry* entry = methods().find(method);
+    const MethodEntry* entry = class_->findMethod(method);
     if (entry == nullptr) {
         logError("{} on \"{}\" has no operation \"{}\"", typeName(), name(), method);
         return false;
@@ -115,7 +110,7 @@ bool callByName(Component& target, std::string_view method, const Value& argumen
 bool callByName(SceneObject& target, std::string_view method, const Value& argument) {
     std::vector<Ref<Component>> receivers;
     for (const auto& component : target.components()) {
-        if (component->isAlive() && component->methods().find(method) != nullptr) {
+        if (component->isAlive() && component->componentClass().findMethod(method) != nullptr) {
             receivers.emplace_back(component.get());
         }
     }

@@ -10,6 +10,8 @@
 //
 // Hooks are all optional. Only enabled components on active objects get frame, physics and
 // trigger calls. Copies are memberwise: handles inside a cloned tree are turned to the copy.
+// The operations that deferred calls, tweens, buttons and clip events reach by name are listed
+// once per class, in a static makeMethodTable (see method_table.h).
 //
 // A base class that components derive from goes through ComponentOf too, abstract or not, so
 // that it has a class record and can be looked up:
@@ -80,8 +82,10 @@ class Component : public Lifetime {
     virtual void onDestroy() {}
     virtual void onQuit() {}
 
-    // The operations that may be called by name on this component.
-    virtual const MethodTable& methods() const;
+    // The operations of a class that may be called by name. A class that has some declares its
+    // own, and its class record calls it once; the record holds them and those of the bases
+    // (componentClass().methods()). Component has none.
+    static MethodTable makeMethodTable() { return {}; }
     virtual std::unique_ptr<Component> cloneComponent() const = 0;
 
     // Deferred calls of this component's own operations, in game time.
@@ -144,6 +148,17 @@ template <typename Self> constexpr unsigned char overriddenFrameHooks() {
     return hooks;
 }
 
+// The operations Self lists itself, for its class record: none where Self declares no
+// makeMethodTable of its own and the name finds its base's. The addresses are compared when the
+// record is made (sanitizer builds cannot compare them at compile time); two that a linker folds
+// into one make the same table, so taking them as one loses nothing.
+template <typename Self, typename Base> MethodTable ownMethods() {
+    if (&Self::makeMethodTable == &Base::makeMethodTable) {
+        return {};
+    }
+    return Self::makeMethodTable();
+}
+
 // One argument that is a component of the same class: a copy, not a constructor argument.
 template <typename Own, typename... Args>
 inline constexpr bool isCopyOf = sizeof...(Args) == 1 &&
@@ -168,7 +183,8 @@ template <typename Self, typename Base = Component> class ComponentOf : public B
     // The record of Self, made on first use.
     static const ComponentClass& classRecord() {
         static const ComponentClass record(demangledTypeName(typeid(Self)), &Base::classRecord(),
-                                           detail::overriddenFrameHooks<Self>());
+                                           detail::overriddenFrameHooks<Self>(),
+                                           detail::ownMethods<Self, Base>());
         return record;
     }
 

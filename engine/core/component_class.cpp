@@ -10,8 +10,11 @@ std::atomic<std::uint32_t> classCount{0};
 
 } // namespace
 
-ComponentClass::ComponentClass(std::string name, const ComponentClass* parent, unsigned char frameHooks)
+ComponentClass::ComponentClass(std::string name, const ComponentClass* parent, unsigned char frameHooks,
+                               MethodTable ownMethods)
     : number_(classCount.fetch_add(1, std::memory_order_relaxed)), parent_(parent), name_(std::move(name)),
-      frameHooks_(frameHooks) {}
+      frameHooks_(frameHooks), methods_(parent != nullptr ? parent->methods_ : MethodTable()) {
+    methods_.addAll(std::move(ownMethods));
+}
 
 } // namespace engine

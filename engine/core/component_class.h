@@ -2,10 +2,15 @@
 // The class record: what the engine knows about one component class, made once per class (see
 // ComponentOf in component.h) and shared by every component of it. Lookups by type walk the
 // short chain of parent records instead of casting; the registry keeps one list per class
-// number; the frame walks take a component only into the lists of the hooks its class overrides.
+// number; the frame walks take a component only into the lists of the hooks its class overrides;
+// calls by name find their operation in the record's method table, which holds the class's own
+// operations over those of its parents.
+
+#include "engine/core/method_table.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -18,8 +23,10 @@ enum FrameHookBit : unsigned char {
 
 class ComponentClass {
   public:
-    // Takes the next class number.
-    ComponentClass(std::string name, const ComponentClass* parent, unsigned char frameHooks);
+    // Takes the next class number. `ownMethods` are the operations the class itself lists; the
+    // record's table adds the parent's that it does not list again.
+    ComponentClass(std::string name, const ComponentClass* parent, unsigned char frameHooks,
+                   MethodTable ownMethods = {});
     ComponentClass(const ComponentClass&) = delete;
     ComponentClass& operator=(const ComponentClass&) = delete;
 
@@ -32,6 +39,10 @@ class ComponentClass {
     // The FrameHookBit of each per-frame hook the class (or a base below Component) overrides.
     unsigned char frameHooks() const { return frameHooks_; }
     bool overrides(FrameHookBit hook) const { return (frameHooks_ & hook) != 0; }
+
+    // The operations that may be called by name on a component of the class, its parents' included.
+    const MethodTable& methods() const { return methods_; }
+    const MethodEntry* findMethod(std::string_view name) const { return methods_.find(name); }
 
     // This class is `other` or derives from it.
     bool isA(const ComponentClass& other) const {
@@ -48,6 +59,7 @@ class ComponentClass {
     const ComponentClass* parent_;
     std::string name_;
     unsigned char frameHooks_;
+    MethodTable methods_;
 };
 
 } // namespace engine

@@ -9,6 +9,13 @@ const MethodEntry* MethodTable::find(std::string_view name) const {
     return found != entries_.end() ? &found->second : nullptr;
 }
 
+void MethodTable::addAll(MethodTable&& other) {
+    for (auto& [name, entry] : other.entries_) {
+        entries_.insert_or_assign(name, std::move(entry));
+    }
+    other.entries_.clear();
+}
+
 void MethodTable::insert(std::string name, std::string kind,
                          std::function<bool(Component&, const Value&)> invoke) {
     MethodEntry entry{name, std::move(kind), std::move(invoke)};

@@ -1,13 +1,13 @@
 #pragma once
 // The operations of a component class that may be called by name: deferred calls, messages,
-// tween callbacks, button bindings and animation events. Each class lists its own and may take
-// over the list of its base:
+// tween callbacks, button bindings and animation events. A class that has some lists them in a
+// static makeMethodTable, which its class record calls once, when the record is made (see
+// ComponentOf); the record's table also holds the operations of the class's bases:
 //
-//   const MethodTable& PlayerController::methods() const {
-//       static const MethodTable table = MethodTable::of<PlayerController>()
+//   engine::MethodTable PlayerController::makeMethodTable() {
+//       return engine::MethodTable()
 //           .add("SetPlayer", &PlayerController::SetPlayer)   // void SetPlayer(int)
 //           .add("Fall", &PlayerController::Fall);            // void Fall()
-//       return table;
 //   }
 //
 // An operation takes no argument or one; one that returns a Routine is started as a routine of
@@ -37,9 +37,6 @@ class MethodTable {
   public:
     MethodTable() = default;
 
-    template <typename T> static MethodTable of() { return MethodTable(); }
-    template <typename T> static MethodTable of(const MethodTable& base) { return base; }
-
     // `name` is moved into the table; clang-tidy 14 misses the move inside these templates.
     // NOLINTNEXTLINE(performance-unnecessary-value-param)
     template <typename T, typename R> MethodTable add(std::string name, R (T::*method)()) && {
@@ -63,6 +60,9 @@ class MethodTable {
         });
         return std::move(*this);
     }
+
+    // Takes every operation of `other`, in place of any of the same name here.
+    void addAll(MethodTable&& other);
 
     const MethodEntry* find(std::string_view name) const;
     bool empty() const { return entries_.empty(); }

@@ -21,7 +21,7 @@ constexpr double kTimeTolerance = 1e-6;
 // --- Deferred calls --------------------------------------------------------------------------------
 
 void Scheduler::callLater(Component& target, std::string_view method, float delaySeconds, Value argument) {
-    const MethodEntry* entry = target.methods().find(method);
+    const MethodEntry* entry = target.componentClass().findMethod(method);
     if (entry == nullptr) {
         logError("{} on \"{}\" has no operation \"{}\" to call later", target.typeName(), target.name(),
                  method);

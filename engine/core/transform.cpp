@@ -3,7 +3,8 @@
 #include "engine/core/scene_object.h"
 
 #include <atomic>
-#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -23,7 +24,12 @@ std::atomic<std::uint64_t> lastWorldStamp{0};
 // Bit for bit: a write of the value a transform already holds changes nothing and marks nothing
 // (an animation writes every bone every frame, most of them as they were).
 bool sameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    // memcpy rather than std::bit_cast, which the browser build's libc++ does not have.
+    std::uint32_t bitsA = 0;
+    std::uint32_t bitsB = 0;
+    std::memcpy(&bitsA, &a, sizeof a);
+    std::memcpy(&bitsB, &b, sizeof b);
+    return bitsA == bitsB;
 }
 
 bool sameBits(Vec3 a, Vec3 b) {

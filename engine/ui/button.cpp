@@ -51,11 +51,8 @@ void Button::onPointerClick(const PointerEvent&) {
     invokeBindings(clickBindings_, ownerName(*this));
 }
 
-const MethodTable& Button::methods() const {
-    static const MethodTable table = MethodTable::of<Button>()
-                                         .add("Click", &Button::click)
-                                         .add("SetInteractable", &Button::setInteractable);
-    return table;
+MethodTable Button::makeMethodTable() {
+    return MethodTable().add("Click", &Button::click).add("SetInteractable", &Button::setInteractable);
 }
 
 } // namespace engine

@@ -32,7 +32,7 @@ class Button : public ComponentOf<Button, Selectable> {
     void onPointerUp(const PointerEvent& event) override;
     void onPointerClick(const PointerEvent& event) override;
 
-    const MethodTable& methods() const override;
+    static MethodTable makeMethodTable();
 
   private:
     std::vector<UiBinding> clickBindings_;

@@ -88,11 +88,8 @@ Image::Quad Image::drawQuad() const {
     return quad;
 }
 
-const MethodTable& Image::methods() const {
-    static const MethodTable table = MethodTable::of<Image>()
-                                         .add("SetFillAmount", &Image::setFillAmount)
-                                         .add("SetColor", &Image::setColor);
-    return table;
+MethodTable Image::makeMethodTable() {
+    return MethodTable().add("SetFillAmount", &Image::setFillAmount).add("SetColor", &Image::setColor);
 }
 
 } // namespace engine

@@ -55,7 +55,7 @@ class Image : public ComponentOf<Image, Graphic> {
     // The area drawn, in canvas units.
     float coveredArea() const { return drawQuad().area.area(); }
 
-    const MethodTable& methods() const override;
+    static MethodTable makeMethodTable();
 
   private:
     TextureHandle texture_;

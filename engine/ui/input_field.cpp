@@ -164,11 +164,10 @@ void InputField::refreshLabel() const {
     }
 }
 
-const MethodTable& InputField::methods() const {
-    static const MethodTable table = MethodTable::of<InputField>()
-                                         .add("SetText", &InputField::setText)
-                                         .add("SetInteractable", &InputField::setInteractable);
-    return table;
+MethodTable InputField::makeMethodTable() {
+    return MethodTable()
+        .add("SetText", &InputField::setText)
+        .add("SetInteractable", &InputField::setInteractable);
 }
 
 } // namespace engine

@@ -54,7 +54,7 @@ class InputField : public ComponentOf<InputField, Selectable> {
     void onCreate() override { refreshLabel(); }
     void onDisable() override;
 
-    const MethodTable& methods() const override;
+    static MethodTable makeMethodTable();
 
   private:
     void refreshLabel() const;

@@ -14,12 +14,11 @@ void Label::setFontSize(float size) {
     fontSize_ = size;
 }
 
-const MethodTable& Label::methods() const {
-    static const MethodTable table = MethodTable::of<Label>()
-                                         .add("SetText", &Label::setText)
-                                         .add("SetColor", &Label::setColor)
-                                         .add("SetFontSize", &Label::setFontSize);
-    return table;
+MethodTable Label::makeMethodTable() {
+    return MethodTable()
+        .add("SetText", &Label::setText)
+        .add("SetColor", &Label::setColor)
+        .add("SetFontSize", &Label::setFontSize);
 }
 
 } // namespace engine

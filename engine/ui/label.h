@@ -37,7 +37,7 @@ class Label : public ComponentOf<Label, Graphic> {
         vertical_ = vertical;
     }
 
-    const MethodTable& methods() const override;
+    static MethodTable makeMethodTable();
 
   private:
     std::string text_;

@@ -160,11 +160,8 @@ void Slider::onPointerDrag(const PointerEvent& event) {
     followPointer(event);
 }
 
-const MethodTable& Slider::methods() const {
-    static const MethodTable table = MethodTable::of<Slider>()
-                                         .add("SetValue", &Slider::setValue)
-                                         .add("SetInteractable", &Slider::setInteractable);
-    return table;
+MethodTable Slider::makeMethodTable() {
+    return MethodTable().add("SetValue", &Slider::setValue).add("SetInteractable", &Slider::setInteractable);
 }
 
 } // namespace engine

@@ -60,7 +60,7 @@ class Slider : public ComponentOf<Slider, Selectable> {
     void onPointerDown(const PointerEvent& event) override;
     void onPointerDrag(const PointerEvent& event) override;
 
-    const MethodTable& methods() const override;
+    static MethodTable makeMethodTable();
 
   private:
     void assign(float value, bool notify);

@@ -75,10 +75,8 @@ void EventAnalytics::LogCustomEvent(const std::string& EventName, std::string Pa
     service.logAppEvent(EventName, std::nullopt, parameters);
 }
 
-const engine::MethodTable& EventAnalytics::methods() const {
-    static const engine::MethodTable table =
-        engine::MethodTable::of<EventAnalytics>()
-            .add("InitAnalytics", &EventAnalytics::InitAnalytics)
-            .add("LogGame_startedEvent", &EventAnalytics::LogGame_startedEvent);
-    return table;
+engine::MethodTable EventAnalytics::makeMethodTable() {
+    return engine::MethodTable()
+        .add("InitAnalytics", &EventAnalytics::InitAnalytics)
+        .add("LogGame_startedEvent", &EventAnalytics::LogGame_startedEvent);
 }

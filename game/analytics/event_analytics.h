@@ -32,7 +32,7 @@ class EventAnalytics : public engine::ComponentOf<EventAnalytics> {
     void LogCustomEvent(const std::string& EventName, std::string ParameterName, int ParameterValue);
 
     void onCreate() override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   private:
     void InitCallback();

@@ -166,14 +166,13 @@ void AudioManager::ShowPair(const std::array<engine::Ref<engine::SceneObject>, 2
     }
 }
 
-const engine::MethodTable& AudioManager::methods() const {
-    static const engine::MethodTable table = engine::MethodTable::of<AudioManager>()
-                                                 .add("Play", &AudioManager::Play)
-                                                 .add("Pause", &AudioManager::Pause)
-                                                 .add("UnPause", &AudioManager::UnPause)
-                                                 .add("Stop", &AudioManager::Stop)
-                                                 .add("MuteToggle", &AudioManager::MuteToggle)
-                                                 .add("VibrateToggle", &AudioManager::VibrateToggle)
-                                                 .add("OnVibrate", &AudioManager::OnVibrate);
-    return table;
+engine::MethodTable AudioManager::makeMethodTable() {
+    return engine::MethodTable()
+        .add("Play", &AudioManager::Play)
+        .add("Pause", &AudioManager::Pause)
+        .add("UnPause", &AudioManager::UnPause)
+        .add("Stop", &AudioManager::Stop)
+        .add("MuteToggle", &AudioManager::MuteToggle)
+        .add("VibrateToggle", &AudioManager::VibrateToggle)
+        .add("OnVibrate", &AudioManager::OnVibrate);
 }

@@ -64,7 +64,7 @@ class AudioManager : public engine::ComponentOf<AudioManager> {
 
     void onCreate() override;
     void onFirstFrame() override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   private:
     // The first record named `name`, or nullptr after logging an error.

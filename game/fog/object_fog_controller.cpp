@@ -4,9 +4,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -15,7 +15,12 @@ bool switchOn(const engine::Material& material, std::string_view property) {
 }
 
 bool sameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    // memcpy rather than std::bit_cast, which the browser build's libc++ does not have.
+    std::uint32_t bitsA = 0;
+    std::uint32_t bitsB = 0;
+    std::memcpy(&bitsA, &a, sizeof a);
+    std::memcpy(&bitsB, &b, sizeof b);
+    return bitsA == bitsB;
 }
 
 bool sameBits(engine::Color a, engine::Color b) {

@@ -210,18 +210,16 @@ void GameHandler::Restart() {
     engine().reloadActiveScene();
 }
 
-const engine::MethodTable& GameHandler::methods() const {
-    static const engine::MethodTable table =
-        engine::MethodTable::of<GameHandler>()
-            .add("UpdateLevel", &GameHandler::UpdateLevel)
-            .add("OnStart", &GameHandler::OnStart)
-            .add("OnGameOver", &GameHandler::OnGameOver)
-            .add("OnLevelCompleted", &GameHandler::OnLevelCompleted)
-            .add("ActiveLevelComplete", &GameHandler::ActiveLevelComplete)
-            .add("ExplosionEffects", &GameHandler::ExplosionEffects)
-            .add("LevelStartEvent", &GameHandler::LevelStartEvent)
-            .add("LevelWinEvent", &GameHandler::LevelWinEvent)
-            .add("LevelFailedEvent", &GameHandler::LevelFailedEvent)
-            .add("Restart", &GameHandler::Restart);
-    return table;
+engine::MethodTable GameHandler::makeMethodTable() {
+    return engine::MethodTable()
+        .add("UpdateLevel", &GameHandler::UpdateLevel)
+        .add("OnStart", &GameHandler::OnStart)
+        .add("OnGameOver", &GameHandler::OnGameOver)
+        .add("OnLevelCompleted", &GameHandler::OnLevelCompleted)
+        .add("ActiveLevelComplete", &GameHandler::ActiveLevelComplete)
+        .add("ExplosionEffects", &GameHandler::ExplosionEffects)
+        .add("LevelStartEvent", &GameHandler::LevelStartEvent)
+        .add("LevelWinEvent", &GameHandler::LevelWinEvent)
+        .add("LevelFailedEvent", &GameHandler::LevelFailedEvent)
+        .add("Restart", &GameHandler::Restart);
 }

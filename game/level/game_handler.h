@@ -82,5 +82,5 @@ class GameHandler : public engine::ComponentOf<GameHandler> {
 
     void onCreate() override;
     void onFrame() override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 };

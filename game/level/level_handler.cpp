@@ -104,10 +104,9 @@ void LevelHandler::CloseTutorial(int i) {
     e.setFixedStep(e.time().timeScale * e.time().normalFixedStep);
 }
 
-const engine::MethodTable& LevelHandler::methods() const {
-    static const engine::MethodTable table = engine::MethodTable::of<LevelHandler>()
-                                                 .add("ActiveButton", &LevelHandler::ActiveButton)
-                                                 .add("CheckButton", &LevelHandler::CheckButton)
-                                                 .add("CloseTutorial", &LevelHandler::CloseTutorial);
-    return table;
+engine::MethodTable LevelHandler::makeMethodTable() {
+    return engine::MethodTable()
+        .add("ActiveButton", &LevelHandler::ActiveButton)
+        .add("CheckButton", &LevelHandler::CheckButton)
+        .add("CloseTutorial", &LevelHandler::CloseTutorial);
 }

@@ -41,7 +41,7 @@ class LevelHandler : public engine::ComponentOf<LevelHandler> {
     // Ends a tutorial on the button of mode i and lets game time run again.
     void CloseTutorial(int i);
 
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   private:
     // The button of mode m, or nullptr (after an error) when there is none.

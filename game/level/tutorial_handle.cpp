@@ -49,8 +49,6 @@ void TutorialHandle::onTriggerEnter(engine::Collider& other) {
     // A computer runner in another mode leaves the zone armed.
 }
 
-const engine::MethodTable& TutorialHandle::methods() const {
-    static const engine::MethodTable table =
-        engine::MethodTable::of<TutorialHandle>().add("ShowTutorial", &TutorialHandle::ShowTutorial);
-    return table;
+engine::MethodTable TutorialHandle::makeMethodTable() {
+    return engine::MethodTable().add("ShowTutorial", &TutorialHandle::ShowTutorial);
 }

@@ -18,5 +18,5 @@ class TutorialHandle : public engine::ComponentOf<TutorialHandle> {
     void ShowTutorial(Mode TargetMode);
 
     void onTriggerEnter(engine::Collider& other) override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 };

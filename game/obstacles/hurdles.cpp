@@ -39,7 +39,6 @@ void Hurdles::onTriggerEnter(engine::Collider& other) {
     SetTrigger(other);
 }
 
-const engine::MethodTable& Hurdles::methods() const {
-    static const engine::MethodTable table = engine::MethodTable::of<Hurdles>().add("Fall", &Hurdles::Fall);
-    return table;
+engine::MethodTable Hurdles::makeMethodTable() {
+    return engine::MethodTable().add("Fall", &Hurdles::Fall);
 }

@@ -24,5 +24,5 @@ class Hurdles : public engine::ComponentOf<Hurdles, ObstacleVolume> {
     void Fall();
 
     void onTriggerEnter(engine::Collider& other) override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 };

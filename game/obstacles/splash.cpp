@@ -64,8 +64,6 @@ void Splash::GetStart() {
     own->setColor(MainColor);
 }
 
-const engine::MethodTable& Splash::methods() const {
-    static const engine::MethodTable table =
-        engine::MethodTable::of<Splash>().add("GetStart", &Splash::GetStart);
-    return table;
+engine::MethodTable Splash::makeMethodTable() {
+    return engine::MethodTable().add("GetStart", &Splash::GetStart);
 }

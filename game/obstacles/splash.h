@@ -31,7 +31,7 @@ class Splash : public engine::ComponentOf<Splash> {
     // Sets the splash up; a second call sets it up again with a second burst.
     void GetStart();
 
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 };
 
 class ClearParticle : public engine::ComponentOf<ClearParticle> {};

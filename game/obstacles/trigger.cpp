@@ -23,8 +23,6 @@ void Trigger::onTriggerEnter(engine::Collider& other) {
     }
 }
 
-const engine::MethodTable& Trigger::methods() const {
-    static const engine::MethodTable table =
-        engine::MethodTable::of<Trigger>().add("SetPropertise", &Trigger::SetPropertise);
-    return table;
+engine::MethodTable Trigger::makeMethodTable() {
+    return engine::MethodTable().add("SetPropertise", &Trigger::SetPropertise);
 }

@@ -25,7 +25,7 @@ class Trigger : public engine::ComponentOf<Trigger> {
     void SetPropertise();
 
     void onTriggerEnter(engine::Collider& other) override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 };
 
 // PlayerController completes here so that copies of a Trigger can copy their Ref<PlayerController>.

@@ -276,23 +276,21 @@ void PlayerController::OnComplete() {
     }
 }
 
-const engine::MethodTable& PlayerController::methods() const {
-    static const engine::MethodTable table =
-        engine::MethodTable::of<PlayerController>()
-            .add("OnStart", &PlayerController::OnStart)
-            .add("GetValue", &PlayerController::GetValue)
-            .add("Move", &PlayerController::Move)
-            .add("SetPlayer", static_cast<void (PlayerController::*)(int)>(&PlayerController::SetPlayer))
-            .add("SetTrigger", &PlayerController::SetTrigger)
-            .add("SetRootMotion", &PlayerController::SetRootMotion)
-            .add("OnComplete", &PlayerController::OnComplete)
-            .add("SlowSpeed", &PlayerController::SlowSpeed)
-            .add("Fall", &PlayerController::Fall)
-            .add("ResetRagdoll", &PlayerController::ResetRagdoll)
-            .add("SettleCharacter", &PlayerController::SettleCharacter)
-            .add("HurdleFall", &PlayerController::HurdleFall)
-            .add("ResetHurdle", &PlayerController::ResetHurdle)
-            .add("OnStartAI", &PlayerController::OnStartAIWith)
-            .add("RandomBehaviourAI", &PlayerController::RandomBehaviourAI);
-    return table;
+engine::MethodTable PlayerController::makeMethodTable() {
+    return engine::MethodTable()
+        .add("OnStart", &PlayerController::OnStart)
+        .add("GetValue", &PlayerController::GetValue)
+        .add("Move", &PlayerController::Move)
+        .add("SetPlayer", static_cast<void (PlayerController::*)(int)>(&PlayerController::SetPlayer))
+        .add("SetTrigger", &PlayerController::SetTrigger)
+        .add("SetRootMotion", &PlayerController::SetRootMotion)
+        .add("OnComplete", &PlayerController::OnComplete)
+        .add("SlowSpeed", &PlayerController::SlowSpeed)
+        .add("Fall", &PlayerController::Fall)
+        .add("ResetRagdoll", &PlayerController::ResetRagdoll)
+        .add("SettleCharacter", &PlayerController::SettleCharacter)
+        .add("HurdleFall", &PlayerController::HurdleFall)
+        .add("ResetHurdle", &PlayerController::ResetHurdle)
+        .add("OnStartAI", &PlayerController::OnStartAIWith)
+        .add("RandomBehaviourAI", &PlayerController::RandomBehaviourAI);
 }

@@ -194,7 +194,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
 
     void onFirstFrame() override;
     void onFrame() override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   protected:
     // The timed speed change: after WaitTime seconds of real time, ForwardSpeed <- SpeedValue.

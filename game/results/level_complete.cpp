@@ -205,15 +205,14 @@ engine::Routine LevelComplete::DelayOperation() {
     LogStep("continue shown");
 }
 
-const engine::MethodTable& LevelComplete::methods() const {
-    static const engine::MethodTable table = engine::MethodTable::of<LevelComplete>()
-                                                 .add("Active", &LevelComplete::Active)
-                                                 .add("OnAnimateStars", &LevelComplete::OnAnimateStars)
-                                                 .add("UpdateSlider", &LevelComplete::UpdateSlider)
-                                                 .add("UnlockPanel", &LevelComplete::UnlockPanel)
-                                                 .add("OnChangeBgColor", &LevelComplete::OnChangeBgColor)
-                                                 .add("OnAnimalUnlock", &LevelComplete::OnAnimalUnlock)
-                                                 .add("OnEnableClaim", &LevelComplete::OnEnableClaim)
-                                                 .add("LoosIt", &LevelComplete::LoosIt);
-    return table;
+engine::MethodTable LevelComplete::makeMethodTable() {
+    return engine::MethodTable()
+        .add("Active", &LevelComplete::Active)
+        .add("OnAnimateStars", &LevelComplete::OnAnimateStars)
+        .add("UpdateSlider", &LevelComplete::UpdateSlider)
+        .add("UnlockPanel", &LevelComplete::UnlockPanel)
+        .add("OnChangeBgColor", &LevelComplete::OnChangeBgColor)
+        .add("OnAnimalUnlock", &LevelComplete::OnAnimalUnlock)
+        .add("OnEnableClaim", &LevelComplete::OnEnableClaim)
+        .add("LoosIt", &LevelComplete::LoosIt);
 }

@@ -93,7 +93,7 @@ class LevelComplete : public engine::ComponentOf<LevelComplete> {
     void LoosIt();
 
     void onFirstFrame() override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   private:
     void PrepareUnlockDisplay();

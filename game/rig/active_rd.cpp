@@ -60,11 +60,8 @@ ActiveRD::ActiveRD(const ActiveRD& other)
     }
 }
 
-const engine::MethodTable& ActiveRD::methods() const {
-    static const engine::MethodTable table = engine::MethodTable::of<ActiveRD>()
-                                                 .add("RagdollOut", &ActiveRD::RagdollOut)
-                                                 .add("OnStart", &ActiveRD::OnStart);
-    return table;
+engine::MethodTable ActiveRD::makeMethodTable() {
+    return engine::MethodTable().add("RagdollOut", &ActiveRD::RagdollOut).add("OnStart", &ActiveRD::OnStart);
 }
 
 void ActiveRD::onFirstFrame() {

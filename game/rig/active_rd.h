@@ -105,7 +105,7 @@ class ActiveRD : public engine::ComponentOf<ActiveRD> {
     void onFirstFrame() override;
     void onFrame() override;     // the get-up
     void onLateFrame() override; // the blend, after the controllers have posed the skeleton
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
     // The bodies and transforms collected, for tests and diagnostics.
     size_t bodyCount() const { return _rigidbodys.size(); }

@@ -28,17 +28,16 @@ void showAll(const std::vector<engine::Ref<engine::SceneObject>>& objects, bool 
 
 } // namespace
 
-const engine::MethodTable& CharacterHandle::methods() const {
-    static const engine::MethodTable table = engine::MethodTable::of<CharacterHandle>()
-                                                 .add("SkateJump", &CharacterHandle::SkateJump)
-                                                 .add("DownForce", &CharacterHandle::DownForce)
-                                                 .add("SplashParticle", &CharacterHandle::SplashParticle)
-                                                 .add("SetClimb", &CharacterHandle::SetClimb)
-                                                 .add("Force", &CharacterHandle::Force)
-                                                 .add("StopForce", &CharacterHandle::StopForce)
-                                                 .add("StopSkate", &CharacterHandle::StopSkate)
-                                                 .add("Hurdle", &CharacterHandle::Hurdle);
-    return table;
+engine::MethodTable CharacterHandle::makeMethodTable() {
+    return engine::MethodTable()
+        .add("SkateJump", &CharacterHandle::SkateJump)
+        .add("DownForce", &CharacterHandle::DownForce)
+        .add("SplashParticle", &CharacterHandle::SplashParticle)
+        .add("SetClimb", &CharacterHandle::SetClimb)
+        .add("Force", &CharacterHandle::Force)
+        .add("StopForce", &CharacterHandle::StopForce)
+        .add("StopSkate", &CharacterHandle::StopSkate)
+        .add("Hurdle", &CharacterHandle::Hurdle);
 }
 
 void CharacterHandle::onFirstFrame() {

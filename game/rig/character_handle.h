@@ -54,7 +54,7 @@ class CharacterHandle : public engine::ComponentOf<CharacterHandle> {
 
     void onFirstFrame() override;
     void onFrame() override;
-    const engine::MethodTable& methods() const override;
+    static engine::MethodTable makeMethodTable();
 
   private:
     // Calls an operation of the racer (nothing without a racer).

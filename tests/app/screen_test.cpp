@@ -671,10 +671,8 @@ class ClickCounter : public engine::ComponentOf<ClickCounter> {
   public:
     std::vector<int> Clicks;
     void Clicked(int mode) { Clicks.push_back(mode); }
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table =
-            engine::MethodTable::of<ClickCounter>().add("Clicked", &ClickCounter::Clicked);
-        return table;
+    static engine::MethodTable makeMethodTable() {
+        return engine::MethodTable().add("Clicked", &ClickCounter::Clicked);
     }
 };
 
@@ -733,10 +731,8 @@ class AreaClicks : public engine::ComponentOf<AreaClicks> {
   public:
     int count = 0;
     void Clicked() { ++count; }
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table =
-            engine::MethodTable::of<AreaClicks>().add("Clicked", &AreaClicks::Clicked);
-        return table;
+    static engine::MethodTable makeMethodTable() {
+        return engine::MethodTable().add("Clicked", &AreaClicks::Clicked);
     }
 };
 

@@ -157,9 +157,9 @@ TEST_F(DeveloperOptionsTest, NeitherThePasswordNorTheTypedTextIsLogged) {
 TEST_F(DeveloperOptionsTest, TheControlsCallTheirOperationsByName) {
     for (const char* operation :
          {"SetIsDown", "OnLoginButtonClick", "OnCancelButtonClick", "SwitchOffDeveloperMode"}) {
-        EXPECT_NE(options->methods().find(operation), nullptr) << operation;
+        EXPECT_NE(options->componentClass().findMethod(operation), nullptr) << operation;
     }
-    options->methods().find("SetIsDown")->invoke(*options, true);
+    options->componentClass().findMethod("SetIsDown")->invoke(*options, true);
     EXPECT_TRUE(options->IsDown());
 }
 

@@ -77,10 +77,10 @@ TEST_F(TimerTest, APausedTimerIsTheInstance) {
 TEST_F(TimerTest, IsCalledByNameAndWorksWithoutALabel) {
     engine::SceneObject& bare = engine.createObject("Bare");
     auto& unlabelled = bare.addComponent<Timer>();
-    unlabelled.methods().find("ResumeTimer")->invoke(unlabelled, {});
+    unlabelled.componentClass().findMethod("ResumeTimer")->invoke(unlabelled, {});
     engine.frame(3);
     EXPECT_FLOAT_EQ(unlabelled.elapsedSeconds(), 3);
-    unlabelled.methods().find("PauseTimer")->invoke(unlabelled, {});
+    unlabelled.componentClass().findMethod("PauseTimer")->invoke(unlabelled, {});
     EXPECT_FALSE(unlabelled.running());
 }
 

@@ -27,10 +27,14 @@ bool overlaps(const Bounds& bounds, Vec3 boxMin, Vec3 boxMax) {
 }
 
 // Adds each receiver whose bounds reach the box to the batcher, as a bare instance of its mesh.
-void addReceiversInBox(GpuCache& cache, const std::vector<const MeshRenderer*>& receivers, Vec3 boxMin,
-                       Vec3 boxMax, SurfaceBatcher& batcher) {
+// Returns the part of the box that those receivers' bounds cover: a pass drawn on them changes
+// no pixel outside it (a shadow's box reaches far below the ground it lands on, say).
+Bounds addReceiversInBox(GpuCache& cache, const std::vector<const MeshRenderer*>& receivers, Vec3 boxMin,
+                         Vec3 boxMax, SurfaceBatcher& batcher) {
+    Bounds covered;
     for (const MeshRenderer* receiver : receivers) {
-        if (!overlaps(receiver->worldBounds(), boxMin, boxMax)) {
+        const Bounds bounds = receiver->worldBounds();
+        if (!overlaps(bounds, boxMin, boxMax)) {
             continue;
         }
         const GpuMesh& mesh = cache.mesh(receiver->mesh());
@@ -41,7 +45,12 @@ void addReceiversInBox(GpuCache& cache, const std::vector<const MeshRenderer*>& 
         meshOnly.mesh = &mesh;
         const glm::mat4 model = modelMatrix(receiver->transform());
         batcher.add(meshOnly, SurfaceInstance{model, normalMatrix(model), glm::vec4(1.0f)});
+        covered.encapsulate(Vec3{std::max(bounds.min.x, boxMin.x), std::max(bounds.min.y, boxMin.y),
+                                 std::max(bounds.min.z, boxMin.z)});
+        covered.encapsulate(Vec3{std::min(bounds.max.x, boxMax.x), std::min(bounds.max.y, boxMax.y),
+                                 std::min(bounds.max.z, boxMax.z)});
     }
+    return covered;
 }
 
 // World to the projector's unit box: x and y 0..1 across, z 0..1 from near to far.
@@ -73,16 +82,17 @@ void GlRenderer::drawProjection(const glm::mat4& decalFromWorld, Vec3 forward, c
                                 const ViewState& view, const std::vector<const MeshRenderer*>& receivers,
                                 Vec3 boxMin, Vec3 boxMax) {
     const SurfaceUniforms& u = programs_->decalUniforms;
-    // The projection changes only pixels inside its box: clipping the pass to the box's place on
-    // screen keeps the rasteriser from shading the whole of every large receiver under it.
-    const ScreenBounds on = screenBounds(view.viewProjection, boxMin, boxMax, viewport_);
-    if (!on.visible) {
-        return;
-    }
     // Receivers of one mesh take the projection in one draw.
     SurfaceBatcher byMesh(BatchOrder::Free);
-    addReceiversInBox(cache_, receivers, boxMin, boxMax, byMesh);
+    const Bounds covered = addReceiversInBox(cache_, receivers, boxMin, boxMax, byMesh);
     if (byMesh.batches().empty()) {
+        return;
+    }
+    // The projection changes only pixels inside its box where receivers are: clipping the pass to
+    // that part's place on screen keeps the rasteriser from shading the whole of every large
+    // receiver under it.
+    const ScreenBounds on = screenBounds(view.viewProjection, covered.min, covered.max, viewport_);
+    if (!on.visible) {
         return;
     }
     glEnable(GL_SCISSOR_TEST);
@@ -139,14 +149,15 @@ void GlRenderer::drawBlobShadows(const ViewState& view, const std::vector<const 
     glUniform1f(u.blobAlpha, 0.55f);
     std::vector<glm::vec4> packed;
     for (const BlobGroup& group : groups) {
-        const ScreenBounds on = screenBounds(view.viewProjection, group.boxMin, group.boxMax, viewport_);
-        if (!on.visible) {
+        // Receivers of one mesh take the group's blobs in one draw, clipped to where they lie
+        // within the group's box.
+        SurfaceBatcher byMesh(BatchOrder::Free);
+        const Bounds covered = addReceiversInBox(cache_, receivers, group.boxMin, group.boxMax, byMesh);
+        if (byMesh.batches().empty()) {
             continue;
         }
-        // Receivers of one mesh take the group's blobs in one draw.
-        SurfaceBatcher byMesh(BatchOrder::Free);
-        addReceiversInBox(cache_, receivers, group.boxMin, group.boxMax, byMesh);
-        if (byMesh.batches().empty()) {
+        const ScreenBounds on = screenBounds(view.viewProjection, covered.min, covered.max, viewport_);
+        if (!on.visible) {
             continue;
         }
         packed.clear();

@@ -103,6 +103,13 @@ GlRenderer::FontEntry* GlRenderer::font(float pixels) {
 
 namespace {
 
+// An item of no opacity at all: the sprite program discards every pixel of it, so it is not
+// drawn. (A fade at rest over the whole screen would still cost the rasteriser a pass over every
+// pixel, which a software rasteriser feels.)
+bool invisible(const UiDrawItem& item) {
+    return item.color.a <= 0.0f;
+}
+
 // A world-space canvas seen from behind would show its text mirrored: flip it left to right so
 // that name tags read correctly from whichever side the camera looks at them.
 UiDrawItem readableFrom(const UiDrawItem& item, Vec3 eye) {
@@ -232,6 +239,9 @@ void GlRenderer::flushSprites() {
 }
 
 void GlRenderer::drawUiImage(const UiDrawItem& item, const glm::mat4& projection, GLuint textureOverride) {
+    if (invisible(item)) {
+        return;
+    }
     Vec2 a = item.uvMin;
     Vec2 b = item.uvMax;
     GLuint texture = textureOverride;
@@ -264,7 +274,7 @@ void GlRenderer::drawUiImage(const UiDrawItem& item, const glm::mat4& projection
 }
 
 void GlRenderer::drawUiLabel(const UiDrawItem& item, const glm::mat4& projection, float pixelScale) {
-    if (item.text.empty() || item.fontSize <= 0) {
+    if (item.text.empty() || item.fontSize <= 0 || invisible(item)) {
         return;
     }
     // Lay the text out in pixels of the target (drawable pixels for screen-space canvases, so

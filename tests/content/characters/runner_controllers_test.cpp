@@ -4,6 +4,7 @@
 #include "engine/anim/animation_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "rig_events.h"
 #include "section_drives.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace engine;
+using rig_events::RigEvents;
 
 namespace {
 
@@ -34,38 +36,6 @@ const std::pair<const char*, AnimationParameterType> kBroadcast[] = {
 std::string pathOf(const char* file) {
     return std::string(MODEDASH_ANIMATION_DIR) + "/" + file;
 }
-
-// Records the rig's animation events with the game time they arrived at.
-class RigEvents : public ComponentOf<RigEvents> {
-  public:
-    std::vector<std::string> names;
-    std::vector<double> times;
-
-    const MethodTable& methods() const override {
-        static const MethodTable table = MethodTable::of<RigEvents>()
-                                             .add("SkateJump", &RigEvents::SkateJump)
-                                             .add("StopSkate", &RigEvents::StopSkate)
-                                             .add("SplashParticle", &RigEvents::SplashParticle)
-                                             .add("SetClimb", &RigEvents::SetClimb)
-                                             .add("Force", &RigEvents::Force)
-                                             .add("StopForce", &RigEvents::StopForce)
-                                             .add("Hurdle", &RigEvents::Hurdle);
-        return table;
-    }
-
-  private:
-    void note(const char* name) {
-        names.emplace_back(name);
-        times.push_back(engine().time().gameTime);
-    }
-    void SkateJump() { note("SkateJump"); }
-    void StopSkate() { note("StopSkate"); }
-    void SplashParticle() { note("SplashParticle"); }
-    void SetClimb() { note("SetClimb"); }
-    void Force() { note("Force"); }
-    void StopForce() { note("StopForce"); }
-    void Hurdle() { note("Hurdle"); }
-};
 
 // Model > Hips > (Spine > Chest > (Head, arms), legs): the runner skeleton's names.
 struct Runner {

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
+#include "rig_events.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 using namespace engine;
 using content::Bone;
 using content::RunnerModel;
+using rig_events::RigEvents;
 
 namespace {
 
@@ -85,33 +87,6 @@ SceneObject& boneOf(const RunnerModel& model, Bone bone) {
     }
     return *found.front();
 }
-
-// Records the rig's animation events in the order they arrive.
-class RigEvents : public ComponentOf<RigEvents> {
-  public:
-    std::vector<std::string> names;
-
-    const MethodTable& methods() const override {
-        static const MethodTable table = MethodTable::of<RigEvents>()
-                                             .add("SkateJump", &RigEvents::SkateJump)
-                                             .add("StopSkate", &RigEvents::StopSkate)
-                                             .add("SplashParticle", &RigEvents::SplashParticle)
-                                             .add("SetClimb", &RigEvents::SetClimb)
-                                             .add("Force", &RigEvents::Force)
-                                             .add("StopForce", &RigEvents::StopForce)
-                                             .add("Hurdle", &RigEvents::Hurdle);
-        return table;
-    }
-
-  private:
-    void SkateJump() { names.emplace_back("SkateJump"); }
-    void StopSkate() { names.emplace_back("StopSkate"); }
-    void SplashParticle() { names.emplace_back("SplashParticle"); }
-    void SetClimb() { names.emplace_back("SetClimb"); }
-    void Force() { names.emplace_back("Force"); }
-    void StopForce() { names.emplace_back("StopForce"); }
-    void Hurdle() { names.emplace_back("Hurdle"); }
-};
 
 } // namespace
 

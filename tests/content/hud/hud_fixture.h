@@ -31,15 +31,14 @@ class Recorder : public engine::ComponentOf<Recorder> {
     void VibrateToggle() { calls.push_back("VibrateToggle"); }
     void LoosIt() { calls.push_back("LoosIt"); }
 
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table = engine::MethodTable::of<Recorder>()
-                                                     .add("OnStart", &Recorder::OnStart)
-                                                     .add("Restart", &Recorder::Restart)
-                                                     .add("SetPlayer", &Recorder::SetPlayer)
-                                                     .add("MuteToggle", &Recorder::MuteToggle)
-                                                     .add("VibrateToggle", &Recorder::VibrateToggle)
-                                                     .add("LoosIt", &Recorder::LoosIt);
-        return table;
+    static engine::MethodTable makeMethodTable() {
+        return engine::MethodTable()
+            .add("OnStart", &Recorder::OnStart)
+            .add("Restart", &Recorder::Restart)
+            .add("SetPlayer", &Recorder::SetPlayer)
+            .add("MuteToggle", &Recorder::MuteToggle)
+            .add("VibrateToggle", &Recorder::VibrateToggle)
+            .add("LoosIt", &Recorder::LoosIt);
     }
 };
 

@@ -28,10 +28,8 @@ class EventLog : public engine::ComponentOf<EventLog> {
     }
     void Mark(const std::string& what) { seen.push_back("Mark:" + what); }
 
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table =
-            engine::MethodTable::of<EventLog>().add("Hit", &EventLog::Hit).add("Mark", &EventLog::Mark);
-        return table;
+    static engine::MethodTable makeMethodTable() {
+        return engine::MethodTable().add("Hit", &EventLog::Hit).add("Mark", &EventLog::Mark);
     }
 };
 

@@ -42,10 +42,7 @@ class CallScheduler : public ComponentOf<CallScheduler> {
         co_await nextFrame();
         journal->push_back("routine");
     }
-    const MethodTable& methods() const override {
-        static const MethodTable table = MethodTable::of<CallScheduler>().add("Due", &CallScheduler::Due);
-        return table;
-    }
+    static MethodTable makeMethodTable() { return MethodTable().add("Due", &CallScheduler::Due); }
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <utility>
 
 using namespace engine;
@@ -68,10 +69,7 @@ TEST(Messages, ComponentHandleArgumentConvertsToTheDerivedType) {
     struct Taker : ComponentOf<Taker> {
         Ref<Recorder> got;
         void Take(Ref<Recorder> r) { got = std::move(r); }
-        const MethodTable& methods() const override {
-            static const MethodTable table = MethodTable::of<Taker>().add("Take", &Taker::Take);
-            return table;
-        }
+        static MethodTable makeMethodTable() { return MethodTable().add("Take", &Taker::Take); }
     };
     Engine engine;
     Journal journal;
@@ -82,6 +80,64 @@ TEST(Messages, ComponentHandleArgumentConvertsToTheDerivedType) {
     EXPECT_EQ(taker.got.tryGet(), &recorder);
     LogCapture log;
     EXPECT_FALSE(callByName(taker, "Take", Value(taker.ref())));
+}
+
+// The class record holds the table: a subclass answers to its base's operations and its own, its
+// own in place of a base's of the same name, and one that lists none answers as its base. Each
+// class's table is made once, however many of its components there are.
+namespace {
+
+int louderTablesMade = 0;
+
+struct Louder : ComponentOf<Louder, Recorder> {
+    void Shout() { note("Shout"); }
+    void CountTwice(int value) { note("Count" + std::to_string(2 * value)); }
+    static MethodTable makeMethodTable() {
+        ++louderTablesMade;
+        return MethodTable().add("Shout", &Louder::Shout).add("Count", &Louder::CountTwice);
+    }
+};
+
+struct QuietLouder : ComponentOf<QuietLouder, Louder> {};
+
+} // namespace
+
+TEST(Messages, AClassAnswersToItsOwnOperationsOverThoseOfItsBases) {
+    Engine engine;
+    Journal journal;
+    auto& object = engine.createObject("target");
+    auto& louder = object.addComponent<Louder>();
+    auto& quiet = object.addComponent<QuietLouder>();
+    auto& recorder = addRecorder(object, journal, "r");
+    louder.journal = quiet.journal = &journal;
+    louder.label = "l";
+    quiet.label = "q";
+    for (int i = 0; i < 3; ++i) {
+        object.addComponent<Louder>();
+    }
+    struct Case {
+        Component* target;
+        const char* method;
+        Value argument;
+        const char* entry; // nullptr: no such operation
+    };
+    const Case cases[] = {
+        {&louder, "Ping", {}, "l.Ping"},   // the base's
+        {&louder, "Shout", {}, "l.Shout"}, // its own
+        {&louder, "Count", 3, "l.Count6"}, // its own in place of the base's
+        {&quiet, "Count", 3, "q.Count6"},  // lists none: its base's table
+        {&quiet, "Waits", 1.0f, "q.waits-start"},
+        {&recorder, "Count", 3, "r.Count3"}, // a base never takes a subclass's operation
+        {&recorder, "Shout", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        journal.clear();
+        LogCapture log;
+        EXPECT_EQ(callByName(*c.target, c.method, c.argument), c.entry != nullptr);
+        EXPECT_EQ(journal, c.entry != nullptr ? Journal{c.entry} : Journal{});
+    }
+    EXPECT_EQ(louderTablesMade, 1);
 }
 
 TEST(Random, RangesHonourTheirEnds) {

@@ -36,14 +36,13 @@ class Recorder : public engine::ComponentOf<Recorder> {
         note("waits-end");
     }
 
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table = engine::MethodTable::of<Recorder>()
-                                                     .add("Ping", &Recorder::Ping)
-                                                     .add("Count", &Recorder::Count)
-                                                     .add("Scale", &Recorder::Scale)
-                                                     .add("Pair", &Recorder::Pair)
-                                                     .add("Waits", &Recorder::Waits);
-        return table;
+    static engine::MethodTable makeMethodTable() {
+        return engine::MethodTable()
+            .add("Ping", &Recorder::Ping)
+            .add("Count", &Recorder::Count)
+            .add("Scale", &Recorder::Scale)
+            .add("Pair", &Recorder::Pair)
+            .add("Waits", &Recorder::Waits);
     }
 
     void note(const std::string& what) {

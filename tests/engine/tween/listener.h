@@ -34,14 +34,13 @@ class Listener : public engine::ComponentOf<Listener> {
         colours.push_back(value);
     }
 
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table = engine::MethodTable::of<Listener>()
-                                                     .add("Started", &Listener::Started)
-                                                     .add("Done", &Listener::Done)
-                                                     .add("OnFloat", &Listener::OnFloat)
-                                                     .add("OnVector", &Listener::OnVector)
-                                                     .add("OnColour", &Listener::OnColour);
-        return table;
+    static engine::MethodTable makeMethodTable() {
+        return engine::MethodTable()
+            .add("Started", &Listener::Started)
+            .add("Done", &Listener::Done)
+            .add("OnFloat", &Listener::OnFloat)
+            .add("OnVector", &Listener::OnVector)
+            .add("OnColour", &Listener::OnColour);
     }
 
     int count(const std::string& name) const {

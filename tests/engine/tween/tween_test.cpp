@@ -349,10 +349,7 @@ TEST_F(TweenFixture, CallbacksMayStartAndStopTweens) {
                 scaleTo(sceneObject(), Vec3::one() * static_cast<float>(chained + 1), s);
             }
         }
-        const MethodTable& methods() const override {
-            static const MethodTable table = MethodTable::of<Chainer>().add("Next", &Chainer::Next);
-            return table;
-        }
+        static MethodTable makeMethodTable() { return MethodTable().add("Next", &Chainer::Next); }
     };
     auto& chainer = tweened.addComponent<Chainer>();
     TweenSettings s = settings(0.1f);

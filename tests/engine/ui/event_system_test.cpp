@@ -19,10 +19,8 @@ class Destroyer : public engine::ComponentOf<Destroyer> {
             engine().destroy(*victim);
         }
     }
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table =
-            engine::MethodTable::of<Destroyer>().add("Destroy", &Destroyer::Destroy);
-        return table;
+    static engine::MethodTable makeMethodTable() {
+        return engine::MethodTable().add("Destroy", &Destroyer::Destroy);
     }
 };
 

@@ -39,13 +39,12 @@ class Target : public engine::ComponentOf<Target> {
     }
     void UpdateSlider(float value) { calls.push_back("UpdateSlider(" + std::to_string(value) + ")"); }
 
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table = engine::MethodTable::of<Target>()
-                                                     .add("SetPlayer", &Target::SetPlayer)
-                                                     .add("OnStart", &Target::OnStart)
-                                                     .add("SetIsDown", &Target::SetIsDown)
-                                                     .add("UpdateSlider", &Target::UpdateSlider);
-        return table;
+    static engine::MethodTable makeMethodTable() {
+        return engine::MethodTable()
+            .add("SetPlayer", &Target::SetPlayer)
+            .add("OnStart", &Target::OnStart)
+            .add("SetIsDown", &Target::SetIsDown)
+            .add("UpdateSlider", &Target::UpdateSlider);
     }
 };
 

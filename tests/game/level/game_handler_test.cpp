@@ -234,7 +234,7 @@ TEST(GameHandlerStart, OperationsCalledByNameAreListedAndUnknownNamesAreLogged) 
     engine::LogCapture capture;
     for (const char* name : {"UpdateLevel", "OnStart", "OnGameOver", "OnLevelCompleted",
                              "ActiveLevelComplete", "ExplosionEffects", "Restart"}) {
-        EXPECT_NE(scene.handler().methods().find(name), nullptr) << name;
+        EXPECT_NE(scene.handler().componentClass().findMethod(name), nullptr) << name;
     }
     EXPECT_TRUE(scene.handler().call("LevelStartEvent", 7));
     EXPECT_EQ(scene.levelEvents(), (Events{{"level_start", 7}}));
