@@ -64,6 +64,7 @@ std::vector<Arrival> runReadingBothStreams(const std::vector<std::string>& argum
     std::vector<std::string> words{MODEDASH_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
