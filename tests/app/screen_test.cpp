@@ -371,6 +371,34 @@ TEST_F(ScreenTest, AFogColourOnOneRendererChangesOnlyThatRenderer) {
     EXPECT_GT(at(shared, right).r, at(before, right).r + 0.1f);
 }
 
+TEST_F(ScreenTest, EmissionShowsOnAnOtherwisePlainRendererAndFogOfNoAlphaChangesNothing) {
+    // A renderer without fog or emission is drawn by a plainer program than one with either: the
+    // two must agree where they both could draw it, and the right one must be picked.
+    const Pixel left = pixelOf({-2.4f, 0.3f, 0.5f});
+    auto& leftRenderer = component<engine::MeshRenderer>(scene::kLeftPillar);
+    leftRenderer.sharedMaterial()->setColor("_FogColor", Color(0, 0, 0, 0));
+    engine::PropertyBlock dark;
+    dark.setColor("_Color", Color(0.2f, 0.2f, 0.2f, 1));
+    leftRenderer.setPropertyBlock(dark);
+    const RgbaImage plain = shoot("plain");
+
+    engine::PropertyBlock glowing = dark;
+    glowing.setColor("_EmissionColor", Color(1, 1, 1, 1));
+    glowing.setFloat("_EmissionPower", 0.5f);
+    leftRenderer.setPropertyBlock(glowing);
+    const Color lit = at(shoot("emission-white"), left);
+    const Color before = at(plain, left);
+    EXPECT_GT(lit.r + lit.g + lit.b, before.r + before.g + before.b + 0.3f)
+        << engine::toString(before) << " -> " << engine::toString(lit);
+
+    engine::PropertyBlock noAlpha = dark;
+    noAlpha.setColor("_FogColor", Color(1, 0, 0, 0));
+    noAlpha.setFloat("_FogMin", -10);
+    noAlpha.setFloat("_FogMax", 10);
+    leftRenderer.setPropertyBlock(noAlpha);
+    EXPECT_TRUE(near(at(shoot("fog-no-alpha"), left), at(plain, left), 1.0f / 255));
+}
+
 TEST_F(ScreenTest, RenderersThatLookAlikeAreDrawnTogetherEachInItsOwnColour) {
     // Cubes of one new mesh and material, red and blue by their own property blocks.
     const engine::MeshHandle cube = engine::Mesh::box();

@@ -11,8 +11,10 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace engine::gl {
 
@@ -20,6 +22,17 @@ namespace {
 
 void setColor(GLint location, Color c) {
     glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
+// A look whose height fog, emission and scene fog all add nothing: the plain surface program
+// draws it as the full one does. (The full program's fog is zero where its range is empty or its
+// colour has no alpha, and then its glow is zero too.)
+bool isPlain(const SurfaceLook& look) {
+    const bool noHeightFog = look.fogMax <= look.fogMin || look.fogColor.a <= 0.0f;
+    const bool noEmission =
+        look.emissionPower == 0.0f ||
+        (look.emissionColor.r == 0.0f && look.emissionColor.g == 0.0f && look.emissionColor.b == 0.0f);
+    return noHeightFog && noEmission && look.standardFog <= 0.5f;
 }
 
 // Frees the caches of assets that are gone every few seconds at 60 frames a second.
@@ -150,17 +163,24 @@ void GlRenderer::renderInto(Engine& engine, PixelSize drawable, PixelRect viewpo
 
 void GlRenderer::useSurfaceProgram(const glm::mat4& viewProjection, Vec3 eye, Color sceneFog, float far,
                                    Vec3 lightDirection, Color lightColor, Color ambient, float time) {
-    const SurfaceUniforms& u = programs_->surfaceUniforms;
-    glUseProgram(programs_->surface.get());
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(u.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
-    glUniform3f(u.lightColor, lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(u.ambient, ambient.r, ambient.g, ambient.b);
-    glUniform1f(u.time, time);
-    glUniform3f(u.cameraPosition, eye.x, eye.y, eye.z);
-    setColor(u.sceneFogColor, sceneFog);
-    glUniform2f(u.sceneFogRange, far * settings_.sceneFogStart, far * settings_.sceneFogEnd);
-    glUniform1i(u.mainTex, 0);
+    // The frame's values go to both surface programs; the full one is left in use.
+    const std::array<std::pair<GLuint, const SurfaceUniforms*>, 2> programs{{
+        {programs_->plainSurface.get(), &programs_->plainSurfaceUniforms},
+        {programs_->surface.get(), &programs_->surfaceUniforms},
+    }};
+    for (const auto& [program, uniforms] : programs) {
+        const SurfaceUniforms& u = *uniforms;
+        glUseProgram(program);
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3f(u.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
+        glUniform3f(u.lightColor, lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(u.ambient, ambient.r, ambient.g, ambient.b);
+        glUniform1f(u.time, time);
+        glUniform3f(u.cameraPosition, eye.x, eye.y, eye.z);
+        setColor(u.sceneFogColor, sceneFog);
+        glUniform2f(u.sceneFogRange, far * settings_.sceneFogStart, far * settings_.sceneFogEnd);
+        glUniform1i(u.mainTex, 0);
+    }
 }
 
 SurfaceLook GlRenderer::lookOf(const MeshRenderer& renderer, const GpuMesh& mesh) {
@@ -208,29 +228,38 @@ void GlRenderer::addSurface(SurfaceBatcher& batcher, const MeshRenderer& rendere
 }
 
 void GlRenderer::drawSurfaces(const SurfaceBatcher& batcher, bool blended) {
-    const SurfaceUniforms& u = programs_->surfaceUniforms;
+    GLuint inUse = programs_->surface.get();
     for (const SurfaceBatch& batch : batcher.batches()) {
         const SurfaceLook& look = batch.look;
+        const bool plain = isPlain(look);
+        const GLuint program = plain ? programs_->plainSurface.get() : programs_->surface.get();
+        if (program != inUse) {
+            glUseProgram(program);
+            inUse = program;
+        }
+        const SurfaceUniforms& u = plain ? programs_->plainSurfaceUniforms : programs_->surfaceUniforms;
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, look.texture);
         glUniform4fv(u.mainTexScaleOffset, 1, glm::value_ptr(look.mainTexScaleOffset));
         glUniform1f(u.lit, look.lit);
-        glUniform4fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
-        glUniform1f(u.fogMin, look.fogMin);
-        glUniform1f(u.fogMax, look.fogMax);
-        glUniform1f(u.fogFalloff, look.fogFalloff);
-        glUniform4fv(u.fogEmissionColor, 1, glm::value_ptr(look.fogEmissionColor));
-        glUniform1f(u.fogEmissionPower, look.fogEmissionPower);
-        glUniform1f(u.fogEmissionFalloff, look.fogEmissionFalloff);
-        glUniform4fv(u.emissionColor, 1, glm::value_ptr(look.emissionColor));
-        glUniform1f(u.emissionPower, look.emissionPower);
-        glUniform1f(u.fogWorldSpace, look.fogWorldSpace);
-        glUniform1f(u.standardFog, look.standardFog);
-        glUniform1f(u.overrideFogColor, look.overrideFogColor);
-        glUniform1f(u.animation, look.animation);
-        glUniform2fv(u.waveSpeed, 1, glm::value_ptr(look.waveSpeed));
-        glUniform2fv(u.waveAmplitude, 1, glm::value_ptr(look.waveAmplitude));
-        glUniform2fv(u.waveFrequency, 1, glm::value_ptr(look.waveFrequency));
+        if (!plain) {
+            glUniform4fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
+            glUniform1f(u.fogMin, look.fogMin);
+            glUniform1f(u.fogMax, look.fogMax);
+            glUniform1f(u.fogFalloff, look.fogFalloff);
+            glUniform4fv(u.fogEmissionColor, 1, glm::value_ptr(look.fogEmissionColor));
+            glUniform1f(u.fogEmissionPower, look.fogEmissionPower);
+            glUniform1f(u.fogEmissionFalloff, look.fogEmissionFalloff);
+            glUniform4fv(u.emissionColor, 1, glm::value_ptr(look.emissionColor));
+            glUniform1f(u.emissionPower, look.emissionPower);
+            glUniform1f(u.fogWorldSpace, look.fogWorldSpace);
+            glUniform1f(u.standardFog, look.standardFog);
+            glUniform1f(u.overrideFogColor, look.overrideFogColor);
+            glUniform1f(u.animation, look.animation);
+            glUniform2fv(u.waveSpeed, 1, glm::value_ptr(look.waveSpeed));
+            glUniform2fv(u.waveAmplitude, 1, glm::value_ptr(look.waveAmplitude));
+            glUniform2fv(u.waveFrequency, 1, glm::value_ptr(look.waveFrequency));
+        }
         if (look.doubleSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -245,6 +274,9 @@ void GlRenderer::drawSurfaces(const SurfaceBatcher& batcher, bool blended) {
         }
         drawInstances(*look.mesh, batch.instances);
         stats_.meshes += static_cast<int>(batch.instances.size());
+    }
+    if (inUse != programs_->surface.get()) {
+        glUseProgram(programs_->surface.get()); // as the callers left it
     }
 }
 

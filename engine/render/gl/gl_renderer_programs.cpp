@@ -55,6 +55,11 @@ bool GlRendererPrograms::build(std::string& error) {
         error = "surface program: " + error;
         return false;
     }
+    plainSurface = buildProgram(shaders::kSurfaceVertex, shaders::kPlainSurfaceFragment, error);
+    if (!plainSurface) {
+        error = "plain surface program: " + error;
+        return false;
+    }
     decal = buildProgram(shaders::kSurfaceVertex, shaders::kDecalFragment, error);
     if (!decal) {
         error = "decal program: " + error;
@@ -71,6 +76,7 @@ bool GlRendererPrograms::build(std::string& error) {
         return false;
     }
     surfaceUniforms = surfaceLocations(surface.get());
+    plainSurfaceUniforms = surfaceLocations(plainSurface.get());
     decalUniforms = surfaceLocations(decal.get());
     blobUniforms = surfaceLocations(blob.get());
     spriteUniforms.viewProjection = glGetUniformLocation(sprite.get(), "uViewProjection");

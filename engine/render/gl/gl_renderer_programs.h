@@ -30,10 +30,12 @@ struct SpriteUniforms {
 
 struct GlRendererPrograms {
     ProgramName surface;
+    ProgramName plainSurface; // the surface program for looks without fog or emission
     ProgramName decal;
     ProgramName blob;
     ProgramName sprite;
     SurfaceUniforms surfaceUniforms;
+    SurfaceUniforms plainSurfaceUniforms;
     SurfaceUniforms decalUniforms;
     SurfaceUniforms blobUniforms;
     SpriteUniforms spriteUniforms;

@@ -105,6 +105,36 @@ void main() {
 }
 )";
 
+// The surface program for looks with no fog, no emission and no scene fog: what the full one
+// computes for them, without the fog and emission work that would add nothing. (A software
+// rasteriser runs both sides of every branch, so that work costs there even when it is skipped.)
+const char* const kPlainSurfaceFragment = R"(
+in vec3 vWorld;
+in vec3 vLocal;
+in vec3 vNormal;
+in vec2 vUv;
+flat in vec4 vColor;
+out vec4 fragColor;
+
+uniform sampler2D uMainTex;
+uniform vec4 uMainTexScaleOffset;
+uniform float uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+
+void main() {
+    vec4 albedo = vColor * texture(uMainTex, vUv * uMainTexScaleOffset.xy + uMainTexScaleOffset.zw);
+    vec3 color = albedo.rgb;
+    if (uLit > 0.5) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, -uLightDirection), 0.0);
+        color = albedo.rgb * (uAmbient + uLightColor * diffuse);
+    }
+    fragColor = vec4(color, albedo.a);
+}
+)";
+
 // The projector's box maps to 0..1 in x, y and z; outside it nothing is drawn. Only surfaces that
 // face the projector receive it, fading at grazing angles.
 const char* const kDecalFragment = R"(

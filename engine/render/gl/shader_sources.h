@@ -7,6 +7,8 @@ namespace engine::gl::shaders {
 // Meshes, lit or unlit, with the per-object height fog.
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
+// The same for looks that have neither fog nor emission.
+extern const char* const kPlainSurfaceFragment;
 // Decals: a receiver mesh drawn again with the projected texture.
 // Blob shadows: a receiver mesh drawn again, darkened below the blobs of moving bodies.
 extern const char* const kDecalFragment;
