@@ -95,9 +95,12 @@ class PhysicsWorld : public EngineSystem {
     bool layersCollide(int layerA, int layerB) const;
 
     // The nearest collider along the ray, or none. A ray that starts inside a collider does not
-    // hit that collider.
+    // hit that collider. The shapes are met exactly, as the many rays of sensors and the camera
+    // need to be cheap.
     std::optional<RaycastHit> raycast(const RayQuery& query);
-    // Every collider along the ray, nearest first.
+    // Every collider along the ray, nearest first, as the physics library's own ray test meets
+    // them (its casts stop within about a hundredth of a unit of a surface): what it finds places
+    // bodies, and so stays the library's.
     std::vector<RaycastHit> raycastAll(const RayQuery& query);
     // Every collider that overlaps or touches the sphere, each once, in no particular order.
     // The pointers are valid until the colliders are destroyed; do not keep them across frames.

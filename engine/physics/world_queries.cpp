@@ -35,11 +35,12 @@ struct RayHitRecord {
     ColliderEntry* collider;
 };
 
-// Collects the hits a query wants, judging every collider of a compound body on its own.
-class RayCollector : public btCollisionWorld::RayResultCallback {
+// Every hit along a ray as the library's own ray test finds them (its convex casts), judging
+// every collider of a compound body on its own. raycastAll goes this way: the floor it finds
+// under a thrown runner or a fallen racer places them, and must stay the library's.
+class LibraryRayCollector : public btCollisionWorld::RayResultCallback {
   public:
-    RayCollector(const WorldImpl& world, const RayQuery& query, bool all)
-        : world_(world), query_(query), all_(all) {}
+    LibraryRayCollector(const WorldImpl& world, const RayQuery& query) : world_(world), query_(query) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return mayAnswer(world_, *proxy, query_); }
 
@@ -54,15 +55,8 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
                 ? result.m_hitNormalLocal
                 : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         m_collisionObject = result.m_collisionObject;
-        if (all_) {
-            hits.push_back({result.m_hitFraction, normal, collider});
-            return m_closestHitFraction;
-        }
-        if (hits.empty() || result.m_hitFraction < hits.front().fraction) {
-            hits.assign(1, {result.m_hitFraction, normal, collider});
-        }
-        m_closestHitFraction = result.m_hitFraction;
-        return result.m_hitFraction;
+        hits.push_back({result.m_hitFraction, normal, collider});
+        return m_closestHitFraction;
     }
 
     std::vector<RayHitRecord> hits;
@@ -70,7 +64,180 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
   private:
     const WorldImpl& world_;
     const RayQuery& query_;
-    bool all_;
+};
+
+// Where a ray (local origin `from`, local direction `along`, so that from + along * t for t in
+// 0..1) first enters a collider's shape, as t and the local surface normal there. A ray that
+// starts inside the shape (or on it) does not hit it. Worked out exactly for the three shapes
+// colliders are made of, as the library's own convex casts approximate it by iteration.
+bool rayEnters(const btCollisionShape& shape, const btVector3& from, const btVector3& along, float& t,
+               btVector3& normal) {
+    // The sphere of `radius` at `center`: the nearer root of |from + along t - center| = radius.
+    const auto sphereHit = [&](const btVector3& center, float radius, float& at, btVector3& out) {
+        const btVector3 offset = from - center;
+        const float a = along.length2();
+        const float b = offset.dot(along);
+        const float c = offset.length2() - radius * radius;
+        if (c <= 0 || a <= 0) {
+            return false; // inside, or no ray
+        }
+        const float discriminant = b * b - a * c;
+        if (discriminant < 0 || b >= 0) {
+            return false; // passes by, or heads away
+        }
+        at = (-b - std::sqrt(discriminant)) / a;
+        out = (offset + along * at).normalized();
+        return at >= 0 && at <= 1;
+    };
+    switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        return sphereHit(btVector3(0, 0, 0), static_cast<const btSphereShape&>(shape).getRadius(), t, normal);
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        const int axis = capsule.getUpAxis();
+        const float half = capsule.getHalfHeight();
+        const float radius = capsule.getRadius();
+        // Inside: within the radius of the segment.
+        btVector3 nearest(0, 0, 0);
+        nearest[axis] = std::clamp(from[axis], -half, half);
+        if ((from - nearest).length2() <= radius * radius) {
+            return false;
+        }
+        bool found = false;
+        // The side: the cylinder about the axis, between the caps.
+        btVector3 flatFrom = from;
+        btVector3 flatAlong = along;
+        flatFrom[axis] = 0;
+        flatAlong[axis] = 0;
+        const float a = flatAlong.length2();
+        const float b = flatFrom.dot(flatAlong);
+        const float c = flatFrom.length2() - radius * radius;
+        if (a > 0 && c > 0 && b < 0) {
+            const float discriminant = b * b - a * c;
+            if (discriminant >= 0) {
+                const float at = (-b - std::sqrt(discriminant)) / a;
+                const float height = from[axis] + along[axis] * at;
+                if (at >= 0 && at <= 1 && height >= -half && height <= half) {
+                    t = at;
+                    normal = (flatFrom + flatAlong * at).normalized();
+                    found = true;
+                }
+            }
+        }
+        // The caps.
+        for (const float end : {-half, half}) {
+            btVector3 center(0, 0, 0);
+            center[axis] = end;
+            float at = 0;
+            btVector3 out;
+            if (sphereHit(center, radius, at, out) && (!found || at < t)) {
+                t = at;
+                normal = out;
+                found = true;
+            }
+        }
+        return found;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+        const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        if (std::fabs(from.x()) <= half.x() && std::fabs(from.y()) <= half.y() &&
+            std::fabs(from.z()) <= half.z()) {
+            return false;
+        }
+        float enter = 0;
+        float leave = 1;
+        int enterAxis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(along[i]) < 1e-12f) {
+                if (std::fabs(from[i]) > half[i]) {
+                    return false; // parallel to this pair of faces and outside them
+                }
+                continue;
+            }
+            float near = (-half[i] - from[i]) / along[i];
+            float far = (half[i] - from[i]) / along[i];
+            if (near > far) {
+                std::swap(near, far);
+            }
+            if (near > enter) {
+                enter = near;
+                enterAxis = i;
+            }
+            leave = std::min(leave, far);
+            if (enter > leave) {
+                return false;
+            }
+        }
+        if (enterAxis < 0) {
+            return false;
+        }
+        t = enter;
+        normal = btVector3(0, 0, 0);
+        normal[enterAxis] = along[enterAxis] > 0 ? -1.0f : 1.0f;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The nearest hit along a ray: walks the broadphase along it and tests the shapes of every
+// collider the query wants exactly (each collider of a compound body on its own). raycast goes
+// this way: sensors and the camera cast many rays a frame.
+class RayCollector : public btBroadphaseRayCallback {
+  public:
+    RayCollector(const WorldImpl& world, const RayQuery& query, const btVector3& from, const btVector3& to)
+        : world_(world), query_(query), from_(from), to_(to) {
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1 : 0;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!mayAnswer(world_, *proxy, query_)) {
+            return true;
+        }
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
+        if (!entry->isBody) {
+            test(*const_cast<ColliderEntry*>(static_cast<const ColliderEntry*>(entry)),
+                 object->getWorldTransform());
+            return true;
+        }
+        for (ColliderEntry* solid : static_cast<const BodyEntry*>(entry)->solids) {
+            if (solid->childIndex >= 0 && world_.isQueryable(*solid, query_.layers, query_.triggers)) {
+                test(*solid, object->getWorldTransform() * solid->childTransform);
+            }
+        }
+        return true;
+    }
+
+    std::vector<RayHitRecord> hits;
+
+  private:
+    void test(ColliderEntry& collider, const btTransform& pose) {
+        const btVector3 from = pose.invXform(from_);
+        const btVector3 along = pose.getBasis().transpose() * (to_ - from_);
+        float t = 0;
+        btVector3 normal;
+        if (!rayEnters(*collider.shape, from, along, t, normal)) {
+            return;
+        }
+        const btVector3 worldNormal = pose.getBasis() * normal;
+        if (hits.empty() || t < hits.front().fraction) {
+            hits.assign(1, {t, worldNormal, &collider});
+            m_lambda_max = t * (to_ - from_).length(); // nothing beyond it can be nearer
+        }
+    }
+
+    const WorldImpl& world_;
+    const RayQuery& query_;
+    btVector3 from_;
+    btVector3 to_;
 };
 
 // Whether a collider's shape, placed at `pose`, reaches within `radius` of `center` (touching
@@ -198,13 +365,21 @@ std::vector<RaycastHit> castRay(WorldImpl& world, btDiscreteDynamicsWorld& dynam
     }
     const btVector3 from = toBt(query.origin);
     const btVector3 to = toBt(query.origin + direction * length);
-    RayCollector collector(world, query, all);
-    dynamics.rayTest(from, to, collector);
-    std::stable_sort(collector.hits.begin(), collector.hits.end(),
+    std::vector<RayHitRecord> records;
+    if (all) {
+        LibraryRayCollector collector(world, query);
+        dynamics.rayTest(from, to, collector);
+        records = std::move(collector.hits);
+    } else {
+        RayCollector collector(world, query, from, to);
+        broadphase.rayTest(from, to, collector);
+        records = std::move(collector.hits);
+    }
+    std::stable_sort(records.begin(), records.end(),
                      [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
     std::vector<RaycastHit> hits;
-    hits.reserve(collector.hits.size());
-    for (const RayHitRecord& record : collector.hits) {
+    hits.reserve(records.size());
+    for (const RayHitRecord& record : records) {
         RaycastHit hit;
         hit.distance = record.fraction * length;
         hit.point = query.origin + direction * hit.distance;

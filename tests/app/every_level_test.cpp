@@ -101,6 +101,8 @@ TEST(EveryLevel, RightModesWinEveryLevelAndWrongOrIdleLoseEveryLevelWithAnUntaug
         const bool shouldWin = race.autoplay == "right" || everySectionTutored(data);
         EXPECT_EQ(summary.won, shouldWin) << race.run.out;
         if (race.autoplay == "right") {
+            // The race length the courses are made for (half a minute to a minute for the fastest
+            // play), not a limit of the game: a course far off it was laid out wrongly.
             EXPECT_GE(summary.seconds, 30.0);
             EXPECT_LE(summary.seconds, 60.0);
         }

@@ -1,6 +1,7 @@
 // --record and --replay through the built program: a recorded headless race replays to the same
 // trace, byte for byte; a bad record stops the start with one line and code 2; and the replays
-// in tests/app/replays play races that once went wrong, checked from their traces.
+// in tests/app/replays play races that once went wrong, checked from their traces or from what
+// the program writes while it runs.
 
 #include "content/course/course_layout.h"
 #include "content/level/level_data.h"
@@ -10,10 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +42,84 @@ content::CourseLayout courseOf(int level) {
     const auto layout = content::layoutCourse(levels.value->at(static_cast<size_t>(level - 1)));
     EXPECT_TRUE(layout) << layout.error;
     return *layout.value;
+}
+
+// One line of the program's output, and whether it came on standard output (else error).
+struct Arrival {
+    bool out;
+    std::string line;
+};
+
+// Runs the built program with `arguments`, without an attribution token in its environment, its
+// standard output and error on two pipes, and returns the lines of both in the order in which
+// they could be read. Whatever the program wrote to standard output is read before what it wrote
+// to standard error later, so a line that comes after an error line was written after it.
+std::vector<Arrival> runReadingBothStreams(const std::vector<std::string>& arguments) {
+    std::array<int, 2> outPipe{};
+    std::array<int, 2> errPipe{};
+    if (pipe(outPipe.data()) != 0 || pipe(errPipe.data()) != 0) {
+        ADD_FAILURE() << "no pipes";
+        return {};
+    }
+    std::vector<std::string> words{MODEDASH_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+            close(fd);
+        }
+        unsetenv("MODEDASH_ATTRIBUTION_TOKEN");
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    std::vector<Arrival> arrivals;
+    std::array<std::string, 2> partial;
+    std::array<pollfd, 2> fds{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}}};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        for (size_t i = 0; i < fds.size(); ++i) { // standard output first
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            std::array<char, 4096> buffer{};
+            const ssize_t n = read(fds[i].fd, buffer.data(), buffer.size());
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+                continue;
+            }
+            partial[i].append(buffer.data(), static_cast<size_t>(n));
+            for (size_t end = partial[i].find('\n'); end != std::string::npos; end = partial[i].find('\n')) {
+                arrivals.push_back({i == 0, partial[i].substr(0, end)});
+                partial[i].erase(0, end + 1);
+            }
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
+    return arrivals;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
 class ReplayRunTest : public testing::Test {
@@ -165,4 +248,42 @@ TEST_F(ReplayRunTest, NoRacerDropsThroughTheCourseAfterTheRamp) {
     }
     EXPECT_EQ(under, 0);
     EXPECT_EQ(finished.size(), 5u);
+}
+
+// Three races of level 1 replayed: each race's line reaches the pipe when the race is decided,
+// while the results screen still runs, not only when the program ends (it once waited in a
+// buffer until the next level or the exit).
+TEST_F(ReplayRunTest, EachRaceLineReachesAPipeBeforeTheResultsScreenGoesOn) {
+    const std::vector<Arrival> arrivals = runReadingBothStreams(
+        {"--headless", "--replay", std::string(MODEDASH_REPLAYS) + "/level1-three-races.jsonl", "--data-dir",
+         (folder_ / "data").string()});
+    int races = 0;
+    int continues = 0;
+    for (const Arrival& arrival : arrivals) {
+        if (arrival.out && contains(arrival.line, "race level=1 result=won")) {
+            ++races;
+            EXPECT_EQ(races, continues + 1) << "race " << races << "'s line after its results screen went on";
+        }
+        if (!arrival.out && contains(arrival.line, "Results screen: continue shown")) {
+            ++continues;
+        }
+    }
+    EXPECT_EQ(races, 3);
+    EXPECT_EQ(continues, 3);
+}
+
+// The same three races load the level four times (the last time for a race that is never
+// started) and warn once that no attribution token is set (it once warned at every load).
+TEST_F(ReplayRunTest, TheAttributionWarningComesOnceOverSeveralLevelLoads) {
+    const std::vector<Arrival> arrivals = runReadingBothStreams(
+        {"--headless", "--replay", std::string(MODEDASH_REPLAYS) + "/level1-three-races.jsonl", "--data-dir",
+         (folder_ / "data").string()});
+    int loads = 0;
+    int warnings = 0;
+    for (const Arrival& arrival : arrivals) {
+        loads += !arrival.out && contains(arrival.line, "Level 1 ready");
+        warnings += !arrival.out && contains(arrival.line, "no attribution app token is set");
+    }
+    EXPECT_EQ(loads, 4);
+    EXPECT_EQ(warnings, 1);
 }

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace engine::platform {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+constexpr double kMostPixelRatio = 2.0;
 
 WebDisplay* displayOf(void* userData) {
     return static_cast<WebDisplay*>(userData);
@@ -116,7 +118,9 @@ void WebDisplay::fitDrawingBuffer() {
     double cssWidth = 0;
     double cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    // Drawn at most at twice the page's resolution: a phone's third pixel a side would cost the
+    // GPU more than twice the pixels of two for a picture that looks the same at arm's length.
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), kMostPixelRatio);
     window_ = {static_cast<int>(std::lround(cssWidth)), static_cast<int>(std::lround(cssHeight))};
     const PixelSize wanted{static_cast<int>(std::lround(cssWidth * ratio)),
                            static_cast<int>(std::lround(cssHeight * ratio))};

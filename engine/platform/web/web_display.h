@@ -3,7 +3,7 @@
 // its input through emscripten's HTML5 API. openDisplay() of this backend opens it.
 //
 // The canvas is as large as the page lays it out (CSS pixels are window units); its drawing
-// buffer follows that size times the screen's pixel ratio, checked every frame. The browser
+// buffer follows that size times the screen's pixel ratio (at most 2), checked every frame. The browser
 // owns the loop: present() only ends the frame (the page shows it when the animation-frame
 // callback returns) and waitForEvents() returns at once.
 

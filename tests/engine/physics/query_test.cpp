@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace physicstest {
@@ -50,6 +51,41 @@ TEST_F(QueryTest, RaycastReportsTheNearestHit) {
 
     EXPECT_FALSE(world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, 1}, .maxDistance = 4}).has_value());
     EXPECT_FALSE(world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, -1}}).has_value());
+}
+
+// Each shape where the ray meets it: the distance, the point and the surface's normal there.
+TEST_F(QueryTest, RaysMeetEachShapeOnItsSurface) {
+    struct Case {
+        const char* name;
+        Vec3 at;
+        ColliderSettings shape;
+        Vec3 euler;
+        float distance;
+        Vec3 normal;
+    };
+    const float slant = 0.5f / std::cos(30 * 0.017453292f); // half the box across its turned face
+    const Case cases[] = {
+        {"sphere", {0, 0, 6}, sphere(1), {}, 5, {0, 0, -1}},
+        {"capsuleSide", {0, 0, 6}, capsule(0.5f, 3), {}, 5.5f, {0, 0, -1}},
+        {"capsuleEnd", {0, 0, 6}, capsule(0.5f, 3, engine::Axis::Z), {}, 4.5f, {0, 0, -1}},
+        {"box", {0, 0, 6}, box({2, 2, 2}), {}, 5, {0, 0, -1}},
+        {"turnedBox", {0, 0, 6}, box({1, 1, 1}), {0, 30, 0}, 6 - slant, {-0.5f, 0, -0.8660254f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& made = staticCollider(c.name, c.at, c.shape);
+        made.transform().setEulerAngles(c.euler);
+        const auto hit = world.raycast({.origin = {0, 0, 0}, .direction = {0, 0, 1}});
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider->name(), c.name);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        EXPECT_NEAR(hit->point.z, c.distance, 1e-4f);
+        EXPECT_NEAR(hit->normal.x, c.normal.x, 1e-4f);
+        EXPECT_NEAR(hit->normal.z, c.normal.z, 1e-4f);
+        EXPECT_FALSE(world.raycast({.origin = {0, 2.1f, 0}, .direction = {0, 0, 1}}).has_value())
+            << "a ray passing above it";
+        made.setActive(false);
+    }
 }
 
 TEST_F(QueryTest, RayStartingInsideAColliderDoesNotHitIt) {

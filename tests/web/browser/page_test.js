@@ -89,14 +89,18 @@ async function main() {
             `after a win on level ${stored} and a reload the game goes on at the next level: ${ready}`);
         console.log(`browser: won level ${stored}; after a reload: ${ready}`);
 
-        // 4. A second tab of the same origin plays without saving, and says so.
+        // 4. A second tab of the same origin plays without saving, and says so. It is a phone of
+        // three device pixels to a CSS pixel, which the game draws at two.
         const second = await browser.newPage();
-        await second.setViewport({ width: 540, height: 960, isMobile: true, hasTouch: true });
+        await second.setViewport({ width: 540, height: 960, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
         await second.goto(`${origin}/`);
         await second.waitForFunction(() => window.modedash && window.modedash.loaded, { timeout: 60000 });
         assert.equal(await second.evaluate(() => window.modedash.saving), false, "the second tab does not save");
         assert.match(await second.evaluate(() => document.getElementById("notice").textContent), /without saving/);
         console.log("browser: a second tab plays without saving");
+        await new Promise((resolve) => setTimeout(resolve, 500)); // a frame or two to size the canvas
+        const buffer = await second.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+        assert.deepEqual(buffer, [1080, 1920], "at three device pixels a CSS pixel the canvas draws at two");
         console.log("4 passed, 0 failed");
     } finally {
         await chromium.close();
