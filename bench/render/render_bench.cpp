@@ -8,6 +8,7 @@
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
 #include "app/test_scene.h"
+#include "bench/software_gl_main.h"
 #include "content/course/course_scenery.h"
 #include "content/course/course_splashes.h"
 #include "content/scene/developer_overlay.h"
@@ -265,15 +266,6 @@ BENCHMARK(BM_LevelTenRace)
 
 } // namespace
 
-// Mesa's software rasteriser reads its thread count when the GL context is made: the figures are
-// those of two threads (a mid-range phone's share of cores) unless LP_NUM_THREADS says otherwise.
 int main(int argc, char** argv) {
-    setenv("LP_NUM_THREADS", "2", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runSoftwareGlBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 //   cmake --preset release && cmake --build --preset release --target bench_startup
 //   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" build/release/bench/startup/bench_startup
 // MODEDASH=path/to/modedash measures another build of the program instead of the one beside it.
+#include "bench/software_gl_main.h"
 #include "program_process.h"
 #include "resident_memory.h"
 
@@ -223,15 +224,6 @@ BENCHMARK(BM_WindowedRaceMemory)->ArgName("level")->Arg(1)->Arg(10)->Iterations(
 
 } // namespace
 
-// Mesa's software rasteriser reads its thread count when the GL context is made: the figures are
-// those of two threads (a mid-range phone's share of cores) unless LP_NUM_THREADS says otherwise.
 int main(int argc, char** argv) {
-    setenv("LP_NUM_THREADS", "2", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runSoftwareGlBenchmarks(argc, argv);
 }

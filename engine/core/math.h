@@ -24,6 +24,9 @@ float lerpAngle(float from, float to, float t); // the shorter way round, t clam
 float deltaAngle(float from, float to);         // signed, in (-180, 180]
 float repeat(float value, float length);        // value wrapped into [0, length)
 float moveTowards(float current, float target, float maxDelta);
+// Bit for bit, so that a write of a value already held can be told apart from a real change
+// (0 and -0 differ; a NaN equals the same NaN).
+bool sameBits(float a, float b);
 
 struct Vec2 {
     float x = 0, y = 0;

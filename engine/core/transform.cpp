@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -23,14 +22,7 @@ std::atomic<std::uint64_t> lastWorldStamp{0};
 
 // Bit for bit: a write of the value a transform already holds changes nothing and marks nothing
 // (an animation writes every bone every frame, most of them as they were).
-bool sameBits(float a, float b) {
-    // memcpy rather than std::bit_cast, which the browser build's libc++ does not have.
-    std::uint32_t bitsA = 0;
-    std::uint32_t bitsB = 0;
-    std::memcpy(&bitsA, &a, sizeof a);
-    std::memcpy(&bitsB, &b, sizeof b);
-    return bitsA == bitsB;
-}
+using engine::sameBits;
 
 bool sameBits(Vec3 a, Vec3 b) {
     return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);

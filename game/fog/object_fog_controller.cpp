@@ -5,8 +5,6 @@
 #include "engine/core/scene_object.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -14,14 +12,7 @@ bool switchOn(const engine::Material& material, std::string_view property) {
     return material.getFloat(property) > 0.5f;
 }
 
-bool sameBits(float a, float b) {
-    // memcpy rather than std::bit_cast, which the browser build's libc++ does not have.
-    std::uint32_t bitsA = 0;
-    std::uint32_t bitsB = 0;
-    std::memcpy(&bitsA, &a, sizeof a);
-    std::memcpy(&bitsB, &b, sizeof b);
-    return bitsA == bitsB;
-}
+using engine::sameBits;
 
 bool sameBits(engine::Color a, engine::Color b) {
     return sameBits(a.r, b.r) && sameBits(a.g, b.g) && sameBits(a.b, b.b) && sameBits(a.a, b.a);
