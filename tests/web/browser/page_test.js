@@ -61,9 +61,15 @@ async function main() {
         await page.close();
 
         // 2. The autopilot query prints the desktop program's race line.
-        const expected = execFileSync(desktopProgram,
-            ["--headless", "--autoplay=right", "--level", "3", "--seed", "1", "--races", "1", "--data-dir", fs.mkdtempSync(path.join(os.tmpdir(), "modedash-desktop-"))],
-            { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).split("\n").find((line) => line.startsWith("race "));
+        const desktopData = fs.mkdtempSync(path.join(os.tmpdir(), "modedash-desktop-"));
+        let expected;
+        try {
+            expected = execFileSync(desktopProgram,
+                ["--headless", "--autoplay=right", "--level", "3", "--seed", "1", "--races", "1", "--data-dir", desktopData],
+                { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }).split("\n").find((line) => line.startsWith("race "));
+        } finally {
+            fs.rmSync(desktopData, { recursive: true, force: true });
+        }
         assert.ok(expected, "the desktop program printed no race line");
         lines = [];
         page = await openPage(browser, `${origin}/?autoplay=right&level=3&seed=1&races=1`, lines);
