@@ -53,24 +53,26 @@ struct BoneShapes {
     std::vector<btVector3> inertia;
 
     BoneShapes() {
-        for (const content::BoneSpec& spec : content::runnerBones()) {
-            if (spec.shape == content::BoneShape::Box) {
-                auto box = std::make_unique<btBoxShape>(
-                    btVector3(spec.size.x * 0.5f, spec.size.y * 0.5f, spec.size.z * 0.5f));
-                const float smallest = std::min({spec.size.x, spec.size.y, spec.size.z}) * 0.5f;
+        for (const content::BoneSpec& skeletonBone : content::runnerBones()) {
+            if (skeletonBone.shape == content::BoneShape::Box) {
+                auto box = std::make_unique<btBoxShape>(btVector3(
+                    skeletonBone.size.x * 0.5f, skeletonBone.size.y * 0.5f, skeletonBone.size.z * 0.5f));
+                const float smallest =
+                    std::min({skeletonBone.size.x, skeletonBone.size.y, skeletonBone.size.z}) * 0.5f;
                 box->setMargin(std::min(0.04f, 0.2f * smallest));
                 parts.push_back(std::move(box));
             } else {
-                const float radius = spec.size.x * 0.5f;
-                parts.push_back(
-                    std::make_unique<btCapsuleShape>(radius, std::max(spec.size.y - 2 * radius, 0.0f)));
+                const float radius = skeletonBone.size.x * 0.5f;
+                parts.push_back(std::make_unique<btCapsuleShape>(
+                    radius, std::max(skeletonBone.size.y - 2 * radius, 0.0f)));
             }
             auto bone = std::make_unique<btCompoundShape>(false, 1);
-            bone->addChildShape(btTransform(btQuaternion::getIdentity(),
-                                            btVector3(spec.centre.x, spec.centre.y, spec.centre.z)),
-                                parts.back().get());
+            bone->addChildShape(
+                btTransform(btQuaternion::getIdentity(),
+                            btVector3(skeletonBone.centre.x, skeletonBone.centre.y, skeletonBone.centre.z)),
+                parts.back().get());
             btVector3 boneInertia(0, 0, 0);
-            bone->calculateLocalInertia(spec.mass, boneInertia);
+            bone->calculateLocalInertia(skeletonBone.mass, boneInertia);
             inertia.push_back(boneInertia);
             bones.push_back(std::move(bone));
         }
@@ -204,11 +206,11 @@ float RawBulletWorld::meanRunnerDistance() const {
 int RawBulletWorld::addRagdoll(const RagdollPose& pose) {
     Parts& p = *parts_;
     RawRagdoll ragdoll;
-    const auto& specs = content::runnerBones();
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const content::BoneSpec& spec = specs[i];
+    const auto& skeletonBones = content::runnerBones();
+    for (size_t i = 0; i < skeletonBones.size(); ++i) {
+        const content::BoneSpec& skeletonBone = skeletonBones[i];
         const BonePose& bone = pose[i];
-        btRigidBody::btRigidBodyConstructionInfo info(spec.mass, nullptr, p.boneShapes.bones[i].get(),
+        btRigidBody::btRigidBodyConstructionInfo info(skeletonBone.mass, nullptr, p.boneShapes.bones[i].get(),
                                                       p.boneShapes.inertia[i]);
         info.m_startWorldTransform =
             btTransform(btQuaternion(bone.rotation[0], bone.rotation[1], bone.rotation[2], bone.rotation[3]),
@@ -218,7 +220,7 @@ int RawBulletWorld::addRagdoll(const RagdollPose& pose) {
         info.m_friction = 1.5f;
         auto body = std::make_unique<btRigidBody>(info);
         // Fast thin limbs are swept, as the game's thrown bones are.
-        const float half = std::min({spec.size.x, spec.size.y, spec.size.z}) * 0.5f;
+        const float half = std::min({skeletonBone.size.x, skeletonBone.size.y, skeletonBone.size.z}) * 0.5f;
         body->setCcdMotionThreshold(half);
         body->setCcdSweptSphereRadius(0.8f * half);
         body->setLinearVelocity(vector(bone.velocity));
@@ -226,11 +228,11 @@ int RawBulletWorld::addRagdoll(const RagdollPose& pose) {
         p.world.addRigidBody(body.get(), kBoneGroup, kBoneMask);
         ragdoll.bodies.push_back(std::move(body));
     }
-    for (size_t i = 1; i < specs.size(); ++i) {
-        const content::BoneSpec& spec = specs[i];
-        const content::BoneJoint& limits = spec.joint;
+    for (size_t i = 1; i < skeletonBones.size(); ++i) {
+        const content::BoneSpec& skeletonBone = skeletonBones[i];
+        const content::BoneJoint& limits = skeletonBone.joint;
         btRigidBody& own = *ragdoll.bodies[i];
-        btRigidBody& parent = *ragdoll.bodies[static_cast<size_t>(spec.parent)];
+        btRigidBody& parent = *ragdoll.bodies[static_cast<size_t>(skeletonBone.parent)];
         const btVector3 axis(limits.axis.x, limits.axis.y, limits.axis.z);
         const btVector3 swingAxis(0, 1, 0);
         const bool hinge =
@@ -240,7 +242,8 @@ int RawBulletWorld::addRagdoll(const RagdollPose& pose) {
         // The rest pose: the bone at its pivot under its parent, unturned.
         const btTransform frameB =
             btTransform(btQuaternion::getIdentity(),
-                        btVector3(spec.localPosition.x, spec.localPosition.y, spec.localPosition.z)) *
+                        btVector3(skeletonBone.localPosition.x, skeletonBone.localPosition.y,
+                                  skeletonBone.localPosition.z)) *
             frameA;
         const float low = std::min(limits.lowTwist, limits.highTwist);
         const float high = std::max(limits.lowTwist, limits.highTwist);
