@@ -46,17 +46,13 @@ engine::platform::Display* sharedWindow(std::string& error) {
     return window.get();
 }
 
-// Loads a scene into the engine; false when it cannot be.
-using SceneLoader = std::function<bool(engine::Engine&)>;
-
-// Frames of the scene that `load` builds, each drawn into an off-screen target of the state's
-// size (range 0 × range 1).
-void measureFrames(benchmark::State& state, const SceneLoader& load) {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
+// Runs `draw` with a renderer and an off-screen target of the given size in the shared window's GL
+// context, so the size does not depend on the screen; skips the benchmark when any of them cannot
+// be made.
+using OffscreenDraw = std::function<void(engine::gl::GlRenderer&, const engine::gl::OffscreenTarget&)>;
+void drawOffscreen(benchmark::State& state, int width, int height, const OffscreenDraw& draw) {
     std::string error;
-    engine::platform::Display* window = sharedWindow(error);
-    if (window == nullptr) {
+    if (sharedWindow(error) == nullptr) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
     }
@@ -64,16 +60,25 @@ void measureFrames(benchmark::State& state, const SceneLoader& load) {
     engine::gl::GlRenderer renderer;
     if (!renderer.ready()) {
         state.SkipWithError(renderer.error().c_str());
-        return;
-    }
-
-    // An off-screen target of the benchmarked size, so the size does not depend on the screen.
-    const engine::gl::OffscreenTarget target = engine::gl::makeOffscreenTarget(width, height);
-    if (!target.complete) {
+    } else if (const engine::gl::OffscreenTarget target = engine::gl::makeOffscreenTarget(width, height);
+               !target.complete) {
         state.SkipWithError("off-screen target incomplete");
-        return;
+    } else {
+        draw(renderer, target);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    engine::setLogToStderr(true);
+}
 
+// Loads a scene into the engine; false when it cannot be.
+using SceneLoader = std::function<bool(engine::Engine&)>;
+
+// Frames of the scene that `load` builds, each drawn into an off-screen target of the state's
+// size (range 0 × range 1).
+void measureFrames(benchmark::State& state, const SceneLoader& load, engine::gl::GlRenderer& renderer,
+                   const engine::gl::OffscreenTarget& target) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
     engine::Engine engine;
     if (!load(engine)) {
         state.SkipWithError("the scene cannot be loaded");
@@ -97,15 +102,18 @@ void measureFrames(benchmark::State& state, const SceneLoader& load) {
     state.counters["meshes"] = renderer.stats().meshes;
     state.counters["draws"] = renderer.stats().drawCalls;
     state.counters["particles"] = renderer.stats().particles;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void BM_TestSceneFrame(benchmark::State& state) {
-    measureFrames(state, [](engine::Engine& engine) {
+    const SceneLoader testScene = [](engine::Engine& engine) {
         engine.registerScene(0, "TestScene", [](engine::Engine& e) { modedash::buildTestScene(e); });
         engine.loadScene(0);
         return true;
-    });
+    };
+    drawOffscreen(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                  [&](engine::gl::GlRenderer& renderer, const engine::gl::OffscreenTarget& target) {
+                      measureFrames(state, testScene, renderer, target);
+                  });
 }
 BENCHMARK(BM_TestSceneFrame)
     ->Args({540, 960})
@@ -151,28 +159,13 @@ void setEffects(engine::Engine& engine, bool on) {
 // The race's medians say what a player sees most of the time; the slowest frame and the most
 // draws show the worst moment.
 // range(0) 0 plays it without the level scene's effects, 1 with them all on (setEffects).
-void raceLevel(benchmark::State& state, int level) {
+constexpr int kRaceWidth = 540;
+constexpr int kRaceHeight = 960;
+
+void raceLevel(benchmark::State& state, int level, engine::gl::GlRenderer& renderer,
+               const engine::gl::OffscreenTarget& target) {
     const bool effects = state.range(0) != 0;
-    constexpr int kWidth = 540;
-    constexpr int kHeight = 960;
-    std::string error;
-    engine::platform::Display* window = sharedWindow(error);
-    if (window == nullptr) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    engine::setLogToStderr(false);
-    engine::gl::GlRenderer renderer;
-    if (!renderer.ready()) {
-        state.SkipWithError(renderer.error().c_str());
-        return;
-    }
-    const engine::gl::OffscreenTarget target = engine::gl::makeOffscreenTarget(kWidth, kHeight);
-    if (!target.complete) {
-        state.SkipWithError("off-screen target incomplete");
-        return;
-    }
-    const engine::platform::PixelSize size{kWidth, kHeight};
+    const engine::platform::PixelSize size{kRaceWidth, kRaceHeight};
     std::vector<double> frameSeconds;
     std::vector<int> drawCalls;
     for (auto _ : state) {
@@ -196,7 +189,7 @@ void raceLevel(benchmark::State& state, int level) {
         engine.keepAcrossLoads(player);
         setEffects(engine, effects);
         engine.system<engine::UiSystem>().setScreenSize(
-            {static_cast<float>(kWidth), static_cast<float>(kHeight)});
+            {static_cast<float>(kRaceWidth), static_cast<float>(kRaceHeight)});
 
         double raceSeconds = 0;
         // A race that never ends (a fault) is cut off after ten minutes of game time.
@@ -238,8 +231,13 @@ void raceLevel(benchmark::State& state, int level) {
     state.counters["mesh_mb"] = static_cast<double>(memory.meshBytes) / kMegabyte;
     state.counters["font_mb"] = static_cast<double>(memory.fontBytes) / kMegabyte;
     state.counters["ui_atlas_mb"] = static_cast<double>(memory.pictureAtlasBytes) / kMegabyte;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    engine::setLogToStderr(true);
+}
+
+void raceLevel(benchmark::State& state, int level) {
+    drawOffscreen(state, kRaceWidth, kRaceHeight,
+                  [&](engine::gl::GlRenderer& renderer, const engine::gl::OffscreenTarget& target) {
+                      raceLevel(state, level, renderer, target);
+                  });
 }
 
 void BM_LevelOneRace(benchmark::State& state) {

@@ -29,6 +29,29 @@ bool mayAnswer(const WorldImpl& world, const btBroadphaseProxy& proxy, const Que
     return world.isQueryable(*static_cast<const ColliderEntry*>(entry), query.layers, query.triggers);
 }
 
+// Calls visit(collider, pose) for each collider behind a broadphase proxy that may answer the
+// query: the collider itself, or each queryable solid collider of a compound body, with its pose
+// in the world.
+template <typename Query, typename Visit>
+void eachAnsweringCollider(const WorldImpl& world, const btBroadphaseProxy& proxy, const Query& query,
+                           Visit&& visit) {
+    if (!mayAnswer(world, proxy, query)) {
+        return;
+    }
+    const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
+    if (!entry->isBody) {
+        visit(*const_cast<ColliderEntry*>(static_cast<const ColliderEntry*>(entry)),
+              object->getWorldTransform());
+        return;
+    }
+    for (ColliderEntry* solid : static_cast<const BodyEntry*>(entry)->solids) {
+        if (solid->childIndex >= 0 && world.isQueryable(*solid, query.layers, query.triggers)) {
+            visit(*solid, object->getWorldTransform() * solid->childTransform);
+        }
+    }
+}
+
 struct RayHitRecord {
     float fraction;
     btVector3 normal;
@@ -198,21 +221,9 @@ class RayCollector : public btBroadphaseRayCallback {
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (!mayAnswer(world_, *proxy, query_)) {
-            return true;
-        }
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
-        if (!entry->isBody) {
-            test(*const_cast<ColliderEntry*>(static_cast<const ColliderEntry*>(entry)),
-                 object->getWorldTransform());
-            return true;
-        }
-        for (ColliderEntry* solid : static_cast<const BodyEntry*>(entry)->solids) {
-            if (solid->childIndex >= 0 && world_.isQueryable(*solid, query_.layers, query_.triggers)) {
-                test(*solid, object->getWorldTransform() * solid->childTransform);
-            }
-        }
+        eachAnsweringCollider(
+            world_, *proxy, query_,
+            [this](ColliderEntry& collider, const btTransform& pose) { test(collider, pose); });
         return true;
     }
 
@@ -287,26 +298,12 @@ class SphereCollector : public btBroadphaseAabbCallback {
         : world_(world), query_(query), center_(toBt(query.center)), radius_(radius) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (!mayAnswer(world_, *proxy, query_)) {
-            return true;
-        }
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto* entry = static_cast<const WorldEntry*>(object->getUserPointer());
-        if (!entry->isBody) {
-            auto* collider = const_cast<ColliderEntry*>(static_cast<const ColliderEntry*>(entry));
-            if (shapeReaches(*collider->shape, object->getWorldTransform(), center_, radius_)) {
-                found.push_back(collider);
-            }
-            return true;
-        }
-        const auto& body = *static_cast<const BodyEntry*>(entry);
-        for (ColliderEntry* solid : body.solids) {
-            if (solid->childIndex >= 0 && world_.isQueryable(*solid, query_.layers, query_.triggers) &&
-                shapeReaches(*solid->shape, object->getWorldTransform() * solid->childTransform, center_,
-                             radius_)) {
-                found.push_back(solid);
-            }
-        }
+        eachAnsweringCollider(world_, *proxy, query_,
+                              [this](ColliderEntry& collider, const btTransform& pose) {
+                                  if (shapeReaches(*collider.shape, pose, center_, radius_)) {
+                                      found.push_back(&collider);
+                                  }
+                              });
         return true;
     }
 

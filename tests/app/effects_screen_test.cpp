@@ -17,6 +17,7 @@
 #include "game/fog/object_fog_controller.h"
 #include "game/level/game_handler.h"
 #include "game/obstacles/splash.h"
+#include "tests/app/screen_window.h"
 #include "utilities/developer_options.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +42,7 @@ struct Rgb {
 
 class EffectsScreenTest : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        engine::platform::DisplaySettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.vsync = false;
-        window_ = engine::platform::openDisplay(settings, error).release();
-        ASSERT_NE(window_, nullptr) << error;
-        renderer_ = new engine::gl::GlRenderer();
-        ASSERT_TRUE(renderer_->ready()) << renderer_->error();
-        std::filesystem::create_directories(std::filesystem::current_path() / "screen-test-output");
-    }
+    static void SetUpTestSuite() { openScreenWindow(kWidth, kHeight, window_, renderer_); }
     static void TearDownTestSuite() {
         delete renderer_;
         renderer_ = nullptr;
@@ -83,7 +73,7 @@ class EffectsScreenTest : public testing::Test {
         RgbaImage frame = engine::gl::readFramebuffer(size.width, size.height);
         window_->present();
         std::string error;
-        const auto path = std::filesystem::current_path() / "screen-test-output" / (name + ".png");
+        const auto path = screenTestOutput() / (name + ".png");
         EXPECT_TRUE(engine::gl::writePng(path.string(), frame, error)) << error;
         return frame;
     }

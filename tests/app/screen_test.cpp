@@ -20,6 +20,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "tests/app/screen_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -68,19 +69,7 @@ class ScreenTest : public testing::Test {
         if (window_ != nullptr) {
             return;
         }
-        std::string error;
-        engine::platform::DisplaySettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.vsync = false;
-        window_ = engine::platform::openDisplay(settings, error).release();
-        ASSERT_NE(window_, nullptr) << error;
-        renderer_ = new engine::gl::GlRenderer();
-        ASSERT_TRUE(renderer_->ready()) << renderer_->error();
-        std::filesystem::create_directories(outputFolder());
-    }
-    static std::filesystem::path outputFolder() {
-        return std::filesystem::current_path() / "screen-test-output";
+        openScreenWindow(kWidth, kHeight, window_, renderer_);
     }
 
     void SetUp() override {
@@ -100,7 +89,7 @@ class ScreenTest : public testing::Test {
         renderer_->render(*engine_, size, window_->windowSize());
         const RgbaImage frame = engine::gl::readFramebuffer(size.width, size.height);
         window_->present();
-        const std::string path = (outputFolder() / (name + ".png")).string();
+        const std::string path = (screenTestOutput() / (name + ".png")).string();
         std::string error;
         EXPECT_TRUE(engine::gl::writePng(path, frame, error)) << error;
         int width = 0, height = 0, channels = 0;
