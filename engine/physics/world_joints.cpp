@@ -56,7 +56,7 @@ RigidBody* bodyOn(const SceneObject& object) {
 } // namespace
 
 void WorldImpl::addJoint(CharacterJoint& component) {
-    edited_ = true;
+    visitAll_ = true;
     if (component.link_.get() != nullptr) {
         return;
     }
@@ -100,7 +100,7 @@ std::pair<BodyEntry*, BodyEntry*> WorldImpl::jointBodies(const JointEntry& joint
 }
 
 void WorldImpl::removeJoint(CharacterJoint& component) {
-    edited_ = true;
+    visitAll_ = true;
     JointEntry* entry = component.link_.get();
     if (entry == nullptr) {
         return;
@@ -117,7 +117,7 @@ void WorldImpl::removeJoint(CharacterJoint& component) {
 }
 
 void WorldImpl::resetJoint(CharacterJoint& component) {
-    edited_ = true;
+    visitAll_ = true;
     if (JointEntry* entry = component.link_.get()) {
         unbuildJoint(*entry);
         entry->framesFixed = false;
