@@ -276,7 +276,8 @@ class WorldImpl {
     std::uint32_t nextId_ = 1;
     bool structureChanged_ = true;
     bool jointsChanged_ = false;
-    // Membership or the world's own rules changed: the next sync visits every entry.
+    // Bodies or colliders came or went, or the world's own rules (gravity, the layer matrix)
+    // changed: the next sync visits every entry.
     bool visitAll_ = true;
     DueEntries dueColliders_;
     DueEntries dueBodies_;

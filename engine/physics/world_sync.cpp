@@ -55,7 +55,11 @@ void ColliderEntry::worldTurnedStale() {
 }
 
 void BodyEntry::worldTurnedStale() {
-    world->noteChanged(*this);
+    // Out of the library world its pose matters to nothing there, joining places it (see
+    // enterWorld), and its motion is read at the step.
+    if (inWorld || rebuild) {
+        world->noteChanged(*this);
+    }
 }
 
 BodyEntry* WorldImpl::bodyEntryOn(const SceneObject& object) {
@@ -144,7 +148,8 @@ void WorldImpl::addCollider(Collider& component) {
 }
 
 void WorldImpl::removeCollider(Collider& component, Leaving how) {
-    visitAll_ = true;
+    // What it leaves behind is noted on the way: its body is built again (see dismantle), and
+    // the collider taking its place in the list keeps its own note.
     ColliderEntry* entry = component.link_.get();
     if (entry == nullptr) {
         return;
@@ -306,8 +311,8 @@ void WorldImpl::syncCollider(ColliderEntry& collider) {
     if (!(position == collider.syncedPosition) || !(rotation == collider.syncedRotation)) {
         collider.syncedPosition = position;
         collider.syncedRotation = rotation;
-        const btTransform pose = toBt(position, rotation) *
-                                 btTransform(btQuaternion::getIdentity(), toBt(collider.scaledCenter));
+        const btTransform pose =
+            toBt(position, rotation) * btTransform(btQuaternion::getIdentity(), toBt(collider.scaledCenter));
         if (!collider.isTrigger) {
             wakeAround(*collider.object); // what rested on it at its old place
         }
