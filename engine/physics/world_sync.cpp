@@ -145,6 +145,7 @@ void WorldImpl::addCollider(Collider& component) {
     entry->watch(component.transform());
     colliders_.push_back(std::move(entry));
     structureChanged_ = true;
+    ++collidersOnLayers_;
 }
 
 void WorldImpl::removeCollider(Collider& component, Leaving how) {
@@ -158,6 +159,7 @@ void WorldImpl::removeCollider(Collider& component, Leaving how) {
     releaseCollider(*entry);
     component.link_.set(nullptr);
     swapRemove(colliders_, dueColliders_, *entry);
+    ++collidersOnLayers_;
 }
 
 void WorldImpl::releaseCollider(ColliderEntry& collider) {
@@ -267,6 +269,7 @@ void WorldImpl::syncCollider(ColliderEntry& collider) {
     if (layer != collider.layer || collider.layerBits == 0) {
         collider.layer = layer;
         collider.layerBits = layerBit(layer);
+        ++collidersOnLayers_;
         if (collider.owner != nullptr) {
             noteChanged(*collider.owner); // its body's layers are its solids' layers
         }
