@@ -40,10 +40,6 @@ std::uint64_t nextWorldStamp() {
 
 } // namespace
 
-std::uint64_t Transform::latestWorldStamp() {
-    return lastWorldStamp;
-}
-
 Transform::Transform(SceneObject& owner) : object_(&owner), worldStamp_(nextWorldStamp()) {}
 
 Transform::~Transform() {

@@ -84,9 +84,6 @@ class Transform {
         refreshWorld();
         return worldStamp_;
     }
-    // The newest world stamp of any transform of this thread: unchanged means that no transform
-    // read since then has changed.
-    static std::uint64_t latestWorldStamp();
 
   private:
     friend class Engine;
