@@ -35,6 +35,11 @@ void TextShadow::follow() {
         return;
     }
     shadow->setEnabled(source->isActiveAndEnabled());
+    engine::UiRect* own = rect_.get(structure, [this] { return getComponent<engine::UiRect>(); });
+    const engine::UiRect* theirs = source->rect();
+    if (copiedOnce_ && unchangedSince(copied_, *source, *shadow, theirs, own)) {
+        return;
+    }
     if (shadow->text() != source->text()) {
         shadow->setText(source->text());
     }
@@ -47,8 +52,6 @@ void TextShadow::follow() {
     shadow->setColor(color);
 
     // The rectangle's setters do nothing when handed the values it has.
-    engine::UiRect* own = rect_.get(structure, [this] { return getComponent<engine::UiRect>(); });
-    const engine::UiRect* theirs = source->rect();
     if (own != nullptr && theirs != nullptr) {
         own->setAnchors(theirs->anchorMin(), theirs->anchorMax());
         own->setPivot(theirs->pivot());
@@ -63,6 +66,37 @@ void TextShadow::follow() {
     if (!sameBits(to.localRotation(), from.localRotation().normalized())) {
         to.setLocalRotation(from.localRotation());
     }
+    copied_ = {structure,
+               source,
+               shadow,
+               theirs,
+               own,
+               source->version(),
+               shadow->version(),
+               theirs != nullptr ? theirs->version() : 0,
+               own != nullptr ? own->version() : 0,
+               from.version(),
+               to.version(),
+               Offset,
+               ShadowColor};
+    copiedOnce_ = true;
+}
+
+bool TextShadow::unchangedSince(const Copied& copied, const engine::Label& source,
+                                const engine::Label& shadow, const engine::UiRect* sourceRect,
+                                const engine::UiRect* shadowRect) const {
+    const auto sameColor = [](engine::Color a, engine::Color b) {
+        return engine::sameBits(a.r, b.r) && engine::sameBits(a.g, b.g) && engine::sameBits(a.b, b.b) &&
+               engine::sameBits(a.a, b.a);
+    };
+    return copied.structure == engine().structureVersion() && copied.source == &source &&
+           copied.shadow == &shadow && copied.sourceRect == sourceRect && copied.shadowRect == shadowRect &&
+           copied.sourceLabel == source.version() && copied.shadowLabel == shadow.version() &&
+           copied.sourceRectVersion == (sourceRect != nullptr ? sourceRect->version() : 0) &&
+           copied.shadowRectVersion == (shadowRect != nullptr ? shadowRect->version() : 0) &&
+           copied.sourceTransform == source.transform().version() &&
+           copied.shadowTransform == transform().version() && engine::sameBits(copied.offset.x, Offset.x) &&
+           engine::sameBits(copied.offset.y, Offset.y) && sameColor(copied.color, ShadowColor);
 }
 
 void ButtonRow::arrange() {

@@ -13,7 +13,9 @@
 // `Spacing` canvas units between them, so a level that offers two modes shows two buttons in
 // the middle rather than two in a row of five gaps.
 //
-// Both run every late frame and cost only comparisons while what they follow stays the same.
+// Both run every late frame and cost only comparisons while what they follow stays the same: the
+// shadow compares the versions of the two labels, rectangles and transforms with those it last
+// copied between.
 //
 // PairKey, on the event system's object, keeps a key bound to whichever button of a pair is
 // shown on screen: the settings toggles swap their two buttons, and a key can press only one.
@@ -30,6 +32,7 @@
 #include "engine/ui/label.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,8 +57,27 @@ class TextShadow : public engine::ComponentOf<TextShadow> {
     void onLateFrame() override { follow(); }
 
   private:
+    // The versions of everything the copy was last made from and of the copy as it was left:
+    // while none of them has moved, copying again would write the values the shadow holds.
+    struct Copied {
+        std::uint64_t structure = 0;
+        const engine::Label* source = nullptr;
+        const engine::Label* shadow = nullptr;
+        const engine::UiRect* sourceRect = nullptr;
+        const engine::UiRect* shadowRect = nullptr;
+        std::uint64_t sourceLabel = 0, shadowLabel = 0;
+        std::uint64_t sourceRectVersion = 0, shadowRectVersion = 0;
+        unsigned long long sourceTransform = 0, shadowTransform = 0;
+        engine::Vec2 offset;
+        engine::Color color;
+    };
+    bool unchangedSince(const Copied& copied, const engine::Label& source, const engine::Label& shadow,
+                        const engine::UiRect* sourceRect, const engine::UiRect* shadowRect) const;
+
     engine::StructureCached<engine::Label*> shadow_;
     engine::StructureCached<engine::UiRect*> rect_;
+    bool copiedOnce_ = false;
+    Copied copied_;
 };
 
 class ButtonRow : public engine::ComponentOf<ButtonRow> {

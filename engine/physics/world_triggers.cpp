@@ -67,7 +67,8 @@ struct PlacedShape {
 };
 
 PlacedShape place(const btCollisionShape* shape, const btTransform& pose) {
-    PlacedShape placed{static_cast<const btConvexShape*>(shape), pose, WorldImpl::colliderOfShape(shape), {}, {}};
+    PlacedShape placed{
+        static_cast<const btConvexShape*>(shape), pose, WorldImpl::colliderOfShape(shape), {}, {}};
     shape->getAabb(pose, placed.low, placed.high);
     return placed;
 }
