@@ -98,6 +98,11 @@ class ButtonRow : public engine::ComponentOf<ButtonRow> {
     // The children that have a rectangle, in sibling order.
     engine::StructureCached<std::vector<Child>> children_;
     std::vector<engine::UiRect*> shown_; // kept to spare an allocation a frame
+    // What the last arrangement read and left (see arrangedState): while it is the same, the
+    // children are where they should be.
+    void arrangedState(const std::vector<Child>& children, std::vector<std::uint64_t>& out) const;
+    std::vector<std::uint64_t> arranged_;
+    std::vector<std::uint64_t> state_; // scratch
 };
 
 class PairKey : public engine::ComponentOf<PairKey> {
@@ -130,7 +135,12 @@ class ModeKeys : public engine::ComponentOf<ModeKeys> {
     void onLateFrame() override { rebind(); }
 
   private:
+    // What the last binding read and left: the scene's shape, the event system's bindings, which
+    // buttons are shown and the key caps' labels. While it is the same, the keys are bound.
+    void boundState(const engine::EventSystem& events, std::vector<std::uint64_t>& out) const;
     engine::StructureCached<engine::EventSystem*> events_;
+    std::vector<std::uint64_t> bound_;
+    std::vector<std::uint64_t> state_; // scratch
 };
 
 } // namespace content

@@ -190,6 +190,31 @@ TEST_F(HudTest, AButtonRowLaysOutOnlyWhenItsButtonsChange) {
     EXPECT_GT(rects[0]->anchoredPosition().x, positions[0].x);
     EXPECT_LT(rects[4]->anchoredPosition().x, positions[4].x);
     EXPECT_NEAR(rects[0]->anchoredPosition().x, -rects[4]->anchoredPosition().x, 1e-3f);
+
+    // After idle frames, a wider button, a button moved from outside and a new spacing are each
+    // laid out again in the next frame.
+    auto* row = rects[0]->sceneObject().parent()->getComponent<content::ButtonRow>();
+    ASSERT_NE(row, nullptr);
+    const auto symmetric = [&] {
+        EXPECT_NEAR(rects[0]->anchoredPosition().x, -rects[4]->anchoredPosition().x, 1e-3f);
+    };
+    engine.runFrames(3, kFrame);
+    const float left = rects[0]->anchoredPosition().x;
+    rects[1]->setSize(rects[1]->size() + engine::Vec2{60, 0});
+    engine.frame(kFrame);
+    EXPECT_NEAR(rects[0]->anchoredPosition().x, left - 30, 1e-3f);
+    symmetric();
+    engine.runFrames(3, kFrame);
+    const engine::Vec2 placed = rects[3]->anchoredPosition();
+    rects[3]->transform().setLocalPosition(rects[3]->transform().localPosition() + engine::Vec3{25, 0, 0});
+    engine.frame(kFrame);
+    EXPECT_NEAR(rects[3]->anchoredPosition().x, placed.x, 1e-3f);
+    engine.runFrames(3, kFrame);
+    const float spread = rects[4]->anchoredPosition().x - rects[0]->anchoredPosition().x;
+    row->Spacing += 10;
+    engine.frame(kFrame);
+    EXPECT_NEAR(rects[4]->anchoredPosition().x - rects[0]->anchoredPosition().x, spread + 30, 1e-3f);
+    symmetric();
 }
 
 } // namespace
