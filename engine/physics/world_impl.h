@@ -178,6 +178,7 @@ class WorldImpl {
     std::optional<RaycastHit> raycast(const RayQuery& query);
     std::vector<RaycastHit> raycastAll(const RayQuery& query);
     std::vector<Collider*> overlapSphere(const SphereQuery& query);
+    void overlapSphere(const SphereQuery& query, std::vector<Collider*>& found);
 
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 gravity);
@@ -236,6 +237,11 @@ class WorldImpl {
     void unbuildJointsOf(const BodyEntry& body);
     void unbuildJoint(JointEntry& joint);
 
+    // world_queries.cpp
+    // The colliders of the query's layers, when they are few enough to be judged one by one
+    // rather than through a walk of the broadphase; nullptr otherwise.
+    const std::vector<ColliderEntry*>* fewCollidersOn(LayerMask layers);
+
     // world_triggers.cpp
     void collectTriggerPairs(std::vector<TriggerPair>& found) const;
     void updateTriggers();
@@ -270,6 +276,16 @@ class WorldImpl {
     PhysicsWorld::StepCost stepCost_;
     bool membershipChanged_ = false;
     std::uint32_t matrix_[32];
+
+    // Every collider by layer, then id (layerStart_[l] .. layerStart_[l + 1] is layer l), made
+    // again by the first query after a collider joins or leaves the world or changes layer: each
+    // of those bumps collidersOnLayers_.
+    std::uint64_t collidersOnLayers_ = 1;
+    std::uint64_t indexedLayers_ = 0;
+    std::vector<ColliderEntry*> byLayer_;
+    std::uint32_t layerStart_[33] = {};
+    std::vector<ColliderEntry*> fewColliders_;  // scratch of fewCollidersOn
+    std::vector<ColliderEntry*> sphereAnswers_; // scratch of overlapSphere
 
     std::vector<TriggerPair> pairs_;      // overlapping at the last step, sorted
     std::vector<TriggerPair> foundPairs_; // scratch

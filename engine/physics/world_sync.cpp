@@ -129,6 +129,7 @@ void WorldImpl::addCollider(Collider& component) {
     component.link_.set(entry.get());
     colliders_.push_back(std::move(entry));
     structureChanged_ = true;
+    ++collidersOnLayers_;
 }
 
 void WorldImpl::removeCollider(Collider& component, Leaving how) {
@@ -141,6 +142,7 @@ void WorldImpl::removeCollider(Collider& component, Leaving how) {
     releaseCollider(*entry);
     component.link_.set(nullptr);
     swapRemove(colliders_, *entry);
+    ++collidersOnLayers_;
 }
 
 void WorldImpl::releaseCollider(ColliderEntry& collider) {
@@ -225,6 +227,7 @@ void WorldImpl::sync() {
         if (layer != collider.layer || collider.layerBits == 0) {
             collider.layer = layer;
             collider.layerBits = layerBit(layer);
+            ++collidersOnLayers_;
         }
         collider.collideMask = matrix_[collider.layer];
 
