@@ -32,7 +32,9 @@ class Transform {
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalPosition(Vec3 position);
-    void setLocalRotation(Quat rotation);
+    // By reference: a rotation passed by value arrives in two halves that the normalisation
+    // has to put back together through memory, which stalls the load.
+    void setLocalRotation(const Quat& rotation);
     void setLocalScale(Vec3 scale);
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
@@ -75,13 +77,13 @@ class Transform {
     unsigned long long version() const { return version_; }
     // Changes whenever the world placement may have changed since it was last read: a change of
     // this transform's local values, of an ancestor's, or of its parent. No two transforms ever
-    // share a value. Reading it brings the cached world values up to date.
+    // share a value within a thread. Reading it brings the cached world values up to date.
     std::uint64_t worldStamp() const {
         refreshWorld();
         return worldStamp_;
     }
-    // The newest world stamp of any transform: unchanged means that no transform read since
-    // then has changed.
+    // The newest world stamp of any transform of this thread: unchanged means that no transform
+    // read since then has changed.
     static std::uint64_t latestWorldStamp();
 
   private:
