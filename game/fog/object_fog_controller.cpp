@@ -20,8 +20,7 @@ bool sameBytes(float a, float b) {
 }
 
 bool sameBytes(engine::Color a, engine::Color b) {
-    static_assert(sizeof(engine::Color) == 4 * sizeof(float));
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return sameBytes(a.r, b.r) && sameBytes(a.g, b.g) && sameBytes(a.b, b.b) && sameBytes(a.a, b.a);
 }
 
 bool sameParameters(const engine::HeightFogParameters& a, const engine::HeightFogParameters& b) {
