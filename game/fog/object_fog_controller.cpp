@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -13,10 +14,16 @@ bool switchOn(const engine::Material& material, std::string_view property) {
     return material.getFloat(property) > 0.5f;
 }
 
-// Bit for bit, so that a skipped write could not have written anything else. The bytes of each
-// field are compared as they are: memcmp of a few bytes compiles to a load and a compare.
+// Bit for bit, so that a skipped write could not have written anything else. Inline here, so that
+// the twenty comparisons of a frame compile to plain loads and compares.
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 bool sameBytes(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return bitsOf(a) == bitsOf(b);
 }
 
 bool sameBytes(engine::Color a, engine::Color b) {
