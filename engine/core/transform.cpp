@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/transform_watcher.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -45,6 +46,12 @@ std::uint64_t Transform::latestWorldStamp() {
 
 Transform::Transform(SceneObject& owner) : object_(&owner), worldStamp_(nextWorldStamp()) {}
 
+Transform::~Transform() {
+    while (watchers_ != nullptr) {
+        watchers_->stopWatching();
+    }
+}
+
 const std::shared_ptr<LifeToken>& Transform::lifeToken() const {
     return object_->lifeToken();
 }
@@ -83,6 +90,9 @@ void Transform::markDirty() {
     }
     worldDirty_ = true;
     worldStamp_ = nextWorldStamp();
+    for (TransformWatcher* watcher = watchers_; watcher != nullptr; watcher = watcher->next_) {
+        watcher->worldTurnedStale();
+    }
     for (SceneObject* child : object_->children()) {
         child->transform().markDirty();
     }

@@ -17,10 +17,12 @@ namespace engine {
 
 class Engine;
 class SceneObject;
+class TransformWatcher;
 
 class Transform {
   public:
     explicit Transform(SceneObject& owner);
+    ~Transform(); // its watchers are left watching nothing
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -89,9 +91,11 @@ class Transform {
   private:
     friend class Engine;
     friend class SceneObject;
+    friend class TransformWatcher;
 
-    // Marks this transform and its subtree stale. A stale transform's descendants are all stale,
-    // so the walk stops at one that is stale already.
+    // Marks this transform and its subtree stale, telling the watchers of each transform that
+    // turns stale. A stale transform's descendants are all stale, so the walk stops at one that
+    // is stale already.
     void markDirty();
     void refreshWorld() const;
 
@@ -108,6 +112,7 @@ class Transform {
     // Renewed each time the transform turns stale. A read refreshes it, so a change after a read
     // always finds it fresh and renews the stamp.
     std::uint64_t worldStamp_;
+    TransformWatcher* watchers_ = nullptr; // a list through TransformWatcher::next_
 };
 
 } // namespace engine

@@ -151,7 +151,7 @@ void WorldImpl::setMeasuringStepCost(bool on) {
 }
 
 void WorldImpl::setGravity(Vec3 gravity) {
-    edited_ = true;
+    visitAll_ = true;
     gravity_ = gravity;
     world_->setGravity(toBt(gravity));
     for (auto& body : bodies_) {
@@ -160,7 +160,7 @@ void WorldImpl::setGravity(Vec3 gravity) {
 }
 
 void WorldImpl::setLayerCollision(int a, int b, bool collide) {
-    edited_ = true;
+    visitAll_ = true;
     if (!validLayer(a) || !validLayer(b)) {
         logError("Layer collision {} / {}: layers are 0..31", a, b);
         return;
