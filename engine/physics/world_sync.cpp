@@ -169,6 +169,7 @@ void WorldImpl::dismantle(BodyEntry& body) {
     }
     body.body->setCollisionShape(body.compound.get());
     body.direct = false;
+    body.frozen = false;
     for (ColliderEntry* solid : body.solids) {
         solid->childIndex = -1;
     }
@@ -302,6 +303,9 @@ void WorldImpl::sync() {
             // its velocity is tracked at the step.
             component.velocityChanged_ = false;
             continue;
+        }
+        if (component.frozen_ && !body.frozen && !body.kinematic) {
+            holdFrozen(body);
         }
         const Transform& transform = component.transform();
         const std::uint64_t stamp = transform.worldStamp();
@@ -623,6 +627,9 @@ void WorldImpl::enterWorld(BodyEntry& body) {
     rigid.activate(true);
     body.inWorld = true;
     jointsChanged_ = true;
+    if (component.frozen_ && !body.kinematic) {
+        holdFrozen(body);
+    }
 }
 
 void WorldImpl::leaveWorld(BodyEntry& body) {
@@ -669,8 +676,8 @@ void WorldImpl::trackOutsideBodies(float fixedStep) {
 void WorldImpl::applyVelocity(BodyEntry& body) {
     RigidBody& component = *body.component;
     component.velocityChanged_ = false;
-    if (body.kinematic || !body.inWorld) {
-        return; // a kinematic body's velocity comes from its motion
+    if (body.kinematic || !body.inWorld || body.frozen) {
+        return; // a kinematic body's velocity comes from its motion; a frozen one has none
     }
     btRigidBody& rigid = *body.body;
     rigid.setLinearVelocity(toBt(component.velocity_));
