@@ -1,8 +1,8 @@
 #include "engine/core/transform.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/transform_watcher.h"
 
-#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -18,7 +18,9 @@ Vec3 divide(Vec3 value, Vec3 by) {
     return {safeDivide(value.x, by.x), safeDivide(value.y, by.y), safeDivide(value.z, by.z)};
 }
 
-std::atomic<std::uint64_t> lastWorldStamp{0};
+// One counter per thread: a scene and its transforms live on one thread, and a locked add on a
+// shared counter would cost more than the rest of marking a transform stale.
+thread_local std::uint64_t lastWorldStamp = 0;
 
 // Bit for bit: a write of the value a transform already holds changes nothing and marks nothing
 // (an animation writes every bone every frame, most of them as they were).
@@ -33,16 +35,22 @@ bool sameBits(Quat a, Quat b) {
 }
 
 std::uint64_t nextWorldStamp() {
-    return lastWorldStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    return ++lastWorldStamp;
 }
 
 } // namespace
 
 std::uint64_t Transform::latestWorldStamp() {
-    return lastWorldStamp.load(std::memory_order_relaxed);
+    return lastWorldStamp;
 }
 
 Transform::Transform(SceneObject& owner) : object_(&owner), worldStamp_(nextWorldStamp()) {}
+
+Transform::~Transform() {
+    while (watchers_ != nullptr) {
+        watchers_->stopWatching();
+    }
+}
 
 const std::shared_ptr<LifeToken>& Transform::lifeToken() const {
     return object_->lifeToken();
@@ -57,7 +65,7 @@ void Transform::setLocalPosition(Vec3 position) {
     markDirty();
 }
 
-void Transform::setLocalRotation(Quat rotation) {
+void Transform::setLocalRotation(const Quat& rotation) {
     const Quat normalized = rotation.normalized();
     if (sameBits(normalized, localRotation_)) {
         return;
@@ -82,6 +90,9 @@ void Transform::markDirty() {
     }
     worldDirty_ = true;
     worldStamp_ = nextWorldStamp();
+    for (TransformWatcher* watcher = watchers_; watcher != nullptr; watcher = watcher->next_) {
+        watcher->worldTurnedStale();
+    }
     for (SceneObject* child : object_->children()) {
         child->transform().markDirty();
     }

@@ -17,10 +17,12 @@ namespace engine {
 
 class Engine;
 class SceneObject;
+class TransformWatcher;
 
 class Transform {
   public:
     explicit Transform(SceneObject& owner);
+    ~Transform(); // its watchers are left watching nothing
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -32,7 +34,9 @@ class Transform {
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalPosition(Vec3 position);
-    void setLocalRotation(Quat rotation);
+    // By reference: a rotation passed by value arrives in two halves that the normalisation
+    // has to put back together through memory, which stalls the load.
+    void setLocalRotation(const Quat& rotation);
     void setLocalScale(Vec3 scale);
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
@@ -75,21 +79,23 @@ class Transform {
     unsigned long long version() const { return version_; }
     // Changes whenever the world placement may have changed since it was last read: a change of
     // this transform's local values, of an ancestor's, or of its parent. No two transforms ever
-    // share a value. Reading it brings the cached world values up to date.
+    // share a value within a thread. Reading it brings the cached world values up to date.
     std::uint64_t worldStamp() const {
         refreshWorld();
         return worldStamp_;
     }
-    // The newest world stamp of any transform: unchanged means that no transform read since
-    // then has changed.
+    // The newest world stamp of any transform of this thread: unchanged means that no transform
+    // read since then has changed.
     static std::uint64_t latestWorldStamp();
 
   private:
     friend class Engine;
     friend class SceneObject;
+    friend class TransformWatcher;
 
-    // Marks this transform and its subtree stale. A stale transform's descendants are all stale,
-    // so the walk stops at one that is stale already.
+    // Marks this transform and its subtree stale, telling the watchers of each transform that
+    // turns stale. A stale transform's descendants are all stale, so the walk stops at one that
+    // is stale already.
     void markDirty();
     void refreshWorld() const;
 
@@ -106,6 +112,7 @@ class Transform {
     // Renewed each time the transform turns stale. A read refreshes it, so a change after a read
     // always finds it fresh and renews the stamp.
     std::uint64_t worldStamp_;
+    TransformWatcher* watchers_ = nullptr; // a list through TransformWatcher::next_
 };
 
 } // namespace engine

@@ -19,7 +19,7 @@ Collider::~Collider() {
 void Collider::settingsChanged() {
     ++settingsVersion_;
     if (auto* entry = link_.get()) {
-        entry->world->noteEdit();
+        entry->world->noteChanged(*entry);
     }
 }
 

@@ -151,7 +151,7 @@ void WorldImpl::setMeasuringStepCost(bool on) {
 }
 
 void WorldImpl::setGravity(Vec3 gravity) {
-    edited_ = true;
+    visitAll_ = true;
     gravity_ = gravity;
     world_->setGravity(toBt(gravity));
     for (auto& body : bodies_) {
@@ -160,7 +160,7 @@ void WorldImpl::setGravity(Vec3 gravity) {
 }
 
 void WorldImpl::setLayerCollision(int a, int b, bool collide) {
-    edited_ = true;
+    visitAll_ = true;
     if (!validLayer(a) || !validLayer(b)) {
         logError("Layer collision {} / {}: layers are 0..31", a, b);
         return;
@@ -249,6 +249,10 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const SphereQuery& query) {
     return impl_->overlapSphere(query);
 }
 
+void PhysicsWorld::overlapSphere(const SphereQuery& query, std::vector<Collider*>& found) {
+    impl_->overlapSphere(query, found);
+}
+
 int PhysicsWorld::solverIterations() const {
     return impl_->solverIterations();
 }
@@ -295,6 +299,10 @@ std::vector<RaycastHit> raycastAll(Engine& engine, const RayQuery& query) {
 
 std::vector<Collider*> overlapSphere(Engine& engine, const SphereQuery& query) {
     return engine.system<PhysicsWorld>().overlapSphere(query);
+}
+
+void overlapSphere(Engine& engine, const SphereQuery& query, std::vector<Collider*>& found) {
+    engine.system<PhysicsWorld>().overlapSphere(query, found);
 }
 
 } // namespace engine

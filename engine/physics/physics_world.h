@@ -105,6 +105,8 @@ class PhysicsWorld : public EngineSystem {
     // Every collider that overlaps or touches the sphere, each once, in no particular order.
     // The pointers are valid until the colliders are destroyed; do not keep them across frames.
     std::vector<Collider*> overlapSphere(const SphereQuery& query);
+    // The same into `found` (emptied first), which keeps its room for the next query.
+    void overlapSphere(const SphereQuery& query, std::vector<Collider*>& found);
 
     // One world step: moved transforms and changed settings go into the world, the world steps,
     // physics-driven bodies write their poses back, and the trigger calls are made.
@@ -140,5 +142,6 @@ class PhysicsWorld : public EngineSystem {
 std::optional<RaycastHit> raycast(Engine& engine, const RayQuery& query);
 std::vector<RaycastHit> raycastAll(Engine& engine, const RayQuery& query);
 std::vector<Collider*> overlapSphere(Engine& engine, const SphereQuery& query);
+void overlapSphere(Engine& engine, const SphereQuery& query, std::vector<Collider*>& found);
 
 } // namespace engine

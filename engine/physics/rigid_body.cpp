@@ -91,7 +91,7 @@ void RigidBody::settingsChanged() {
 
 void RigidBody::noteEdit() const {
     if (auto* entry = link_.get()) {
-        entry->world->noteEdit();
+        entry->world->noteChanged(*entry);
     }
 }
 

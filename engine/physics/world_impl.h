@@ -4,6 +4,8 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform_watcher.h"
+#include "engine/physics/due_entries.h"
 #include "engine/physics/physics_world.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -52,7 +54,11 @@ struct WorldEntry {
     LayerMask collideMask = 0;      // the layers those layers collide with
 };
 
-struct ColliderEntry : WorldEntry {
+// Each entry watches its component's transform and asks the next sync to visit it when that
+// transform turns stale.
+struct ColliderEntry : WorldEntry, TransformWatcher {
+    void worldTurnedStale() override;
+
     Collider* component = nullptr;
     std::uint32_t id = 0; // never reused; orders pairs and calls
     size_t index = 0;     // in WorldImpl::colliders_
@@ -74,7 +80,9 @@ struct ColliderEntry : WorldEntry {
     btTransform childTransform; // relative to the owner body
 };
 
-struct BodyEntry : WorldEntry {
+struct BodyEntry : WorldEntry, TransformWatcher {
+    void worldTurnedStale() override;
+
     RigidBody* component = nullptr;
     std::uint32_t id = 0;
     size_t index = 0;
@@ -160,10 +168,13 @@ class WorldImpl {
     // The joint is made again from its settings and the bodies' placement at the next sync.
     void resetJoint(CharacterJoint& joint);
 
-    // Brings the library world up to date with the scene: structure, settings, poses.
+    // Brings the library world up to date with the scene: structure, settings, poses. It visits
+    // only the entries that moved or changed since the last sync, in list order, and every entry
+    // when the scene's structure or the world's rules changed.
     void sync();
-    // A component's setting or velocity changed.
-    void noteEdit() { edited_ = true; }
+    // The entry's component changed a setting or a velocity, or its transform moved.
+    void noteChanged(ColliderEntry& entry) { dueColliders_.mark(entry.index); }
+    void noteChanged(BodyEntry& entry) { dueBodies_.mark(entry.index); }
     // One step: sync, step, write back, trigger calls.
     void step(float fixedStep);
 
@@ -179,6 +190,7 @@ class WorldImpl {
     std::optional<RaycastHit> raycast(const RayQuery& query);
     std::vector<RaycastHit> raycastAll(const RayQuery& query);
     std::vector<Collider*> overlapSphere(const SphereQuery& query);
+    void overlapSphere(const SphereQuery& query, std::vector<Collider*>& found);
 
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 gravity);
@@ -204,7 +216,11 @@ class WorldImpl {
   private:
     // world_sync.cpp
     static BodyEntry* bodyEntryOn(const SceneObject& object);
+    // The scene's structure version moved: finds new parents (a structure change) and new layers.
+    void noteStructure();
     void resolveOwners();
+    void syncCollider(ColliderEntry& collider);
+    void syncBody(BodyEntry& body);
     void rebuildShape(ColliderEntry& entry, Vec3 scale);
     void attachStandalone(ColliderEntry& entry);
     void detachStandalone(ColliderEntry& entry);
@@ -239,6 +255,11 @@ class WorldImpl {
     void unbuildJointsOf(const BodyEntry& body);
     void unbuildJoint(JointEntry& joint);
 
+    // world_queries.cpp
+    // The colliders of the query's layers, when they are few enough to be judged one by one
+    // rather than through a walk of the broadphase; nullptr otherwise.
+    const std::vector<ColliderEntry*>* fewCollidersOn(LayerMask layers);
+
     // world_triggers.cpp
     void collectTriggerPairs(std::vector<TriggerPair>& found) const;
     void updateTriggers();
@@ -264,15 +285,26 @@ class WorldImpl {
     std::uint32_t nextId_ = 1;
     bool structureChanged_ = true;
     bool jointsChanged_ = false;
-    // A setting, velocity, membership or the world's own rules changed since the last sync; with
-    // no such edit, no transform changed and the same scene shape, a sync has nothing to do.
-    bool edited_ = true;
-    std::uint64_t syncedWorldStamp_ = 0;
+    // Bodies or colliders came or went, or the world's own rules (gravity, the layer matrix)
+    // changed: the next sync visits every entry.
+    bool visitAll_ = true;
+    DueEntries dueColliders_;
+    DueEntries dueBodies_;
     std::uint64_t syncedStructure_ = 0;
     bool measuringStepCost_ = false;
     PhysicsWorld::StepCost stepCost_;
     bool membershipChanged_ = false;
     std::uint32_t matrix_[32];
+
+    // Every collider by layer, then id (layerStart_[l] .. layerStart_[l + 1] is layer l), made
+    // again by the first query after a collider joins or leaves the world or changes layer: each
+    // of those bumps collidersOnLayers_.
+    std::uint64_t collidersOnLayers_ = 1;
+    std::uint64_t indexedLayers_ = 0;
+    std::vector<ColliderEntry*> byLayer_;
+    std::uint32_t layerStart_[33] = {};
+    std::vector<ColliderEntry*> fewColliders_;  // scratch of fewCollidersOn
+    std::vector<ColliderEntry*> sphereAnswers_; // scratch of overlapSphere
 
     std::vector<TriggerPair> pairs_;      // overlapping at the last step, sorted
     std::vector<TriggerPair> foundPairs_; // scratch

@@ -56,7 +56,6 @@ RigidBody* bodyOn(const SceneObject& object) {
 } // namespace
 
 void WorldImpl::addJoint(CharacterJoint& component) {
-    edited_ = true;
     if (component.link_.get() != nullptr) {
         return;
     }
@@ -100,7 +99,6 @@ std::pair<BodyEntry*, BodyEntry*> WorldImpl::jointBodies(const JointEntry& joint
 }
 
 void WorldImpl::removeJoint(CharacterJoint& component) {
-    edited_ = true;
     JointEntry* entry = component.link_.get();
     if (entry == nullptr) {
         return;
@@ -117,7 +115,6 @@ void WorldImpl::removeJoint(CharacterJoint& component) {
 }
 
 void WorldImpl::resetJoint(CharacterJoint& component) {
-    edited_ = true;
     if (JointEntry* entry = component.link_.get()) {
         unbuildJoint(*entry);
         entry->framesFixed = false;

@@ -5,6 +5,7 @@
 #include "engine/physics/world_impl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine::physics_detail {
@@ -49,6 +50,29 @@ void eachAnsweringCollider(const WorldImpl& world, const btBroadphaseProxy& prox
         if (solid->childIndex >= 0 && world.isQueryable(*solid, query.layers, query.triggers)) {
             visit(*solid, object->getWorldTransform() * solid->childTransform);
         }
+    }
+}
+
+// Calls visit(collider, pose) for one collider as the walk over the broadphase within `bounds`
+// would: once for each proxy the collider is reached through (its own object, or its body's) whose
+// leaf in the tree meets the bounds, when that proxy may answer and the collider is among those it
+// answers with. The test of the leaf is the walk's own, so the colliders judged are the walk's.
+template <typename Query, typename Visit>
+void visitAsTheWalkWould(const WorldImpl& world, ColliderEntry& collider, const btDbvtVolume& bounds,
+                         const Query& query, Visit&& visit) {
+    const auto reached = [&](const btCollisionObject& object) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+        return proxy != nullptr && Intersect(proxy->leaf->volume, bounds) && mayAnswer(world, *proxy, query);
+    };
+    if (collider.objectInWorld && reached(*collider.object)) {
+        visit(collider, collider.object->getWorldTransform()); // its object leads to it alone
+    }
+    // A solid child of a body: the body's proxy answers with each queryable child (a child's
+    // index is set only while it is one of its owner's solids).
+    const BodyEntry* owner = collider.owner;
+    if (owner != nullptr && collider.childIndex >= 0 && reached(*owner->body) &&
+        world.isQueryable(collider, query.layers, query.triggers)) {
+        visit(collider, owner->body->getWorldTransform() * collider.childTransform);
     }
 }
 
@@ -227,7 +251,7 @@ class RayCollector : public btBroadphaseRayCallback {
         return true;
     }
 
-    std::vector<RayHitRecord> hits;
+    std::optional<RayHitRecord> nearest;
 
   private:
     void test(ColliderEntry& collider, const btTransform& pose) {
@@ -239,8 +263,8 @@ class RayCollector : public btBroadphaseRayCallback {
             return;
         }
         const btVector3 worldNormal = pose.getBasis() * normal;
-        if (hits.empty() || t < hits.front().fraction) {
-            hits.assign(1, {t, worldNormal, &collider});
+        if (!nearest || t < nearest->fraction) {
+            nearest = RayHitRecord{t, worldNormal, &collider};
             m_lambda_max = t * (to_ - from_).length(); // nothing beyond it can be nearer
         }
     }
@@ -291,29 +315,39 @@ bool shapeReaches(const btCollisionShape& shape, const btTransform& pose, const 
     }
 }
 
+// Keeps each collider whose shape reaches a sphere.
+class SphereTest {
+  public:
+    SphereTest(const btVector3& center, float radius, std::vector<ColliderEntry*>& found)
+        : center_(center), radius_(radius), found_(found) {}
+
+    void operator()(ColliderEntry& collider, const btTransform& pose) const {
+        if (shapeReaches(*collider.shape, pose, center_, radius_)) {
+            found_.push_back(&collider);
+        }
+    }
+
+  private:
+    btVector3 center_;
+    float radius_;
+    std::vector<ColliderEntry*>& found_;
+};
+
 // The colliders a sphere overlaps, from the broadphase's candidates.
 class SphereCollector : public btBroadphaseAabbCallback {
   public:
-    SphereCollector(const WorldImpl& world, const SphereQuery& query, float radius)
-        : world_(world), query_(query), center_(toBt(query.center)), radius_(radius) {}
+    SphereCollector(const WorldImpl& world, const SphereQuery& query, const SphereTest& test)
+        : world_(world), query_(query), test_(test) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
-        eachAnsweringCollider(world_, *proxy, query_,
-                              [this](ColliderEntry& collider, const btTransform& pose) {
-                                  if (shapeReaches(*collider.shape, pose, center_, radius_)) {
-                                      found.push_back(&collider);
-                                  }
-                              });
+        eachAnsweringCollider(world_, *proxy, query_, test_);
         return true;
     }
-
-    std::vector<ColliderEntry*> found;
 
   private:
     const WorldImpl& world_;
     const SphereQuery& query_;
-    btVector3 center_;
-    float radius_;
+    const SphereTest& test_;
 };
 
 } // namespace
@@ -327,22 +361,32 @@ bool WorldImpl::isQueryable(const ColliderEntry& entry, LayerMask layers, Trigge
 
 namespace {
 
-// The hits of a ray, nearest first; `all` keeps every hit, otherwise only the nearest.
-std::vector<RaycastHit> castRay(WorldImpl& world, btDiscreteDynamicsWorld& dynamics,
-                                btBroadphaseInterface& broadphase, const RayQuery& query, bool all) {
+// A ray query's segment: from `from` to `to`, `length` long along the unit `direction`.
+struct RaySegment {
+    Vec3 direction;
+    float length = 0;
+    btVector3 from;
+    btVector3 to;
+};
+
+// Checks the query and brings the world up to date; no segment for a bad query or one of no
+// length.
+std::optional<RaySegment> segmentOf(WorldImpl& world, btBroadphaseInterface& broadphase,
+                                    const RayQuery& query) {
     if (!finite(query.origin) || !finite(query.direction) || query.direction.sqrLength() < 1e-12f) {
         logError("Ray cast from {} along {}: the origin must be finite and the direction not zero",
                  toString(query.origin), toString(query.direction));
-        return {};
+        return std::nullopt;
     }
     if (std::isnan(query.maxDistance) || query.maxDistance < 0) {
         logError("Ray cast with maximum distance {}: it must be 0 or more", query.maxDistance);
-        return {};
+        return std::nullopt;
     }
     world.sync();
-    const Vec3 direction = query.direction.normalized();
-    float length = query.maxDistance;
-    if (std::isinf(length)) {
+    RaySegment segment;
+    segment.direction = query.direction.normalized();
+    segment.length = query.maxDistance;
+    if (std::isinf(segment.length)) {
         // Unlimited: far enough to leave the bounds of everything in the world.
         btVector3 low;
         btVector3 high;
@@ -355,74 +399,133 @@ std::vector<RaycastHit> castRay(WorldImpl& world, btDiscreteDynamicsWorld& dynam
                                   (corner & 4) != 0 ? high.z() : low.z());
             farthest = std::max(farthest, (point - origin).length());
         }
-        length = farthest + 1.0f;
+        segment.length = farthest + 1.0f;
     }
-    if (length <= 0) {
+    if (segment.length <= 0) {
+        return std::nullopt;
+    }
+    segment.from = toBt(query.origin);
+    segment.to = toBt(query.origin + segment.direction * segment.length);
+    return segment;
+}
+
+RaycastHit hitOf(const RayQuery& query, const RaySegment& segment, const RayHitRecord& record) {
+    RaycastHit hit;
+    hit.distance = record.fraction * segment.length;
+    hit.point = query.origin + segment.direction * hit.distance;
+    hit.normal = fromBt(record.normal).normalized();
+    hit.collider = record.collider->component;
+    return hit;
+}
+
+// A walk of the broadphase's tree costs about as much as testing this many leaves one by one.
+constexpr size_t kFewColliders = 32;
+
+} // namespace
+
+std::optional<RaycastHit> WorldImpl::raycast(const RayQuery& query) {
+    const std::optional<RaySegment> segment = segmentOf(*this, *broadphase_, query);
+    if (!segment) {
+        return std::nullopt;
+    }
+    RayCollector collector(*this, query, segment->from, segment->to);
+    broadphase_->rayTest(segment->from, segment->to, collector);
+    if (!collector.nearest) {
+        return std::nullopt;
+    }
+    return hitOf(query, *segment, *collector.nearest);
+}
+
+std::vector<RaycastHit> WorldImpl::raycastAll(const RayQuery& query) {
+    const std::optional<RaySegment> segment = segmentOf(*this, *broadphase_, query);
+    if (!segment) {
         return {};
     }
-    const btVector3 from = toBt(query.origin);
-    const btVector3 to = toBt(query.origin + direction * length);
-    std::vector<RayHitRecord> records;
-    if (all) {
-        LibraryRayCollector collector(world, query);
-        dynamics.rayTest(from, to, collector);
-        records = std::move(collector.hits);
-    } else {
-        RayCollector collector(world, query, from, to);
-        broadphase.rayTest(from, to, collector);
-        records = std::move(collector.hits);
-    }
+    LibraryRayCollector collector(*this, query);
+    world_->rayTest(segment->from, segment->to, collector);
+    std::vector<RayHitRecord>& records = collector.hits;
     std::stable_sort(records.begin(), records.end(),
                      [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
     std::vector<RaycastHit> hits;
     hits.reserve(records.size());
     for (const RayHitRecord& record : records) {
-        RaycastHit hit;
-        hit.distance = record.fraction * length;
-        hit.point = query.origin + direction * hit.distance;
-        hit.normal = fromBt(record.normal).normalized();
-        hit.collider = record.collider->component;
-        hits.push_back(std::move(hit));
+        hits.push_back(hitOf(query, *segment, record));
     }
     return hits;
 }
 
-} // namespace
-
-std::optional<RaycastHit> WorldImpl::raycast(const RayQuery& query) {
-    std::vector<RaycastHit> hits = castRay(*this, *world_, *broadphase_, query, false);
-    if (hits.empty()) {
-        return std::nullopt;
+const std::vector<ColliderEntry*>* WorldImpl::fewCollidersOn(LayerMask layers) {
+    if (indexedLayers_ != collidersOnLayers_) {
+        indexedLayers_ = collidersOnLayers_;
+        byLayer_.clear();
+        for (const auto& collider : colliders_) {
+            byLayer_.push_back(collider.get());
+        }
+        std::sort(byLayer_.begin(), byLayer_.end(), [](const ColliderEntry* a, const ColliderEntry* b) {
+            return a->layer != b->layer ? a->layer < b->layer : a->id < b->id;
+        });
+        std::uint32_t at = 0;
+        for (int layer = 0; layer <= 32; ++layer) {
+            while (at < byLayer_.size() && byLayer_[at]->layer < layer) {
+                ++at;
+            }
+            layerStart_[layer] = at;
+        }
     }
-    return std::move(hits.front());
-}
-
-std::vector<RaycastHit> WorldImpl::raycastAll(const RayQuery& query) {
-    return castRay(*this, *world_, *broadphase_, query, true);
+    size_t count = 0;
+    for (LayerMask rest = layers; rest != 0; rest &= rest - 1) {
+        const int layer = std::countr_zero(rest);
+        count += layerStart_[layer + 1] - layerStart_[layer];
+    }
+    if (count > kFewColliders) {
+        return nullptr;
+    }
+    fewColliders_.clear();
+    for (LayerMask rest = layers; rest != 0; rest &= rest - 1) {
+        const int layer = std::countr_zero(rest);
+        fewColliders_.insert(fewColliders_.end(), byLayer_.begin() + layerStart_[layer],
+                             byLayer_.begin() + layerStart_[layer + 1]);
+    }
+    return &fewColliders_;
 }
 
 std::vector<Collider*> WorldImpl::overlapSphere(const SphereQuery& query) {
+    std::vector<Collider*> colliders;
+    overlapSphere(query, colliders);
+    return colliders;
+}
+
+void WorldImpl::overlapSphere(const SphereQuery& query, std::vector<Collider*>& colliders) {
+    colliders.clear();
     if (!finite(query.center) || !std::isfinite(query.radius) || query.radius < 0) {
         logError("Sphere overlap at {} with radius {}: the centre must be finite and the radius 0 or more",
                  toString(query.center), query.radius);
-        return {};
+        return;
     }
     sync();
     const float radius = std::max(query.radius, 1e-4f);
-    SphereCollector collector(*this, query, radius);
     const btVector3 center = toBt(query.center);
     const btVector3 reach(radius, radius, radius);
-    broadphase_->aabbTest(center - reach, center + reach, collector);
-    // One entry per collider, however many contact points it gave.
-    std::sort(collector.found.begin(), collector.found.end(),
+    std::vector<ColliderEntry*>& found = sphereAnswers_;
+    found.clear();
+    const SphereTest test(center, radius, found);
+    if (const std::vector<ColliderEntry*>* few = fewCollidersOn(query.layers)) {
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(center - reach, center + reach);
+        for (ColliderEntry* collider : *few) {
+            visitAsTheWalkWould(*this, *collider, bounds, query, test);
+        }
+    } else {
+        SphereCollector collector(*this, query, test);
+        broadphase_->aabbTest(center - reach, center + reach, collector);
+    }
+    // One entry per collider, in the order of their ids.
+    std::sort(found.begin(), found.end(),
               [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; });
-    collector.found.erase(std::unique(collector.found.begin(), collector.found.end()), collector.found.end());
-    std::vector<Collider*> colliders;
-    colliders.reserve(collector.found.size());
-    for (const ColliderEntry* entry : collector.found) {
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    colliders.reserve(found.size());
+    for (const ColliderEntry* entry : found) {
         colliders.push_back(entry->component);
     }
-    return colliders;
 }
 
 } // namespace engine::physics_detail

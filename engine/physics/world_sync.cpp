@@ -37,8 +37,10 @@ btVector3 lockFactor(const RigidBodySettings& settings) {
             settings.lockRotationZ ? 0.0f : 1.0f};
 }
 
-template <typename Entry> void swapRemove(std::vector<std::unique_ptr<Entry>>& entries, Entry& entry) {
+template <typename Entry>
+void swapRemove(std::vector<std::unique_ptr<Entry>>& entries, DueEntries& due, Entry& entry) {
     const size_t index = entry.index;
+    due.swapRemoved(index, entries.size() - 1);
     if (index + 1 != entries.size()) {
         entries[index] = std::move(entries.back());
         entries[index]->index = index;
@@ -47,6 +49,18 @@ template <typename Entry> void swapRemove(std::vector<std::unique_ptr<Entry>>& e
 }
 
 } // namespace
+
+void ColliderEntry::worldTurnedStale() {
+    world->noteChanged(*this);
+}
+
+void BodyEntry::worldTurnedStale() {
+    // Out of the library world its pose matters to nothing there, joining places it (see
+    // enterWorld), and its motion is read at the step.
+    if (inWorld || rebuild) {
+        world->noteChanged(*this);
+    }
+}
 
 BodyEntry* WorldImpl::bodyEntryOn(const SceneObject& object) {
     for (const auto& component : object.components()) {
@@ -62,7 +76,7 @@ BodyEntry* WorldImpl::bodyEntryOn(const SceneObject& object) {
 // --- Membership ------------------------------------------------------------------------------------
 
 void WorldImpl::addBody(RigidBody& component) {
-    edited_ = true;
+    visitAll_ = true;
     if (component.link_.get() != nullptr) {
         return;
     }
@@ -79,12 +93,13 @@ void WorldImpl::addBody(RigidBody& component) {
     // Each body carries its own gravity, so that adding it to the world keeps it.
     entry->body->setFlags(entry->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     component.link_.set(entry.get());
+    entry->watch(component.transform());
     bodies_.push_back(std::move(entry));
     structureChanged_ = true;
 }
 
 void WorldImpl::removeBody(RigidBody& component) {
-    edited_ = true;
+    visitAll_ = true;
     BodyEntry* entry = component.link_.get();
     if (entry == nullptr) {
         return;
@@ -92,7 +107,7 @@ void WorldImpl::removeBody(RigidBody& component) {
     releaseBody(*entry);
     component.link_.set(nullptr);
     std::erase(writeOrder_, entry);
-    swapRemove(bodies_, *entry);
+    swapRemove(bodies_, dueBodies_, *entry);
     structureChanged_ = true;
     membershipChanged_ = true;
 }
@@ -117,7 +132,7 @@ void WorldImpl::releaseBody(BodyEntry& body) {
 }
 
 void WorldImpl::addCollider(Collider& component) {
-    edited_ = true;
+    visitAll_ = true;
     if (component.link_.get() != nullptr) {
         return;
     }
@@ -127,12 +142,15 @@ void WorldImpl::addCollider(Collider& component) {
     entry->id = nextId_++;
     entry->index = colliders_.size();
     component.link_.set(entry.get());
+    entry->watch(component.transform());
     colliders_.push_back(std::move(entry));
     structureChanged_ = true;
+    ++collidersOnLayers_;
 }
 
 void WorldImpl::removeCollider(Collider& component, Leaving how) {
-    edited_ = true;
+    // What it leaves behind is noted on the way: its body is built again (see dismantle), and
+    // the collider taking its place in the list keeps its own note.
     ColliderEntry* entry = component.link_.get();
     if (entry == nullptr) {
         return;
@@ -140,7 +158,8 @@ void WorldImpl::removeCollider(Collider& component, Leaving how) {
     endPairsOf(*entry, how);
     releaseCollider(*entry);
     component.link_.set(nullptr);
-    swapRemove(colliders_, *entry);
+    swapRemove(colliders_, dueColliders_, *entry);
+    ++collidersOnLayers_;
 }
 
 void WorldImpl::releaseCollider(ColliderEntry& collider) {
@@ -172,165 +191,38 @@ void WorldImpl::dismantle(BodyEntry& body) {
     body.frozen = false;
     for (ColliderEntry* solid : body.solids) {
         solid->childIndex = -1;
+        noteChanged(*solid); // each finds its place in the body again
     }
     body.rebuild = true;
+    noteChanged(body);
 }
 
 // --- Sync ------------------------------------------------------------------------------------------
 
 void WorldImpl::sync() {
     // Queries come several to a frame with nothing moved between them.
-    if (!edited_ && !structureChanged_ && !membershipChanged_ && !jointsChanged_ &&
-        syncedWorldStamp_ == Transform::latestWorldStamp() &&
-        syncedStructure_ == engine_.structureVersion()) {
+    if (!visitAll_ && !structureChanged_ && !membershipChanged_ && !jointsChanged_ &&
+        syncedStructure_ == engine_.structureVersion() && !dueColliders_.any() && !dueBodies_.any()) {
         return;
     }
-    edited_ = false;
-    // A new parent changes the scene's structure version, so with the same version no body or
-    // collider can have one.
     if (syncedStructure_ != engine_.structureVersion()) {
-        for (const auto& body : bodies_) {
-            if (body->component->sceneObject().parent() != body->parentSeen) {
-                structureChanged_ = true;
-            }
-        }
-        for (const auto& collider : colliders_) {
-            if (collider->component->sceneObject().parent() != collider->parentSeen) {
-                structureChanged_ = true;
-            }
-        }
+        noteStructure();
     }
     if (structureChanged_) {
         structureChanged_ = false;
         resolveOwners();
         sortWriteOrder();
+        visitAll_ = true;
     }
-
-    // Colliders: shapes, layers, standalone poses, places within their bodies.
-    for (const auto& entry : colliders_) {
-        ColliderEntry& collider = *entry;
-        const Collider& component = *collider.component;
-        const Transform& transform = component.transform();
-        const std::uint64_t stamp = transform.worldStamp();
-        const bool placed = stamp == collider.stamp; // nothing moved since the last sync
-        collider.stamp = stamp;
-        if (!collider.shape || collider.builtVersion != component.settingsVersion_) {
-            rebuildShape(collider, transform.lossyScale());
-        } else if (!placed) {
-            const Vec3 scale = transform.lossyScale();
-            if (!(scale == collider.builtScale)) {
-                rebuildShape(collider, scale);
-            }
-        }
-        const int layer = component.sceneObject().layer();
-        if (layer != collider.layer || collider.layerBits == 0) {
-            collider.layer = layer;
-            collider.layerBits = layerBit(layer);
-        }
-        collider.collideMask = matrix_[collider.layer];
-
-        if (collider.owner != nullptr && !collider.isTrigger) {
-            // A solid child of its body's compound: placed relative to the body.
-            const Transform& bodyTransform = collider.owner->component->transform();
-            btTransform local(btQuaternion::getIdentity(), toBt(collider.scaledCenter));
-            bool moved = false;
-            if (&bodyTransform != &transform && (!placed || collider.childIndex < 0)) {
-                // On an object below the body: placed by the chain of transforms between them.
-                const Quat inverse = bodyTransform.rotation().inverse();
-                const Vec3 offset = inverse * (transform.position() - bodyTransform.position());
-                local = toBt(offset, inverse * transform.rotation()) * local;
-                moved = !(fromBt(local.getOrigin()) == fromBt(collider.childTransform.getOrigin())) ||
-                        !(fromBt(local.getRotation()) == fromBt(collider.childTransform.getRotation()));
-            }
-            if (collider.childIndex < 0 || (moved && collider.owner->direct)) {
-                collider.childTransform = local;
-                collider.owner->rebuild = true;
-            } else if (moved) {
-                collider.childTransform = local;
-                collider.owner->compound->updateChildTransform(collider.childIndex, local, true);
-                if (collider.owner->inWorld) {
-                    world_->updateSingleAabb(collider.owner->body.get());
-                }
-            }
-            continue;
-        }
-        if (!collider.objectInWorld) {
-            attachStandalone(collider);
-            continue;
-        }
-        if (placed) {
-            continue;
-        }
-        const Vec3 position = transform.position();
-        const Quat rotation = transform.rotation();
-        if (!(position == collider.syncedPosition) || !(rotation == collider.syncedRotation)) {
-            collider.syncedPosition = position;
-            collider.syncedRotation = rotation;
-            const btTransform pose = toBt(position, rotation) *
-                                     btTransform(btQuaternion::getIdentity(), toBt(collider.scaledCenter));
-            if (!collider.isTrigger) {
-                wakeAround(*collider.object); // what rested on it at its old place
-            }
-            collider.object->setWorldTransform(pose);
-            collider.object->setInterpolationWorldTransform(pose);
-            world_->updateSingleAabb(collider.object.get());
-            if (!collider.isTrigger) {
-                wakeAround(*collider.object);
-            }
-        }
+    if (visitAll_) {
+        visitAll_ = false;
+        dueColliders_.markAll(colliders_.size());
+        dueBodies_.markAll(bodies_.size());
     }
-
-    // Bodies: settings, poses, velocities.
-    for (const auto& entry : bodies_) {
-        BodyEntry& body = *entry;
-        RigidBody& component = *body.component;
-        body.layerBits = 0;
-        for (const ColliderEntry* solid : body.solids) {
-            if (!solid->isTrigger) {
-                body.layerBits |= solid->layerBits;
-            }
-        }
-        body.collideMask = collideMaskOf(body.layerBits);
-        if (body.appliedVersion != component.settingsVersion_) {
-            body.rebuild = true;
-        }
-        if (body.rebuild) {
-            rebuildBody(body);
-            continue;
-        }
-        if (!body.inWorld) {
-            // Kinematic and out of the library world: its pose matters to nothing there, and
-            // its velocity is tracked at the step.
-            component.velocityChanged_ = false;
-            continue;
-        }
-        if (component.frozen_ && !body.frozen && !body.kinematic) {
-            holdFrozen(body);
-        }
-        const Transform& transform = component.transform();
-        const std::uint64_t stamp = transform.worldStamp();
-        const Vec3 position = stamp != body.stamp ? transform.position() : body.syncedPosition;
-        const Quat rotation = stamp != body.stamp ? transform.rotation() : body.syncedRotation;
-        body.stamp = stamp;
-        if (!(position == body.syncedPosition) || !(rotation == body.syncedRotation)) {
-            body.syncedPosition = position;
-            body.syncedRotation = rotation;
-            btRigidBody& rigid = *body.body;
-            const btTransform pose = toBt(position, rotation);
-            rigid.setWorldTransform(pose);
-            if (!body.kinematic) {
-                // Moved by code: the body is put there and keeps its velocity.
-                rigid.setInterpolationWorldTransform(pose);
-                rigid.setInterpolationLinearVelocity(rigid.getLinearVelocity());
-                rigid.setInterpolationAngularVelocity(rigid.getAngularVelocity());
-                rigid.activate(true);
-            }
-            world_->updateSingleAabb(&rigid);
-        }
-        if (component.velocityChanged_) {
-            applyVelocity(body);
-        }
-    }
+    // Colliders first, then bodies, each in list order: a body takes its solids' layers, and is
+    // built again from the shapes and places its colliders have just found.
+    dueColliders_.visitInOrder([this](size_t index) { syncCollider(*colliders_[index]); });
+    dueBodies_.visitInOrder([this](size_t index) { syncBody(*bodies_[index]); });
 
     if (membershipChanged_) {
         settleMembership();
@@ -338,8 +230,154 @@ void WorldImpl::sync() {
     if (jointsChanged_) {
         buildJoints();
     }
-    syncedWorldStamp_ = Transform::latestWorldStamp();
     syncedStructure_ = engine_.structureVersion();
+}
+
+void WorldImpl::noteStructure() {
+    // A new parent changes the scene's structure version, so with the same version no body or
+    // collider can have one. A new layer changes it too.
+    for (const auto& body : bodies_) {
+        if (body->component->sceneObject().parent() != body->parentSeen) {
+            structureChanged_ = true;
+        }
+    }
+    for (const auto& collider : colliders_) {
+        const SceneObject& object = collider->component->sceneObject();
+        if (object.parent() != collider->parentSeen) {
+            structureChanged_ = true;
+        } else if (object.layer() != collider->layer) {
+            noteChanged(*collider);
+        }
+    }
+}
+
+// A collider's shape, layer, standalone pose, or place within its body.
+void WorldImpl::syncCollider(ColliderEntry& collider) {
+    const Collider& component = *collider.component;
+    const Transform& transform = component.transform();
+    const std::uint64_t stamp = transform.worldStamp();
+    const bool placed = stamp == collider.stamp; // nothing moved since the last sync
+    collider.stamp = stamp;
+    if (!collider.shape || collider.builtVersion != component.settingsVersion_) {
+        rebuildShape(collider, transform.lossyScale());
+    } else if (!placed) {
+        const Vec3 scale = transform.lossyScale();
+        if (!(scale == collider.builtScale)) {
+            rebuildShape(collider, scale);
+        }
+    }
+    const int layer = component.sceneObject().layer();
+    if (layer != collider.layer || collider.layerBits == 0) {
+        collider.layer = layer;
+        collider.layerBits = layerBit(layer);
+        ++collidersOnLayers_;
+        if (collider.owner != nullptr) {
+            noteChanged(*collider.owner); // its body's layers are its solids' layers
+        }
+    }
+    collider.collideMask = matrix_[collider.layer];
+
+    if (collider.owner != nullptr && !collider.isTrigger) {
+        // A solid child of its body's compound: placed relative to the body.
+        const Transform& bodyTransform = collider.owner->component->transform();
+        btTransform local(btQuaternion::getIdentity(), toBt(collider.scaledCenter));
+        bool moved = false;
+        if (&bodyTransform != &transform && (!placed || collider.childIndex < 0)) {
+            // On an object below the body: placed by the chain of transforms between them.
+            const Quat inverse = bodyTransform.rotation().inverse();
+            const Vec3 offset = inverse * (transform.position() - bodyTransform.position());
+            local = toBt(offset, inverse * transform.rotation()) * local;
+            moved = !(fromBt(local.getOrigin()) == fromBt(collider.childTransform.getOrigin())) ||
+                    !(fromBt(local.getRotation()) == fromBt(collider.childTransform.getRotation()));
+        }
+        if (collider.childIndex < 0 || (moved && collider.owner->direct)) {
+            collider.childTransform = local;
+            collider.owner->rebuild = true;
+            noteChanged(*collider.owner);
+        } else if (moved) {
+            collider.childTransform = local;
+            collider.owner->compound->updateChildTransform(collider.childIndex, local, true);
+            if (collider.owner->inWorld) {
+                world_->updateSingleAabb(collider.owner->body.get());
+            }
+        }
+        return;
+    }
+    if (!collider.objectInWorld) {
+        attachStandalone(collider);
+        return;
+    }
+    if (placed) {
+        return;
+    }
+    const Vec3 position = transform.position();
+    const Quat rotation = transform.rotation();
+    if (!(position == collider.syncedPosition) || !(rotation == collider.syncedRotation)) {
+        collider.syncedPosition = position;
+        collider.syncedRotation = rotation;
+        const btTransform pose =
+            toBt(position, rotation) * btTransform(btQuaternion::getIdentity(), toBt(collider.scaledCenter));
+        if (!collider.isTrigger) {
+            wakeAround(*collider.object); // what rested on it at its old place
+        }
+        collider.object->setWorldTransform(pose);
+        collider.object->setInterpolationWorldTransform(pose);
+        world_->updateSingleAabb(collider.object.get());
+        if (!collider.isTrigger) {
+            wakeAround(*collider.object);
+        }
+    }
+}
+
+// A body's layers, settings, pose and velocity.
+void WorldImpl::syncBody(BodyEntry& body) {
+    RigidBody& component = *body.component;
+    body.layerBits = 0;
+    for (const ColliderEntry* solid : body.solids) {
+        if (!solid->isTrigger) {
+            body.layerBits |= solid->layerBits;
+        }
+    }
+    body.collideMask = collideMaskOf(body.layerBits);
+    if (body.appliedVersion != component.settingsVersion_) {
+        body.rebuild = true;
+    }
+    if (body.rebuild) {
+        rebuildBody(body);
+        return;
+    }
+    if (!body.inWorld) {
+        // Kinematic and out of the library world: its pose matters to nothing there, and
+        // its velocity is tracked at the step.
+        component.velocityChanged_ = false;
+        return;
+    }
+    if (component.frozen_ && !body.frozen && !body.kinematic) {
+        holdFrozen(body);
+    }
+    const Transform& transform = component.transform();
+    const std::uint64_t stamp = transform.worldStamp();
+    const Vec3 position = stamp != body.stamp ? transform.position() : body.syncedPosition;
+    const Quat rotation = stamp != body.stamp ? transform.rotation() : body.syncedRotation;
+    body.stamp = stamp;
+    if (!(position == body.syncedPosition) || !(rotation == body.syncedRotation)) {
+        body.syncedPosition = position;
+        body.syncedRotation = rotation;
+        btRigidBody& rigid = *body.body;
+        const btTransform pose = toBt(position, rotation);
+        rigid.setWorldTransform(pose);
+        if (!body.kinematic) {
+            // Moved by code: the body is put there and keeps its velocity.
+            rigid.setInterpolationWorldTransform(pose);
+            rigid.setInterpolationLinearVelocity(rigid.getLinearVelocity());
+            rigid.setInterpolationAngularVelocity(rigid.getAngularVelocity());
+            rigid.activate(true);
+        }
+        world_->updateSingleAabb(&rigid);
+    }
+    if (component.velocityChanged_) {
+        applyVelocity(body);
+    }
 }
 
 void WorldImpl::resolveOwners() {

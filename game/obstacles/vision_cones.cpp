@@ -36,9 +36,8 @@ void VisionCone::FindVisibleTargets() {
     visibleTargets.clear();
     const engine::Vec3 eye = transform().position();
     const engine::Vec3 forward = transform().forward();
-    const std::vector<engine::Collider*> inRange =
-        engine::overlapSphere(engine(), {.center = eye, .radius = viewRadius, .layers = targetMask});
-    for (engine::Collider* collider : inRange) {
+    engine::overlapSphere(engine(), {.center = eye, .radius = viewRadius, .layers = targetMask}, inRange_);
+    for (engine::Collider* collider : inRange_) {
         engine::Transform& target = collider->transform();
         const engine::Vec3 offset = target.position() - eye;
         const float distance = offset.length();
@@ -46,7 +45,7 @@ void VisionCone::FindVisibleTargets() {
             continue; // at the eye itself: no direction to look in (the viewer's own collider)
         }
         const engine::Vec3 direction = offset / distance;
-        if (!(engine::Vec3::angle(forward, direction) < viewAngle / 2)) {
+        if (!opening_.contains(forward, direction, viewAngle / 2)) {
             continue;
         }
         Hit = engine::raycast(
@@ -66,6 +65,7 @@ void VisionCone::FindVisibleTargets() {
         }
         visibleTargets.emplace_back(&target);
     }
+    inRange_.clear(); // no collider is kept past the frame
 }
 
 PlayerController* FieldOfView::findPlayer() const {

@@ -18,6 +18,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
+#include "game/obstacles/cone_opening.h"
 #include "game/racer/player_controller.h"
 
 #include <optional>
@@ -51,6 +52,8 @@ class VisionCone : public engine::ComponentOf<VisionCone> {
     void FindVisibleTargets();
 
     std::optional<engine::RaycastHit> Hit; // the last line-of-sight ray's result
+    ConeOpening opening_;
+    std::vector<engine::Collider*> inRange_; // room for each search's colliders; empty between them
 };
 
 class FieldOfView : public engine::ComponentOf<FieldOfView, VisionCone> {

@@ -1,4 +1,5 @@
 #include "engine/core/engine.h"
+#include "engine/core/transform_watcher.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <utility>
 
@@ -242,6 +244,123 @@ TEST(Transform, WorldStampChangesExactlyWhenThePlacementMayHaveChanged) {
     changes("reparented", [&] { middle.setParent(&other, false); });
     changes("the new parent moved", [&] { other.transform().setPosition({0, 2, 0}); });
     EXPECT_TRUE(watched.position() == (Vec3{0, 3, 0}));
+}
+
+namespace {
+
+class CountingWatcher : public TransformWatcher {
+  public:
+    int heard = 0;
+
+  protected:
+    void worldTurnedStale() override { ++heard; }
+};
+
+} // namespace
+
+// A watcher hears each time the placement turns stale: once per change after a read, whoever
+// read it, and for changes up the chain and of the parent too.
+TEST(Transform, WatchersHearEachTurnToStaleOnce) {
+    Engine engine;
+    auto& root = engine.createObject("root");
+    auto& leaf = engine.createObject("leaf", &root);
+    auto& other = engine.createObject("other");
+    CountingWatcher onLeaf;
+    CountingWatcher alsoOnLeaf;
+    CountingWatcher onRoot;
+    onLeaf.watch(leaf.transform());
+    alsoOnLeaf.watch(leaf.transform());
+    onRoot.watch(root.transform());
+    (void)leaf.transform().position(); // made stale: a fresh transform was never read
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int leafHears; // how many more times the leaf's watchers hear
+        int rootHears;
+    };
+    const Step steps[] = {
+        {"the root moved",
+         [&] {
+             root.transform().setPosition({1, 0, 0});
+         },
+         1, 1},
+        {"again before anyone read",
+         [&] {
+             root.transform().setPosition({2, 0, 0});
+         },
+         0, 0},
+        {"the leaf read, the root moved",
+         [&] {
+             (void)leaf.transform().position();
+             root.transform().setPosition({3, 0, 0});
+         },
+         1, 1}, // reading the leaf reads the chain above it
+        {"both read, the leaf moved",
+         [&] {
+             (void)leaf.transform().worldStamp();
+             (void)root.transform().rotation();
+             leaf.transform().setLocalPosition({0, 1, 0});
+         },
+         1, 0},
+        {"read, set to what it holds",
+         [&] {
+             (void)leaf.transform().position();
+             leaf.transform().setLocalPosition({0, 1, 0});
+         },
+         0, 0},
+        {"another object moved",
+         [&] {
+             other.transform().setPosition({5, 0, 0});
+         },
+         0, 0},
+        {"a new parent", [&] { leaf.setParent(&other, false); }, 1, 0},
+    };
+    int leafHeard = 0;
+    int rootHeard = 0;
+    for (const Step& step : steps) {
+        step.change();
+        leafHeard += step.leafHears;
+        rootHeard += step.rootHears;
+        EXPECT_EQ(onLeaf.heard, leafHeard) << step.what;
+        EXPECT_EQ(alsoOnLeaf.heard, leafHeard) << step.what;
+        EXPECT_EQ(onRoot.heard, rootHeard) << step.what;
+    }
+
+    alsoOnLeaf.stopWatching();
+    onLeaf.watch(other.transform()); // watches one transform at a time
+    (void)leaf.transform().position();
+    (void)other.transform().position();
+    leaf.transform().setLocalPosition({0, 2, 0});
+    EXPECT_EQ(onLeaf.heard, leafHeard);
+    EXPECT_EQ(alsoOnLeaf.heard, leafHeard);
+    other.transform().setPosition({6, 0, 0});
+    EXPECT_EQ(onLeaf.heard, leafHeard + 1);
+}
+
+// Either side may go first: a watcher gone leaves the transform's other watchers in place, and a
+// transform gone leaves its watchers watching nothing.
+TEST(Transform, WatchersAndTransformsMayEndInEitherOrder) {
+    Engine engine;
+    auto& object = engine.createObject("watched");
+    CountingWatcher staying;
+    CountingWatcher outliving;
+    staying.watch(object.transform());
+    {
+        CountingWatcher brief;
+        brief.watch(object.transform());
+        outliving.watch(object.transform());
+    }
+    (void)object.transform().position();
+    object.transform().setPosition({1, 0, 0});
+    EXPECT_EQ(staying.heard, 1);
+    EXPECT_EQ(outliving.heard, 1);
+
+    staying.stopWatching();
+    engine.destroy(object);
+    engine.frame(0.02f);
+    EXPECT_EQ(outliving.watched(), nullptr);
+    EXPECT_EQ(staying.watched(), nullptr);
 }
 
 // Setting a value a transform already holds is no change: an animation writes every bone every

@@ -267,6 +267,120 @@ TEST_F(QueryTest, OverlapSphereJudgesEachShapeWhereItStands) {
     EXPECT_EQ(found, expected);
 }
 
+// The colliders of layers that hold few of them are judged one by one, those of crowded layers
+// through a walk of the broadphase: the two must give the same colliders in the same order (that
+// of their joining the world). Each scene is built alone, then again beside many far-away
+// colliders on the same layers.
+TEST_F(QueryTest, OverlapSphereAnswersAlikeOnQuietAndCrowdedLayers) {
+    constexpr int kOn = 5;
+    constexpr int kAlso = 6;
+    struct Ask {
+        const char* what;
+        LayerMask layers;
+        TriggerQuery triggers;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> solidsOnFive = {"touching", "child", "runner", "moved", "late"};
+    const Ask asks[] = {
+        {"one layer", layerBit(kOn), TriggerQuery::Ignore, solidsOnFive},
+        {"with triggers",
+         layerBit(kOn),
+         TriggerQuery::Include,
+         {"touching", "zone", "child", "runner", "moved", "late"}},
+        {"two layers",
+         layerBit(kOn) | layerBit(kAlso),
+         TriggerQuery::Ignore,
+         {"touching", "child", "childOnSix", "runner", "moved", "late"}},
+        {"the other layer", layerBit(kAlso), TriggerQuery::Ignore, {"childOnSix"}},
+        {"no layer", 0, TriggerQuery::Include, {}},
+    };
+    const auto orderedNames = [](const std::vector<Collider*>& colliders) {
+        std::vector<std::string> names;
+        names.reserve(colliders.size());
+        for (const Collider* collider : colliders) {
+            names.push_back(collider->name());
+        }
+        return names;
+    };
+    std::vector<std::vector<std::string>> quiet;
+    for (const bool crowded : {false, true}) {
+        SCOPED_TRACE(crowded ? "crowded" : "quiet");
+        engine::Engine fresh;
+        fresh.setFixedStep(kStep);
+        auto& queries = fresh.system<engine::PhysicsWorld>();
+        const auto make = [&](const std::string& name, Vec3 at, const ColliderSettings& shape, int layer,
+                              SceneObject* parent = nullptr) -> SceneObject& {
+            SceneObject& made = fresh.createObject(name, parent);
+            made.transform().setPosition(at);
+            made.setLayer(layer);
+            made.addComponent<Collider>(shape);
+            return made;
+        };
+        if (crowded) {
+            for (int i = 0; i < 100; ++i) {
+                make("far", {100.0f + static_cast<float>(i), 0, 0}, sphere(0.5f), i % 2 == 0 ? kOn : kAlso);
+            }
+        }
+        make("touching", {2.5f, 0, 0}, sphere(0.5f), kOn); // exactly at the sphere's reach
+        make("missing", {2.501f, 0, 0.01f}, sphere(0.5f), kOn);
+        make("zone", {0, -1, 0}, box({1, 1, 1}, true), kOn);
+        make("elsewhere", {0, 0, 0}, sphere(0.5f), 7);
+        make("hidden", {0, 0, 0}, sphere(0.5f), kOn).setActive(false);
+        make("disabled", {0, 0, 0}, sphere(0.5f), kOn).getComponent<Collider>()->setEnabled(false);
+        // A body of three colliders: two within reach on two layers, one beyond it.
+        SceneObject& rack = fresh.createObject("rack");
+        rack.transform().setPosition({0, 0, -1});
+        rack.addComponent<RigidBody>(noGravity());
+        make("child", {0, 0, -2.2f}, box({0.5f, 0.5f, 0.5f}), kOn, &rack);
+        make("childOnSix", {0.5f, 0, -1}, box({0.5f, 0.5f, 0.5f}), kAlso, &rack);
+        make("beyondChild", {0, 0, -5}, box({0.5f, 0.5f, 0.5f}), kOn, &rack);
+        // A body whose one collider sits at its origin, so that the collider's shape is its own.
+        SceneObject& runner = make("runner", {-1.5f, 0, 0}, capsule(0.3f, 1.8f), kOn);
+        runner.addComponent<RigidBody>(noGravity());
+        SceneObject& moved = make("moved", {30, 0, 0}, box({1, 1, 1}), kOn);
+        fresh.runFrames(1, kStep);
+        moved.transform().setPosition({0, 1.2f, 0});   // since the last step
+        make("late", {0, 0, 1.5f}, sphere(0.5f), kOn); // joins at the query, after the step
+
+        std::vector<std::vector<std::string>> answers;
+        for (const Ask& ask : asks) {
+            SCOPED_TRACE(ask.what);
+            const auto found = orderedNames(queries.overlapSphere(
+                {.center = {0, 0, 0}, .radius = 2, .layers = ask.layers, .triggers = ask.triggers}));
+            EXPECT_EQ(found, ask.expected);
+            answers.push_back(found);
+        }
+        if (crowded) {
+            EXPECT_EQ(answers, quiet);
+        }
+        quiet = answers;
+    }
+}
+
+// The colliders a layer holds are told anew after each change of membership or layer.
+TEST_F(QueryTest, OverlapSphereFollowsCollidersOntoAndOffItsLayers) {
+    const auto on = [&](int layer) {
+        return namesOf(world.overlapSphere({.center = {0, 0, 0}, .radius = 1, .layers = layerBit(layer)}));
+    };
+    using Names = std::vector<std::string>;
+    SceneObject& first = staticCollider("first", {0, 0, 0}, sphere(0.5f), 3);
+    EXPECT_EQ(on(3), Names{"first"});
+    first.setLayer(4);
+    EXPECT_EQ(on(3), Names{});
+    EXPECT_EQ(on(4), Names{"first"});
+    SceneObject& second = staticCollider("second", {0, 0.2f, 0}, sphere(0.5f), 4);
+    EXPECT_EQ(on(4), (Names{"first", "second"}));
+    first.setActive(false);
+    EXPECT_EQ(on(4), Names{"second"});
+    engine.destroy(second);
+    step();
+    EXPECT_EQ(on(4), Names{});
+    first.setActive(true);
+    EXPECT_EQ(on(4), Names{"first"});
+    step();
+    EXPECT_EQ(on(4), Names{"first"});
+}
+
 // Shape, size, centre and the object's scale all count, and changes show at the next query.
 TEST_F(QueryTest, CollidersFollowTheirSettingsAndScale) {
     SceneObject& wall = staticCollider("wall", {0, 0, 10}, box({1, 1, 1}));
