@@ -1,6 +1,7 @@
 // One physics step of 500 physics-driven bodies resting on a floor among 200 trigger volumes:
 // through the engine (pushing moved transforms, stepping, writing poses back, making the trigger
-// calls) against stepping the same library world directly. Both run on identical scenes.
+// calls) against stepping the same library world directly. Both run on identical scenes. The
+// queries between steps run on the same scene.
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -128,10 +130,47 @@ void BM_OverlapSphere(benchmark::State& state) {
     state.counters["foundPerQuery"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 
+// A vision cone's query: a wide sphere on one layer that holds a few of the bodies (as the
+// runners' layer does) or many of them.
+void BM_OverlapSphereOnOneLayer(benchmark::State& state) {
+    Scene scene;
+    constexpr int kLayer = 8;
+    const auto onLayer = static_cast<size_t>(state.range(0));
+    size_t moved = 0;
+    for (engine::RigidBody* body : scene.engine.each<engine::RigidBody>()) {
+        if (moved++ < onLayer) {
+            body->sceneObject().setLayer(kLayer);
+        }
+    }
+    scene.engine.runFrames(1, kStep);
+    size_t found = 0;
+    std::vector<engine::Collider*> colliders;
+    for (auto _ : state) {
+        scene.world.overlapSphere({.center = {0, 0.5f, 0}, .radius = 30, .layers = engine::layerBit(kLayer)},
+                                  colliders);
+        found += colliders.size();
+    }
+    state.counters["foundPerQuery"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+
+// A line of sight across the bodies to the far side.
+void BM_Raycast(benchmark::State& state) {
+    Scene scene;
+    size_t hits = 0;
+    for (auto _ : state) {
+        hits += scene.world.raycast({.origin = {-24, 3, -19}, .direction = {1, -0.1f, 1}, .maxDistance = 60})
+                    ? 1
+                    : 0;
+    }
+    state.counters["hitsPerCast"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_StepLibraryDirectly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepThroughEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameThroughEngine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RaycastAll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlapSphereOnOneLayer)->Arg(5)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -18,7 +18,8 @@
 //   ragdolls_at_peak             the most ragdolls it held at once
 // BM_RawBulletWorld steps the plain raw world alone. BM_StartToFirstFrame times what the program
 // does before its first picture: register the scene (read the data files, make the sounds), load
-// it and run one frame.
+// it and run one frame. BM_ReloadLevel/N times what a retry of level N costs between two races:
+// the scene torn down and built anew, and its first frame.
 
 #include "app/autopilot/autopilot.h"
 #include "app/autopilot/race_reporter.h"
@@ -297,5 +298,48 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     engine::setLogToStderr(true);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+struct SceneSize {
+    double objects = 0;
+    double components = 0;
+};
+
+void addTree(const engine::SceneObject& object, SceneSize& size) {
+    size.objects += 1;
+    size.components += static_cast<double>(object.components().size());
+    for (const engine::SceneObject* child : object.children()) {
+        addTree(*child, size);
+    }
+}
+
+// One reload of the level's scene per iteration, as a retry or the next race does it. It also
+// reports how many objects and components each load builds.
+void BM_ReloadLevel(benchmark::State& state) {
+    engine::setLogToStderr(false);
+    engine::setPrefs(nullptr);
+    engine::Engine engine;
+    engine.random().seed(1);
+    if (!loadLevelScene(engine, static_cast<int>(state.range(0)) - 1)) {
+        state.SkipWithError("the level scene cannot be registered");
+        engine::setLogToStderr(true);
+        return;
+    }
+    engine.frame(kFrame);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.reloadActiveScene();
+        engine.frame(kFrame);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    SceneSize size;
+    for (const engine::SceneObject* root : engine.roots()) {
+        addTree(*root, size);
+    }
+    state.counters["objects"] = size.objects;
+    state.counters["components"] = size.components;
+    engine::setLogToStderr(true);
+}
+BENCHMARK(BM_ReloadLevel)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 } // namespace

@@ -126,20 +126,37 @@ void buildTutorials(engine::Engine& engine, Place root, const CourseLayout& layo
     }
 }
 
+// The meshes and textures of the look never change once made, so every build (each load of a
+// scene) shares them; the materials are made anew, as a race changes some of them (the water's
+// ripples scroll).
+struct UnchangingLook {
+    engine::MeshHandle cube = engine::Mesh::box();
+    engine::MeshHandle dome = engine::Mesh::sphere(1.0f, 20, 12);
+    engine::TextureHandle checker = [] {
+        auto texture = engine::Texture::checker(64, 8, engine::Color::hex(0x222222), engine::Color::white());
+        texture->filter = engine::TextureFilter::Nearest;
+        return texture;
+    }();
+};
+
+const UnchangingLook& unchangingLook() {
+    static const UnchangingLook look;
+    return look;
+}
+
 } // namespace
 
 CourseLook CourseLook::make() {
+    const UnchangingLook& shared = unchangingLook();
     CourseLook look;
-    look.cube = engine::Mesh::box();
-    look.dome = engine::Mesh::sphere(1.0f, 20, 12);
+    look.cube = shared.cube;
+    look.dome = shared.dome;
     look.track = flat("Track", 0xFFB36B);
     look.laneLine = flat("Lane Line", 0xFFFFFF);
     look.grass = flat("Grass", 0x7DDB6A);
     look.startLine = flat("Start Line", 0xFFFFFF);
     look.finishLine = flat("Finish Line", 0xFFFFFF);
-    auto checker = engine::Texture::checker(64, 8, engine::Color::hex(0x222222), engine::Color::white());
-    checker->filter = engine::TextureFilter::Nearest;
-    look.finishLine->setMainTexture(checker);
+    look.finishLine->setMainTexture(shared.checker);
     // Half-unit squares: the texture holds 8 × 8 of them, the line is a track wide and 1 deep.
     look.finishLine->setTextureScale(engine::kMainTextureProperty,
                                      {M::trackWidth * 2.0f / 8.0f, 2.0f / 8.0f});
@@ -213,6 +230,14 @@ buildCourses(engine::Engine& engine, const std::vector<LevelData>& levels, engin
         }
         layouts.push_back(std::move(*layout.value));
     }
+    result.value = buildCourses(engine, levels, layouts, parent);
+    return result;
+}
+
+std::vector<engine::Ref<engine::SceneObject>> buildCourses(engine::Engine& engine,
+                                                           const std::vector<LevelData>& levels,
+                                                           const std::vector<CourseLayout>& layouts,
+                                                           engine::SceneObject* parent) {
     CourseLook look = CourseLook::make();
     look.splashes = SplashLook::make(engine);
     engine::Engine::CreationBatch batch(engine);
@@ -224,8 +249,7 @@ buildCourses(engine::Engine& engine, const std::vector<LevelData>& levels, engin
         root.setActive(i == 0);
         roots.push_back(root.ref());
     }
-    result.value = std::move(roots);
-    return result;
+    return roots;
 }
 
 } // namespace content

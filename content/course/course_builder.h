@@ -35,6 +35,7 @@ namespace content {
 inline constexpr int kHurdleLayer = 12;
 
 // The shared look of the courses: one material per kind of part, one unit cube for all blocks.
+// Each make() gives new materials; the meshes and textures are the same every time.
 struct CourseLook {
     engine::MeshHandle cube;
     engine::MeshHandle dome; // the far scenery's hills
@@ -63,5 +64,11 @@ engine::SceneObject& buildCourse(engine::Engine& engine, const CourseLayout& lay
 Loaded<std::vector<engine::Ref<engine::SceneObject>>> buildCourses(engine::Engine& engine,
                                                                    const std::vector<LevelData>& levels,
                                                                    engine::SceneObject* parent = nullptr);
+// The same from courses laid out already: layouts[i] is levels[i]'s (a scene lays them out once
+// and builds from them at every load).
+std::vector<engine::Ref<engine::SceneObject>> buildCourses(engine::Engine& engine,
+                                                           const std::vector<LevelData>& levels,
+                                                           const std::vector<CourseLayout>& layouts,
+                                                           engine::SceneObject* parent = nullptr);
 
 } // namespace content

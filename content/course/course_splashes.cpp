@@ -17,9 +17,11 @@ using engine::Color;
 
 constexpr float kLaneWidth = CourseMeasures::laneWidth;
 
+constexpr int kShapeSize = 64;
+
 // A soft-edged blob whose rim bulges `lobes` times: the splash shapes.
 engine::TextureHandle splashShape(int lobes, float depth) {
-    return engine::Texture::fromFunction(64, 64, [lobes, depth](float u, float v) {
+    return engine::Texture::fromFunction(kShapeSize, kShapeSize, [lobes, depth](float u, float v) {
         const float x = u - 0.5f;
         const float y = v - 0.5f;
         const float r = std::hypot(x, y) * 2;
@@ -56,6 +58,24 @@ engine::SceneObject& burstTemplate(engine::Engine& engine) {
     return burst;
 }
 
+// The shapes never change, so every build of the courses (each load of a scene) shares one set,
+// painted when first drawn.
+const std::vector<engine::TextureHandle>& splashShapes() {
+    static const std::vector<engine::TextureHandle> shapes = [] {
+        struct Shape {
+            int lobes;
+            float depth;
+        };
+        std::vector<engine::TextureHandle> made;
+        for (const Shape shape : {Shape{5, 0.12f}, Shape{7, 0.18f}, Shape{3, 0.08f}}) {
+            made.push_back(engine::Texture::madeOnFirstUse(
+                kShapeSize, kShapeSize, [shape] { return splashShape(shape.lobes, shape.depth); }));
+        }
+        return made;
+    }();
+    return shapes;
+}
+
 // The colours splashes take in turn.
 constexpr std::array<unsigned, 4> kSplashColors{0xFFFFFF, 0xB8F1FF, 0x7FE0FF, 0xE0FBFF};
 
@@ -63,7 +83,7 @@ constexpr std::array<unsigned, 4> kSplashColors{0xFFFFFF, 0xB8F1FF, 0x7FE0FF, 0x
 
 SplashLook SplashLook::make(engine::Engine& engine) {
     SplashLook look;
-    look.shapes = {splashShape(5, 0.12f), splashShape(7, 0.18f), splashShape(3, 0.08f)};
+    look.shapes = splashShapes();
     look.decal = engine::Material::make("Decal");
     look.decal->name = "Splash";
     look.decal->setTexture(engine::kDecalTextureProperty, look.shapes.front());

@@ -26,13 +26,13 @@ namespace content {
 inline constexpr const char* kSplashTemplateFolder = "Splashes";
 
 // What every splash of the courses shares: the projector's material (clear until a splash sets
-// its own copy up), the shapes, and the burst template.
+// its own copy up), the shapes (the same textures for every build), and the burst template.
 struct SplashLook {
     engine::MaterialHandle decal;
     std::vector<engine::TextureHandle> shapes;
     engine::Ref<engine::SceneObject> burst;
 
-    // Makes the shapes and material and, once per engine, the burst template.
+    // Makes the material and, once per engine, the burst template.
     static SplashLook make(engine::Engine& engine);
 };
 

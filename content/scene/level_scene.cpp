@@ -176,14 +176,10 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
     engine.createObject(scene_names::kAttribution).addComponent<AttributionAnalytics>();
 
     engine::SceneObject& coursesRoot = engine.createObject(scene_names::kCourses);
-    auto courses = buildCourses(engine, data.levels, &coursesRoot);
-    if (!courses) {
-        // Registration laid every course out already, so this is a fault of the builder.
-        engine::logError("Level scene: {}", courses.error);
-        return;
-    }
-    for (size_t i = 0; i < courses.value->size(); ++i) {
-        fitCourseVolumes(*(*courses.value)[i]);
+    const std::vector<engine::Ref<engine::SceneObject>> courses =
+        buildCourses(engine, data.levels, data.layouts, &coursesRoot);
+    for (const engine::Ref<engine::SceneObject>& course : courses) {
+        fitCourseVolumes(*course);
     }
 
     engine::SceneObject& cameraObject = buildCamera(engine);
@@ -233,7 +229,7 @@ void buildLevelScene(engine::Engine& engine, const SceneData& data) {
 
     AudioManager& audio = buildAudio(engine, *data.sounds, hud);
     buildLevelPanel(engine, data, hud, *cameraObject.getComponent<engine::Camera>());
-    GameHandler& handler = buildLevelFlow(engine, level, hud, *courses.value);
+    GameHandler& handler = buildLevelFlow(engine, level, hud, courses);
     handler.Player = player;
     LevelComplete& results = buildResultsScreenController(engine, hud);
     auto& clock = engine.createObject(scene_names::kRaceClock).addComponent<RaceClock>();

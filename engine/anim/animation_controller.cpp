@@ -80,6 +80,7 @@ void AnimationController::setController(std::shared_ptr<const ControllerData> da
     current_ = {};
     previous_ = {};
     bindings_ = Bindings(); // new targets: rest poses are taken afresh
+    written_ = {};
 }
 
 SceneObject* AnimationController::resolve(const std::string& target) const {
@@ -123,6 +124,7 @@ void AnimationController::bind() {
                    name(), data_->source, missing);
     }
     b.bound = true;
+    written_.state = -1; // other objects, or new rest poses
 }
 
 void AnimationController::rebind() {
@@ -356,11 +358,10 @@ double AnimationController::cycleLength(const AnimationState& state,
     return length > 0 ? length : 1;
 }
 
-void AnimationController::advance(Playback& playback, float deltaTime, std::vector<PendingEvent>* events,
-                                  Vec3& rootMotion, float rootWeight) {
+void AnimationController::advance(Playback& playback, float deltaTime, std::vector<float>& weights,
+                                  std::vector<PendingEvent>* events, Vec3& rootMotion, float rootWeight) {
     const AnimationState& state = data_->states[static_cast<size_t>(playback.state)];
-    motionWeights(state, weights_);
-    const std::vector<float>& weights = weights_;
+    motionWeights(state, weights);
     const double from = playback.cycles;
     const double to = from + static_cast<double>(deltaTime) * state.speed / cycleLength(state, weights);
 
@@ -403,45 +404,42 @@ void AnimationController::Pose::clear(size_t targets) {
     written.assign(targets, 0);
 }
 
-void AnimationController::samplePose(const Playback& playback, Pose& pose) {
-    pose.clear(data_->targets.size());
-
+void AnimationController::prepareSamples(const Playback& playback, const std::vector<float>& weights) {
     const AnimationState& state = data_->states[static_cast<size_t>(playback.state)];
-    motionWeights(state, weights_);
-    const std::vector<float>& weights = weights_;
-    clipTimes_.resize(state.motions.size());
+    samples_.clear();
     for (size_t m = 0; m < state.motions.size(); ++m) {
         if (weights[m] > 0) {
-            clipTimes_[m] =
-                data_->clips[static_cast<size_t>(state.motions[m].clip)].clipTime(playback.cycles);
+            const AnimationClip& clip = data_->clips[static_cast<size_t>(state.motions[m].clip)];
+            samples_.push_back({m, &clip, clip.clipTime(playback.cycles), weights[m]});
         }
     }
+}
+
+void AnimationController::samplePose(const Playback& playback, Pose& pose) {
+    pose.clear(data_->targets.size());
+    const AnimationState& state = data_->states[static_cast<size_t>(playback.state)];
+    // A target whose object is gone is sampled all the same; writePose() skips it.
     for (const StateChannel& channel : state.channels) {
         const auto target = static_cast<size_t>(channel.target);
-        if (!bindings_.objects[target].alive()) {
-            continue;
-        }
         Vec3 sum = Vec3::zero();
         Quat rotation = Quat::identity();
         float seen = 0;
-        for (size_t m = 0; m < state.motions.size(); ++m) {
-            const float weight = weights[m];
-            if (weight <= 0) {
-                continue;
-            }
-            const AnimationClip& clip = data_->clips[static_cast<size_t>(state.motions[m].clip)];
-            const float time = clipTimes_[m];
-            const int index = channel.perMotion[m];
+        for (const MotionSample& sample : samples_) {
+            const float weight = sample.weight;
+            const AnimationClip& clip = *sample.clip;
+            const int index = channel.perMotion[sample.motion];
             const AnimationChannel* keys = index >= 0 ? &clip.channels[static_cast<size_t>(index)] : nullptr;
             switch (channel.kind) {
             case ChannelKind::Position:
-                sum += (keys ? clip.sampleVector(*keys, time) : bindings_.restPosition[target]) * weight;
+                sum +=
+                    (keys ? clip.sampleVector(*keys, sample.time) : bindings_.restPosition[target]) * weight;
                 break;
             case ChannelKind::Scale:
-                sum += (keys ? clip.sampleVector(*keys, time) : bindings_.restScale[target]) * weight;
+                sum += (keys ? clip.sampleVector(*keys, sample.time) : bindings_.restScale[target]) * weight;
                 break;
             case ChannelKind::Rotation: {
-                const Quat value = keys ? clip.sampleRotation(*keys, time) : bindings_.restRotation[target];
+                const Quat value =
+                    keys ? clip.sampleRotation(*keys, sample.time) : bindings_.restRotation[target];
                 rotation = seen == 0 ? value : Quat::slerp(rotation, value, weight / (seen + weight));
                 break;
             }
@@ -515,17 +513,49 @@ void AnimationController::writePose(const Pose& pose) {
     }
 }
 
+bool AnimationController::poseStillWritten() const {
+    if (written_.state != current_.state || written_.samples.size() != samples_.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < samples_.size(); ++i) {
+        const MotionSample& before = written_.samples[i];
+        const MotionSample& now = samples_[i];
+        if (before.motion != now.motion || !sameBits(before.time, now.time) ||
+            !sameBits(before.weight, now.weight)) {
+            return false;
+        }
+    }
+    for (size_t t = 0; t < currentPose_.written.size(); ++t) {
+        if (currentPose_.written[t] == 0) {
+            continue;
+        }
+        const SceneObject* object = bindings_.objects[t].tryGet();
+        if (object == nullptr || object->transform().version() != written_.versions[t]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AnimationController::noteWrittenPose() {
+    written_.state = current_.state;
+    written_.samples = samples_;
+    written_.versions.resize(currentPose_.written.size());
+    for (size_t t = 0; t < currentPose_.written.size(); ++t) {
+        const SceneObject* object = bindings_.objects[t].tryGet();
+        written_.versions[t] = object != nullptr ? object->transform().version() : 0;
+    }
+}
+
 void AnimationController::evaluate(float deltaTime) {
     if (!data_) {
         return;
     }
-    // Events may replace the data; keep this evaluation's alive until it is done.
-    const std::shared_ptr<const ControllerData> data = data_;
     if (!bindings_.bound) {
         bind();
     }
     if (current_.state < 0) {
-        enter(data->entry, startCycles(data->entry));
+        enter(data_->entry, startCycles(data_->entry));
     }
     if (previous_.state < 0) {
         takeTransition();
@@ -539,19 +569,28 @@ void AnimationController::evaluate(float deltaTime) {
     }
     std::vector<PendingEvent> events;
     Vec3 root = Vec3::zero();
-    advance(current_, deltaTime, &events, root, weight);
+    advance(current_, deltaTime, weights_, &events, root, weight);
     if (fading) {
-        advance(previous_, deltaTime, nullptr, root, 1 - weight);
+        advance(previous_, deltaTime, fadingWeights_, nullptr, root, 1 - weight);
+        prepareSamples(previous_, fadingWeights_);
         samplePose(previous_, fadingPose_);
+        prepareSamples(current_, weights_);
         samplePose(current_, currentPose_);
         blendPoses(fadingPose_, currentPose_, weight, blendedPose_);
         writePose(blendedPose_);
+        written_.state = -1;
         if (weight >= 1) {
             previous_ = {};
         }
     } else {
-        samplePose(current_, currentPose_);
-        writePose(currentPose_);
+        prepareSamples(current_, weights_);
+        // A pose that holds (a clip at its end, a state standing still) is written once: the
+        // same samples give the same values, and transforms unchanged since still hold them.
+        if (!poseStillWritten()) {
+            samplePose(current_, currentPose_);
+            writePose(currentPose_);
+            noteWrittenPose();
+        }
     }
 
     // Without root motion the clip's root travel is dropped: the object stays where it is.
@@ -560,6 +599,11 @@ void AnimationController::evaluate(float deltaTime) {
         transform.setLocalPosition(transform.localPosition() + transform.localRotation() * root);
     }
 
+    if (events.empty()) {
+        return;
+    }
+    // A handler may replace the data; the events point into it, so it is kept until they are done.
+    const std::shared_ptr<const ControllerData> data = data_;
     std::stable_sort(events.begin(), events.end(),
                      [](const PendingEvent& a, const PendingEvent& b) { return a.at < b.at; });
     const Ref<Component> self = ref();

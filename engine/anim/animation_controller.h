@@ -127,11 +127,19 @@ class AnimationController : public ComponentOf<AnimationController> {
     void motionWeights(const AnimationState& state, std::vector<float>& weights) const;
     int dominantMotion(const std::vector<float>& weights) const;
     double cycleLength(const AnimationState& state, const std::vector<float>& weights) const;
-    void advance(Playback& playback, float deltaTime, std::vector<PendingEvent>* events, Vec3& rootMotion,
-                 float rootWeight);
+    // Moves `playback` on by `deltaTime`, leaving its state's motion weights in `weights`.
+    void advance(Playback& playback, float deltaTime, std::vector<float>& weights,
+                 std::vector<PendingEvent>* events, Vec3& rootMotion, float rootWeight);
+    // The motions of `playback`'s state that weigh in, with their clip times, into samples_.
+    void prepareSamples(const Playback& playback, const std::vector<float>& weights);
+    // The pose of the motions prepareSamples() chose.
     void samplePose(const Playback& playback, Pose& pose);
     void blendPoses(const Pose& from, const Pose& to, float weight, Pose& out) const;
     void writePose(const Pose& pose);
+    // Whether the unblended pose of the current state, as prepareSamples() left it, is the one
+    // written last, onto transforms that nothing has changed since.
+    bool poseStillWritten() const;
+    void noteWrittenPose();
     SceneObject* resolve(const std::string& name) const;
 
     std::shared_ptr<const ControllerData> data_;
@@ -145,8 +153,23 @@ class AnimationController : public ComponentOf<AnimationController> {
     float fadeLength_ = 0;
     Bindings bindings_;
     Pose fadingPose_, currentPose_, blendedPose_; // scratch, reused between evaluations
-    std::vector<float> weights_;                  // scratch of advance and samplePose
-    std::vector<float> clipTimes_;                // scratch of samplePose: each motion's clip time
+    std::vector<float> weights_, fadingWeights_;  // each motion's weight in current_ and previous_
+    struct MotionSample {
+        size_t motion;
+        const AnimationClip* clip;
+        float time;
+        float weight;
+    };
+    std::vector<MotionSample> samples_; // scratch of samplePose: the motions that weigh in
+    // What the last pose written unblended (currentPose_) was sampled from, and the version of
+    // each transform it wrote just after; no state when the last write was a blend or the
+    // bindings have changed since.
+    struct WrittenPose {
+        int state = -1;
+        std::vector<MotionSample> samples;
+        std::vector<unsigned long long> versions; // by target, where currentPose_ wrote
+    };
+    WrittenPose written_;
 };
 
 } // namespace engine

@@ -298,3 +298,37 @@ TEST_F(RigFixture, ALoopPhaseStartsOnlyEventlessLoopsPartWayIn) {
     engine.frame(0.25f);
     EXPECT_DOUBLE_EQ(controller.currentStateCycles(), 0.25);
 }
+
+// A pose that holds is written once; the next evaluation writes it again as soon as anything
+// could make it differ: a bone moved by someone else, a blend weight, a bone bound anew.
+TEST_F(RigFixture, AHeldPoseIsWrittenOnceAndAgainWhenABoneOrAWeightChanges) {
+    controller.playState("HopMirrored"); // a 0.5 s clip that holds its last pose, leg at y -3
+    engine.runFrames(40, 1.0f / 60);
+    const Transform& legTransform = leg.transform();
+    const unsigned long long held = legTransform.version();
+    engine.runFrames(5, 1.0f / 60);
+    EXPECT_EQ(legTransform.version(), held);
+    EXPECT_EQ(legTransform.localPosition(), Vec3(0, -3, 0));
+
+    leg.transform().setLocalPosition({7, 7, 7});
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(legTransform.localPosition(), Vec3(0, -3, 0));
+
+    engine.destroy(leg);
+    engine.frame(1.0f / 60);
+    auto& newLeg = engine.createObject("Leg", &body);
+    newLeg.transform().setLocalPosition({0, 0, 0});
+    controller.rebind();
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(newLeg.transform().localPosition(), Vec3(0, -3, 0));
+
+    // Frozen playback of a blend whose clips stand still: only the weights move the leg.
+    controller.setBool("Flag", true);
+    controller.playState("Blend");
+    engine.setTimeScale(0);
+    for (const float speed : {0.25f, 0.75f, 0.75f, 0.0f}) {
+        controller.setFloat("Speed", speed);
+        engine.frame(1.0f / 60);
+        EXPECT_NEAR(newLeg.transform().localPosition().x, speed * 10, 1e-4f) << speed;
+    }
+}
