@@ -8,10 +8,13 @@
 
 namespace ORLAMO {
 
+Timer::Clock Timer::ClockOf(float seconds) {
+    return {static_cast<int>(seconds / 60) % 60, static_cast<int>(std::fmod(seconds, 60.0f))};
+}
+
 std::string Timer::Format(float seconds) {
-    const int wholeSeconds = static_cast<int>(std::fmod(seconds, 60.0f));
-    const int minutes = static_cast<int>(seconds / 60) % 60;
-    return fmt::format("{:02} : {:02}", minutes, wholeSeconds);
+    const Clock clock = ClockOf(seconds);
+    return fmt::format("{:02} : {:02}", clock.minutes, clock.seconds);
 }
 
 void Timer::onCreate() {
@@ -35,7 +38,14 @@ void Timer::ResumeTimer() {
 void Timer::onFrame() {
     gameTimer += engine().time().deltaTime;
     if (engine::Label* label = timerText.tryGet()) {
-        label->setText(Format(gameTimer));
+        if (const Clock clock = ClockOf(gameTimer); !shownKnown_ || !(clock == shownClock_)) {
+            shown_ = Format(gameTimer);
+            shownClock_ = clock;
+            shownKnown_ = true;
+        }
+        if (label->text() != shown_) {
+            label->setText(shown_);
+        }
     }
 }
 

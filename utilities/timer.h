@@ -41,8 +41,19 @@ class Timer : public Singleton<Timer> {
     static engine::MethodTable makeMethodTable();
 
   private:
+    struct Clock {
+        int minutes = 0;
+        int seconds = 0;
+        bool operator==(const Clock&) const = default;
+    };
+    static Clock ClockOf(float seconds);
+
     float gameTimer = 0;
     engine::Ref<engine::Label> timerText;
+    // The text of the last whole second shown, made again only when the second changes.
+    bool shownKnown_ = false;
+    Clock shownClock_;
+    std::string shown_;
 };
 
 } // namespace ORLAMO

@@ -5,12 +5,21 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace content {
 
 namespace {
+
+std::uint32_t floatBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 bool sameBits(engine::Vec3 a, engine::Vec3 b) {
     return !(a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y || a.z < b.z || a.z > b.z);
@@ -35,6 +44,11 @@ void TextShadow::follow() {
         return;
     }
     shadow->setEnabled(source->isActiveAndEnabled());
+    engine::UiRect* own = rect_.get(structure, [this] { return getComponent<engine::UiRect>(); });
+    const engine::UiRect* theirs = source->rect();
+    if (copiedOnce_ && unchangedSince(copied_, *source, *shadow, theirs, own)) {
+        return;
+    }
     if (shadow->text() != source->text()) {
         shadow->setText(source->text());
     }
@@ -47,8 +61,6 @@ void TextShadow::follow() {
     shadow->setColor(color);
 
     // The rectangle's setters do nothing when handed the values it has.
-    engine::UiRect* own = rect_.get(structure, [this] { return getComponent<engine::UiRect>(); });
-    const engine::UiRect* theirs = source->rect();
     if (own != nullptr && theirs != nullptr) {
         own->setAnchors(theirs->anchorMin(), theirs->anchorMax());
         own->setPivot(theirs->pivot());
@@ -63,6 +75,37 @@ void TextShadow::follow() {
     if (!sameBits(to.localRotation(), from.localRotation().normalized())) {
         to.setLocalRotation(from.localRotation());
     }
+    copied_ = {structure,
+               source,
+               shadow,
+               theirs,
+               own,
+               source->version(),
+               shadow->version(),
+               theirs != nullptr ? theirs->version() : 0,
+               own != nullptr ? own->version() : 0,
+               from.version(),
+               to.version(),
+               Offset,
+               ShadowColor};
+    copiedOnce_ = true;
+}
+
+bool TextShadow::unchangedSince(const Copied& copied, const engine::Label& source,
+                                const engine::Label& shadow, const engine::UiRect* sourceRect,
+                                const engine::UiRect* shadowRect) const {
+    const auto sameColor = [](engine::Color a, engine::Color b) {
+        return engine::sameBits(a.r, b.r) && engine::sameBits(a.g, b.g) && engine::sameBits(a.b, b.b) &&
+               engine::sameBits(a.a, b.a);
+    };
+    return copied.structure == engine().structureVersion() && copied.source == &source &&
+           copied.shadow == &shadow && copied.sourceRect == sourceRect && copied.shadowRect == shadowRect &&
+           copied.sourceLabel == source.version() && copied.shadowLabel == shadow.version() &&
+           copied.sourceRectVersion == (sourceRect != nullptr ? sourceRect->version() : 0) &&
+           copied.shadowRectVersion == (shadowRect != nullptr ? shadowRect->version() : 0) &&
+           copied.sourceTransform == source.transform().version() &&
+           copied.shadowTransform == transform().version() && engine::sameBits(copied.offset.x, Offset.x) &&
+           engine::sameBits(copied.offset.y, Offset.y) && sameColor(copied.color, ShadowColor);
 }
 
 void ButtonRow::arrange() {
@@ -75,6 +118,10 @@ void ButtonRow::arrange() {
         }
         return found;
     });
+    arrangedState(children, state_);
+    if (state_ == arranged_) {
+        return;
+    }
     shown_.clear();
     float width = 0;
     for (const Child& child : children) {
@@ -85,6 +132,7 @@ void ButtonRow::arrange() {
         shown_.push_back(child.rect);
     }
     if (shown_.empty()) {
+        arranged_.swap(state_);
         return;
     }
     width += Spacing * static_cast<float>(shown_.size() - 1);
@@ -97,6 +145,21 @@ void ButtonRow::arrange() {
             rect->setAnchoredPosition(wanted);
         }
         left += own + Spacing;
+    }
+    arrangedState(children, arranged_);
+}
+
+void ButtonRow::arrangedState(const std::vector<Child>& children, std::vector<std::uint64_t>& out) const {
+    // The children's sizes come from the layout, their places from their own settings and
+    // transforms; the spacing is a field anyone may set.
+    out.clear();
+    out.push_back(engine().structureVersion());
+    out.push_back(engine().system<engine::UiSystem>().layoutVersion());
+    out.push_back(floatBits(Spacing));
+    for (const Child& child : children) {
+        out.push_back(child.object->activeSelf() ? 1 : 0);
+        out.push_back(child.rect->version());
+        out.push_back(child.object->transform().version());
     }
 }
 
@@ -137,6 +200,10 @@ void ModeKeys::rebind() {
         setEnabled(false);
         return;
     }
+    boundState(*events, state_);
+    if (state_ == bound_) {
+        return;
+    }
     int key = 1;
     for (size_t i = 0; i < Buttons.size(); ++i) {
         engine::Button* button = Buttons[i].tryGet();
@@ -155,6 +222,23 @@ void ModeKeys::rebind() {
     }
     for (size_t unused = static_cast<size_t>(key); unused <= Buttons.size(); ++unused) {
         events->unbindKey(std::to_string(unused));
+    }
+    boundState(*events, bound_);
+}
+
+void ModeKeys::boundState(const engine::EventSystem& events, std::vector<std::uint64_t>& out) const {
+    out.clear();
+    out.push_back(engine().structureVersion());
+    out.push_back(events.bindingsVersion());
+    out.push_back(Buttons.size());
+    out.push_back(KeyCaps.size());
+    for (size_t i = 0; i < Buttons.size(); ++i) {
+        const engine::Button* button = Buttons[i].tryGet();
+        out.push_back(reinterpret_cast<std::uintptr_t>(button));
+        out.push_back(button != nullptr && button->sceneObject().activeSelf() ? 1 : 0);
+        const engine::Label* cap = i < KeyCaps.size() ? KeyCaps[i].tryGet() : nullptr;
+        out.push_back(reinterpret_cast<std::uintptr_t>(cap));
+        out.push_back(cap != nullptr ? cap->version() : 0);
     }
 }
 

@@ -13,7 +13,9 @@
 // `Spacing` canvas units between them, so a level that offers two modes shows two buttons in
 // the middle rather than two in a row of five gaps.
 //
-// Both run every late frame and cost only comparisons while what they follow stays the same.
+// Both run every late frame and cost only comparisons while what they follow stays the same: the
+// shadow compares the versions of the two labels, rectangles and transforms with those it last
+// copied between.
 //
 // PairKey, on the event system's object, keeps a key bound to whichever button of a pair is
 // shown on screen: the settings toggles swap their two buttons, and a key can press only one.
@@ -30,6 +32,7 @@
 #include "engine/ui/label.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,8 +57,27 @@ class TextShadow : public engine::ComponentOf<TextShadow> {
     void onLateFrame() override { follow(); }
 
   private:
+    // The versions of everything the copy was last made from and of the copy as it was left:
+    // while none of them has moved, copying again would write the values the shadow holds.
+    struct Copied {
+        std::uint64_t structure = 0;
+        const engine::Label* source = nullptr;
+        const engine::Label* shadow = nullptr;
+        const engine::UiRect* sourceRect = nullptr;
+        const engine::UiRect* shadowRect = nullptr;
+        std::uint64_t sourceLabel = 0, shadowLabel = 0;
+        std::uint64_t sourceRectVersion = 0, shadowRectVersion = 0;
+        unsigned long long sourceTransform = 0, shadowTransform = 0;
+        engine::Vec2 offset;
+        engine::Color color;
+    };
+    bool unchangedSince(const Copied& copied, const engine::Label& source, const engine::Label& shadow,
+                        const engine::UiRect* sourceRect, const engine::UiRect* shadowRect) const;
+
     engine::StructureCached<engine::Label*> shadow_;
     engine::StructureCached<engine::UiRect*> rect_;
+    bool copiedOnce_ = false;
+    Copied copied_;
 };
 
 class ButtonRow : public engine::ComponentOf<ButtonRow> {
@@ -76,6 +98,11 @@ class ButtonRow : public engine::ComponentOf<ButtonRow> {
     // The children that have a rectangle, in sibling order.
     engine::StructureCached<std::vector<Child>> children_;
     std::vector<engine::UiRect*> shown_; // kept to spare an allocation a frame
+    // What the last arrangement read and left (see arrangedState): while it is the same, the
+    // children are where they should be.
+    void arrangedState(const std::vector<Child>& children, std::vector<std::uint64_t>& out) const;
+    std::vector<std::uint64_t> arranged_;
+    std::vector<std::uint64_t> state_; // scratch
 };
 
 class PairKey : public engine::ComponentOf<PairKey> {
@@ -108,7 +135,12 @@ class ModeKeys : public engine::ComponentOf<ModeKeys> {
     void onLateFrame() override { rebind(); }
 
   private:
+    // What the last binding read and left: the scene's shape, the event system's bindings, which
+    // buttons are shown and the key caps' labels. While it is the same, the keys are bound.
+    void boundState(const engine::EventSystem& events, std::vector<std::uint64_t>& out) const;
     engine::StructureCached<engine::EventSystem*> events_;
+    std::vector<std::uint64_t> bound_;
+    std::vector<std::uint64_t> state_; // scratch
 };
 
 } // namespace content

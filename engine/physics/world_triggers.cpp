@@ -57,12 +57,21 @@ ColliderEntry* WorldImpl::colliderOfShape(const btCollisionShape* shape) {
 
 namespace {
 
-// A leaf shape of an entry, placed in the world.
+// A leaf shape of an entry, placed in the world, with its bounding box (margin included).
 struct PlacedShape {
     const btConvexShape* shape;
     btTransform pose;
     ColliderEntry* collider;
+    btVector3 low;
+    btVector3 high;
 };
+
+PlacedShape place(const btCollisionShape* shape, const btTransform& pose) {
+    PlacedShape placed{
+        static_cast<const btConvexShape*>(shape), pose, WorldImpl::colliderOfShape(shape), {}, {}};
+    shape->getAabb(pose, placed.low, placed.high);
+    return placed;
+}
 
 void placedShapesOf(const btCollisionObject& object, std::vector<PlacedShape>& out) {
     out.clear();
@@ -71,13 +80,25 @@ void placedShapesOf(const btCollisionObject& object, std::vector<PlacedShape>& o
     if (shape->isCompound()) {
         const auto* compound = static_cast<const btCompoundShape*>(shape);
         for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-            const btCollisionShape* child = compound->getChildShape(i);
-            out.push_back({static_cast<const btConvexShape*>(child), pose * compound->getChildTransform(i),
-                           WorldImpl::colliderOfShape(child)});
+            out.push_back(place(compound->getChildShape(i), pose * compound->getChildTransform(i)));
         }
     } else {
-        out.push_back({static_cast<const btConvexShape*>(shape), pose, WorldImpl::colliderOfShape(shape)});
+        out.push_back(place(shape, pose));
     }
+}
+
+// Whether the bounding boxes of two leaves are apart by a clear gap. The boxes hold each shape
+// with its margin, so apart boxes mean the exact test below could only say "no": it measures
+// between points of the two cores, never less than their true distance. The gap keeps rounding
+// in that measure from mattering; pairs nearer than it get the exact test.
+bool clearlyApart(const PlacedShape& a, const PlacedShape& b) {
+    constexpr btScalar kGap = 0.01f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (a.low[axis] > b.high[axis] + kGap || b.low[axis] > a.high[axis] + kGap) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether two convex shapes overlap. Only the distance part of GJK runs: it measures between
@@ -122,7 +143,7 @@ void WorldImpl::collectTriggerPairs(std::vector<TriggerPair>& found) const {
                     !layersCollide(first.collider->layer, second.collider->layer)) {
                     continue;
                 }
-                if (overlap(first, second)) {
+                if (!clearlyApart(first, second) && overlap(first, second)) {
                     found.push_back(makePair(first.collider, second.collider));
                 }
             }

@@ -53,6 +53,7 @@ std::string EventSystem::codeKey(int keyCode) {
 
 void EventSystem::bindKey(std::string keyName, Button& button) {
     keyBindings_[std::move(keyName)] = Ref<Button>(button);
+    ++bindingsVersion_;
 }
 
 void EventSystem::bindKey(int keyCode, Button& button) {
@@ -62,6 +63,7 @@ void EventSystem::bindKey(int keyCode, Button& button) {
 void EventSystem::unbindKey(std::string_view keyName) {
     if (auto found = keyBindings_.find(keyName); found != keyBindings_.end()) {
         keyBindings_.erase(found);
+        ++bindingsVersion_;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -54,6 +55,8 @@ class EventSystem : public ComponentOf<EventSystem> {
     void bindKey(int keyCode, Button& button);
     void unbindKey(std::string_view keyName);
     void unbindKey(int keyCode);
+    // Grows with every change of the key bindings.
+    std::uint64_t bindingsVersion() const { return bindingsVersion_; }
     Button* boundButton(std::string_view keyName) const;
     Button* boundButton(int keyCode) const;
 
@@ -98,6 +101,7 @@ class EventSystem : public ComponentOf<EventSystem> {
     std::vector<Input> queue_;
     std::map<int, Held> pointers_; // targets pressed by each pointer
     std::map<std::string, Ref<Button>, std::less<>> keyBindings_;
+    std::uint64_t bindingsVersion_ = 0;
     std::map<std::string, Ref<Button>, std::less<>> keysHeld_;
     struct Chord {
         std::vector<std::string> keys;

@@ -8,6 +8,8 @@
 #include "engine/core/math.h"
 #include "engine/core/structure_cached.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class UiRect;
@@ -15,7 +17,12 @@ class UiRect;
 class Graphic : public ComponentOf<Graphic> {
   public:
     Color color() const { return color_; }
-    void setColor(Color color) { color_ = color; }
+    void setColor(Color color) {
+        if (!sameColor(color, color_)) {
+            color_ = color;
+            noteChange();
+        }
+    }
 
     bool catchesPointer() const { return catchesPointer_; }
     void setCatchesPointer(bool catches) { catchesPointer_ = catches; }
@@ -23,14 +30,24 @@ class Graphic : public ComponentOf<Graphic> {
     // The element's rectangle; nullptr when the object has no UiRect (then nothing is drawn).
     UiRect* rect() const;
 
+    // Grows with every change of what the element shows: its colour, and a label's text, size
+    // and alignment. Setting a value it already has (bit for bit) is no change.
+    std::uint64_t version() const { return version_; }
+
   protected:
     Graphic() = default;
     Graphic(const Graphic&) = default;
     explicit Graphic(bool catchesPointer) : catchesPointer_(catchesPointer) {}
+    void noteChange() { ++version_; }
 
   private:
+    static bool sameColor(Color a, Color b) {
+        return sameBits(a.r, b.r) && sameBits(a.g, b.g) && sameBits(a.b, b.b) && sameBits(a.a, b.a);
+    }
+
     Color color_ = Color::white();
     bool catchesPointer_ = true;
+    std::uint64_t version_ = 0;
     mutable StructureCached<UiRect*> rect_;
 };
 

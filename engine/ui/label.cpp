@@ -11,7 +11,10 @@ void Label::setFontSize(float size) {
         logError("Label on \"{}\": font size {} must be above 0", name(), size);
         return;
     }
-    fontSize_ = size;
+    if (!sameBits(size, fontSize_)) {
+        fontSize_ = size;
+        noteChange();
+    }
 }
 
 MethodTable Label::makeMethodTable() {

@@ -23,18 +23,26 @@ class Label : public ComponentOf<Label, Graphic> {
     Label() : ComponentOf<Label, Graphic>(false) {}
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) {
+        if (text != text_) {
+            text_ = std::move(text);
+            noteChange();
+        }
+    }
 
     float fontSize() const { return fontSize_; }
     void setFontSize(float size); // canvas units; 0 or less is refused with an error
 
     HorizontalAlignment horizontalAlignment() const { return horizontal_; }
     VerticalAlignment verticalAlignment() const { return vertical_; }
-    void setHorizontalAlignment(HorizontalAlignment alignment) { horizontal_ = alignment; }
-    void setVerticalAlignment(VerticalAlignment alignment) { vertical_ = alignment; }
+    void setHorizontalAlignment(HorizontalAlignment alignment) { setAlignment(alignment, vertical_); }
+    void setVerticalAlignment(VerticalAlignment alignment) { setAlignment(horizontal_, alignment); }
     void setAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical) {
-        horizontal_ = horizontal;
-        vertical_ = vertical;
+        if (horizontal != horizontal_ || vertical != vertical_) {
+            horizontal_ = horizontal;
+            vertical_ = vertical;
+            noteChange();
+        }
     }
 
     static MethodTable makeMethodTable();

@@ -149,6 +149,7 @@ void UiRect::updateLayout() const {
 
 void UiRect::settingsChanged() {
     layoutKnown_ = false;
+    ++version_;
     ui().noteLayoutChange(); // elements below and beside may depend on this one
 }
 
@@ -171,6 +172,7 @@ void UiRect::refreshPlacement() const {
         // Something else moved the transform (a tween, a world-position set): that is the new
         // anchored position.
         anchoredPosition_ = Vec2{local.x, local.y} - reference;
+        ++version_;
         writtenLocal_ = {local.x, local.y};
     } else {
         const Vec2 wanted = reference + anchoredPosition_;
@@ -238,6 +240,7 @@ void UiRect::setAnchoredPosition(Vec2 position) {
         return; // placed there already
     }
     anchoredPosition_ = position;
+    ++version_;
     writePosition();
 }
 

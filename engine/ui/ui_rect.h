@@ -120,6 +120,11 @@ class UiRect : public ComponentOf<UiRect> {
     // only when something the layout depends on has changed.
     unsigned long long layoutPasses() const { return layoutPasses_; }
 
+    // Grows with every change of the element's own settings: anchors, pivot, size delta and
+    // anchored position (an outside move of the transform counts once a query has read it back;
+    // the transform's own version tells it at once).
+    std::uint64_t version() const { return version_; }
+
   private:
     // The lookups up the hierarchy, found again after any change of the scene's shape.
     struct Links {
@@ -174,6 +179,7 @@ class UiRect : public ComponentOf<UiRect> {
     mutable Rectangle localRect_;
     mutable Vec2 reference_{0, 0};
     mutable unsigned long long layoutPasses_ = 0;
+    mutable std::uint64_t version_ = 0;
 };
 
 } // namespace engine

@@ -47,6 +47,18 @@ TEST_F(TimerTest, ShowsMinutesAndSecondsWithinTheHour) {
     }
 }
 
+TEST_F(TimerTest, ALabelWrittenFromOutsideShowsTheTimeAgainAtTheNextFrame) {
+    timer->ResumeTimer();
+    engine.frame(3.25f);
+    engine.frame(0.25f);
+    EXPECT_EQ(label->text(), "00 : 03");
+    label->setText("stray");
+    engine.frame(0.25f); // still the same whole second
+    EXPECT_EQ(label->text(), "00 : 03");
+    engine.frame(0.5f);
+    EXPECT_EQ(label->text(), "00 : 04");
+}
+
 TEST_F(TimerTest, CountsOnlyRunningFramesOfGameTime) {
     engine.frame(5);
     EXPECT_FALSE(timer->running()) << "a new timer is paused";

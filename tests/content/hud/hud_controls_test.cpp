@@ -219,6 +219,22 @@ TEST_F(HudTest, NumberKeysPressTheShownModeButtonsFromLeftToRightAndEachShowsIts
     }
 }
 
+TEST_F(HudTest, AModeKeyOrKeyCapChangedFromOutsideIsPutBackInTheNextFrame) {
+    bindAll();
+    showAllModeButtons();
+    engine.runFrames(3, 1.0f / 60);
+    engine::EventSystem& events = *hud.eventSystem;
+    events.bindKey("2", *hud.HandleButton[4]);
+    events.unbindKey("5");
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(events.boundButton("2"), hud.HandleButton[1].tryGet());
+    EXPECT_EQ(events.boundButton("5"), hud.HandleButton[4].tryGet());
+    engine.runFrames(3, 1.0f / 60);
+    hud.modeKeyCaps[0]->setText("?");
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(hud.modeKeyCaps[0]->text(), "1");
+}
+
 TEST_F(HudTest, AfterAWinTheKeysWaitForTheResultsScreensContinueButton) {
     bindAll();
     // Before the start the start keys start; R has no banner to act on.

@@ -3,11 +3,13 @@
 
 #include "hud_fixture.h"
 
+#include "content/hud/hud_widgets.h"
 #include "content/hud/mode_buttons.h"
 #include "engine/ui/label.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace hudtest {
@@ -76,6 +78,95 @@ TEST_F(ShadowTest, AShadowFollowsItsTextSizeAnchorsPlaceAndScale) {
     EXPECT_GT(shadowRect->screenRect().y, before.y);
 }
 
+// After frames with nothing to copy, any one change of what the shadow copies, or of the
+// shadow itself, is followed in the next frame.
+struct ShadowChange {
+    const char* name;
+    std::function<void(engine::Label& label, engine::Label& shadow, content::TextShadow& follower)> change;
+};
+
+TEST_F(ShadowTest, AnyOneChangeAfterIdleFramesIsFollowed) {
+    using Label = engine::Label;
+    const std::vector<ShadowChange> changes = {
+        {"text", [](Label& l, Label&, content::TextShadow&) { l.setText("4321"); }},
+        {"fontSize", [](Label& l, Label&, content::TextShadow&) { l.setFontSize(l.fontSize() + 7); }},
+        {"alignment",
+         [](Label& l, Label&, content::TextShadow&) {
+             l.setAlignment(Label::HorizontalAlignment::Right, Label::VerticalAlignment::Bottom);
+         }},
+        {"fading",
+         [](Label& l, Label&, content::TextShadow&) {
+             engine::Color c = l.color();
+             c.a = 0.25f;
+             l.setColor(c);
+         }},
+        {"size",
+         [](Label& l, Label&, content::TextShadow&) {
+             l.rect()->setSize({333, 77});
+         }},
+        {"anchors",
+         [](Label& l, Label&, content::TextShadow&) {
+             l.rect()->setAnchors({0.1f, 0.2f}, {0.3f, 0.4f});
+         }},
+        {"pivot",
+         [](Label& l, Label&, content::TextShadow&) {
+             l.rect()->setPivot({0, 1});
+         }},
+        {"anchoredPosition",
+         [](Label& l, Label&, content::TextShadow&) {
+             l.rect()->setAnchoredPosition({-41, 17});
+         }},
+        {"outsideMove",
+         [](Label& l, Label&, content::TextShadow&) {
+             l.transform().setLocalPosition(l.transform().localPosition() + engine::Vec3{9, -4, 0});
+         }},
+        {"scale",
+         [](Label& l, Label&, content::TextShadow&) {
+             l.transform().setLocalScale({1.5f, 0.5f, 1});
+         }},
+        {"rotation",
+         [](Label& l, Label&, content::TextShadow&) {
+             l.transform().setLocalEulerAngles({0, 0, 12});
+         }},
+        {"shadowTextOverwritten", [](Label&, Label& s, content::TextShadow&) { s.setText("stray"); }},
+        {"shadowMoved",
+         [](Label&, Label& s, content::TextShadow&) {
+             s.rect()->setAnchoredPosition({500, 500});
+         }},
+        {"offset",
+         [](Label&, Label&, content::TextShadow& f) {
+             f.Offset = {-3, 8};
+         }},
+        {"shadowColor",
+         [](Label&, Label&, content::TextShadow& f) {
+             f.ShadowColor = {1, 0, 0, 0.5f};
+         }},
+    };
+    auto* follower = shadow->sceneObject().getComponent<content::TextShadow>();
+    ASSERT_NE(follower, nullptr);
+    for (const ShadowChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        engine.runFrames(3, kFrame);
+        change.change(*label, *shadow, *follower);
+        engine.frame(kFrame);
+
+        EXPECT_EQ(shadow->text(), label->text());
+        EXPECT_EQ(shadow->fontSize(), label->fontSize());
+        EXPECT_EQ(shadow->horizontalAlignment(), label->horizontalAlignment());
+        EXPECT_EQ(shadow->verticalAlignment(), label->verticalAlignment());
+        EXPECT_FLOAT_EQ(shadow->color().r, follower->ShadowColor.r);
+        EXPECT_FLOAT_EQ(shadow->color().a, follower->ShadowColor.a * label->color().a);
+        engine::UiRect& theirs = labelRect();
+        EXPECT_EQ(shadowRect->anchorMin(), theirs.anchorMin());
+        EXPECT_EQ(shadowRect->anchorMax(), theirs.anchorMax());
+        EXPECT_EQ(shadowRect->pivot(), theirs.pivot());
+        EXPECT_EQ(shadowRect->sizeDelta(), theirs.sizeDelta());
+        EXPECT_EQ(shadowRect->anchoredPosition(), theirs.anchoredPosition() + follower->Offset);
+        EXPECT_EQ(shadow->transform().localScale(), label->transform().localScale());
+        EXPECT_EQ(shadow->transform().localRotation(), label->transform().localRotation());
+    }
+}
+
 TEST_F(HudTest, AButtonRowLaysOutOnlyWhenItsButtonsChange) {
     showAllModeButtons();
     std::vector<engine::UiRect*> rects;
@@ -99,6 +190,31 @@ TEST_F(HudTest, AButtonRowLaysOutOnlyWhenItsButtonsChange) {
     EXPECT_GT(rects[0]->anchoredPosition().x, positions[0].x);
     EXPECT_LT(rects[4]->anchoredPosition().x, positions[4].x);
     EXPECT_NEAR(rects[0]->anchoredPosition().x, -rects[4]->anchoredPosition().x, 1e-3f);
+
+    // After idle frames, a wider button, a button moved from outside and a new spacing are each
+    // laid out again in the next frame.
+    auto* row = rects[0]->sceneObject().parent()->getComponent<content::ButtonRow>();
+    ASSERT_NE(row, nullptr);
+    const auto symmetric = [&] {
+        EXPECT_NEAR(rects[0]->anchoredPosition().x, -rects[4]->anchoredPosition().x, 1e-3f);
+    };
+    engine.runFrames(3, kFrame);
+    const float left = rects[0]->anchoredPosition().x;
+    rects[1]->setSize(rects[1]->size() + engine::Vec2{60, 0});
+    engine.frame(kFrame);
+    EXPECT_NEAR(rects[0]->anchoredPosition().x, left - 30, 1e-3f);
+    symmetric();
+    engine.runFrames(3, kFrame);
+    const engine::Vec2 placed = rects[3]->anchoredPosition();
+    rects[3]->transform().setLocalPosition(rects[3]->transform().localPosition() + engine::Vec3{25, 0, 0});
+    engine.frame(kFrame);
+    EXPECT_NEAR(rects[3]->anchoredPosition().x, placed.x, 1e-3f);
+    engine.runFrames(3, kFrame);
+    const float spread = rects[4]->anchoredPosition().x - rects[0]->anchoredPosition().x;
+    row->Spacing += 10;
+    engine.frame(kFrame);
+    EXPECT_NEAR(rects[4]->anchoredPosition().x - rects[0]->anchoredPosition().x, spread + 30, 1e-3f);
+    symmetric();
 }
 
 } // namespace

@@ -234,6 +234,42 @@ TEST_F(TriggerTest, ReportsEveryColliderInsideOnItsOwn) {
     EXPECT_EQ(countOf(events, "enter", "outside"), 0);
 }
 
+// Near a volume's faces and corners: a collider enters exactly when the two shapes meet, whether
+// or not their bounding boxes overlap (a turned volume's box reaches past its corners).
+struct NearCase {
+    const char* name;
+    float volumeYaw; // degrees
+    Vec3 at;         // centre of a sphere of radius 0.25
+    bool enters;
+};
+
+void PrintTo(const NearCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NearTheVolume : public TriggerTest, public ::testing::WithParamInterface<NearCase> {};
+
+TEST_P(NearTheVolume, EntersOnlyWhereTheShapesMeet) {
+    const NearCase& c = GetParam();
+    Events events;
+    SceneObject& gate = staticCollider("gate", {0, 0, 0}, box({2, 2, 2}, true));
+    gate.transform().setEulerAngles({0, c.volumeYaw, 0});
+    log(gate, events);
+    bodyObject("ball", c.at, sphere(0.25f), noGravity());
+    step(2);
+    EXPECT_EQ(countOf(events, "enter", "ball"), c.enters ? 1 : 0);
+    EXPECT_EQ(countOf(events, "stay", "ball"), c.enters ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, NearTheVolume,
+    ::testing::Values(NearCase{"justInsideAFace", 0, {1.2f, 0, 0}, true},
+                      NearCase{"justOutsideAFace", 0, {1.27f, 0, 0}, false},
+                      NearCase{"wellOutsideAFace", 0, {1.6f, 0, 0}, false},
+                      NearCase{"inTheBoxOfATurnedVolumeButOutsideIt", 45, {1.0f, 0, 1.0f}, false},
+                      NearCase{"insideATurnedVolumeNearItsBoxEdge", 45, {1.3f, 0, 0}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TriggerTest, DestroyedColliderEndsItsPairsAtOnce) {
     Events events;
     SceneObject& gate = staticCollider("gate", {0, 0, 0}, box({2, 2, 2}, true));
