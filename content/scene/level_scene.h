@@ -10,8 +10,9 @@
 // The data files (levels.json, tuning.json and the controller files of animation/) are read
 // once, here, and the program's sound bank is taken (its clips are synthesized, or read from the
 // cache folder, when first sounded); a missing or bad data file registers nothing and gives an
-// error naming the file and the field. Each load of the
-// scene (also a Restart) then builds everything anew from that data and the key-value store.
+// error naming the file and the field. The courses are laid out then too. Each load of the
+// scene (also a Restart) then builds every object and component anew from that data and the
+// key-value store, with new materials; the meshes and textures that never change are shared.
 //
 // Racers ride the skateboard ramps, wade down into the water basins and climb the walls; the
 // barbed wire hangs above a crawler's back and is not solid. Hurdles are on a layer the racers'
