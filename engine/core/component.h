@@ -145,6 +145,12 @@ template <typename Self> constexpr unsigned char overriddenFrameHooks() {
     if constexpr (!std::is_same_v<decltype(&Self::onPhysicsStep), Hook>) {
         hooks |= kOnPhysicsStepBit;
     }
+    using TriggerHook = void (Component::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&Self::onTriggerEnter), TriggerHook> ||
+                  !std::is_same_v<decltype(&Self::onTriggerStay), TriggerHook> ||
+                  !std::is_same_v<decltype(&Self::onTriggerExit), TriggerHook>) {
+        hooks |= kOnTriggerBit;
+    }
     return hooks;
 }
 

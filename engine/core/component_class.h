@@ -14,11 +14,13 @@
 
 namespace engine {
 
-// The per-frame hooks, as bits of ComponentClass::frameHooks.
+// The per-frame hooks, as bits of ComponentClass::frameHooks, and one bit for the three trigger
+// hooks together.
 enum FrameHookBit : unsigned char {
     kOnFrameBit = 1,
     kOnLateFrameBit = 2,
     kOnPhysicsStepBit = 4,
+    kOnTriggerBit = 8, // onTriggerEnter, onTriggerStay or onTriggerExit
 };
 
 class ComponentClass {

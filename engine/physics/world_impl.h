@@ -132,6 +132,24 @@ struct TriggerPair {
     bool operator==(const TriggerPair& o) const { return low == o.low && high == o.high; }
 };
 
+// Two leaf shapes that had the exact overlap test at the last step, each as the test saw it, and
+// the answer: the same shapes (built from the same settings and scale) at the same poses, bit for
+// bit and in the same order, get the same answer again.
+struct TestedLeaves {
+    struct Side {
+        std::uint32_t id = 0;
+        unsigned builtVersion = 0;
+        Vec3 builtScale;
+        btTransform pose;
+    };
+    Side first;
+    Side second;
+    bool overlap = false;
+    bool operator<(const TestedLeaves& o) const {
+        return first.id != o.first.id ? first.id < o.first.id : second.id < o.second.id;
+    }
+};
+
 enum class TriggerCall { Enter, Stay, Exit };
 
 struct PendingCall {
@@ -261,12 +279,12 @@ class WorldImpl {
     const std::vector<ColliderEntry*>* fewCollidersOn(LayerMask layers);
 
     // world_triggers.cpp
-    void collectTriggerPairs(std::vector<TriggerPair>& found) const;
+    void collectTriggerPairs(std::vector<TriggerPair>& found);
     void updateTriggers();
     void endPairsOf(ColliderEntry& entry, Leaving how);
     void deliver(const std::vector<PendingCall>& calls);
     void deliverGoneExits();
-    static void sendTo(SceneObject& object, TriggerCall call, Collider& other);
+    void sendTo(SceneObject& object, TriggerCall call, Collider& other);
 
     Engine& engine_;
     Vec3 gravity_ = PhysicsWorld::kDefaultGravity;
@@ -306,8 +324,11 @@ class WorldImpl {
     std::vector<ColliderEntry*> fewColliders_;  // scratch of fewCollidersOn
     std::vector<ColliderEntry*> sphereAnswers_; // scratch of overlapSphere
 
-    std::vector<TriggerPair> pairs_;      // overlapping at the last step, sorted
-    std::vector<TriggerPair> foundPairs_; // scratch
+    std::vector<TriggerPair> pairs_;        // overlapping at the last step, sorted
+    std::vector<TriggerPair> foundPairs_;   // scratch
+    std::vector<TestedLeaves> tested_;      // at the last step, sorted
+    std::vector<TestedLeaves> testing_;     // scratch
+    std::vector<Ref<Component>> receivers_; // scratch of sendTo
     std::vector<PendingCall> pendingExits_;
     // Exits for colliders destroyed by a trigger call: they go out after that call, so that every
     // component of the other side hears the enter before the exit. The collider's memory lasts

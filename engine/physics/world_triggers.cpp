@@ -101,6 +101,27 @@ bool clearlyApart(const PlacedShape& a, const PlacedShape& b) {
     return false;
 }
 
+bool sameBits(const btVector3& a, const btVector3& b) {
+    return engine::sameBits(a.x(), b.x()) && engine::sameBits(a.y(), b.y()) && engine::sameBits(a.z(), b.z());
+}
+
+bool sameBits(const btTransform& a, const btTransform& b) {
+    return sameBits(a.getOrigin(), b.getOrigin()) && sameBits(a.getBasis()[0], b.getBasis()[0]) &&
+           sameBits(a.getBasis()[1], b.getBasis()[1]) && sameBits(a.getBasis()[2], b.getBasis()[2]);
+}
+
+TestedLeaves::Side sideOf(const PlacedShape& placed) {
+    const ColliderEntry& collider = *placed.collider;
+    return {collider.id, collider.builtVersion, collider.builtScale, placed.pose};
+}
+
+bool sameSide(const TestedLeaves::Side& a, const TestedLeaves::Side& b) {
+    return a.id == b.id && a.builtVersion == b.builtVersion &&
+           engine::sameBits(a.builtScale.x, b.builtScale.x) &&
+           engine::sameBits(a.builtScale.y, b.builtScale.y) &&
+           engine::sameBits(a.builtScale.z, b.builtScale.z) && sameBits(a.pose, b.pose);
+}
+
 // Whether two convex shapes overlap. Only the distance part of GJK runs: it measures between
 // the shapes' cores (a sphere's centre, a capsule's segment, a box less its margin), and the
 // margins are what the cores may be apart.
@@ -115,13 +136,15 @@ bool overlap(const PlacedShape& a, const PlacedShape& b) {
 
 } // namespace
 
-void WorldImpl::collectTriggerPairs(std::vector<TriggerPair>& found) const {
+void WorldImpl::collectTriggerPairs(std::vector<TriggerPair>& found) {
     // The broadphase pairs are the candidates; each pair with a trigger gets a fresh exact test
     // at the poses after the step. The library's own contact points are not used: they persist
     // from step to step and would keep a pair alive after its colliders have parted.
     found.clear();
-    std::vector<PlacedShape> shapesA;
-    std::vector<PlacedShape> shapesB;
+    testing_.clear();
+    // Kept from step to step, to spare two allocations a step.
+    static thread_local std::vector<PlacedShape> shapesA;
+    static thread_local std::vector<PlacedShape> shapesB;
     const btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         const auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
@@ -143,7 +166,21 @@ void WorldImpl::collectTriggerPairs(std::vector<TriggerPair>& found) const {
                     !layersCollide(first.collider->layer, second.collider->layer)) {
                     continue;
                 }
-                if (!clearlyApart(first, second) && overlap(first, second)) {
+                if (clearlyApart(first, second)) {
+                    continue;
+                }
+                // Shapes that lie as they lay at the last step (most trigger volumes, and whatever
+                // rests in them) keep the answer they had.
+                TestedLeaves test{sideOf(first), sideOf(second), false};
+                const auto before = std::lower_bound(tested_.begin(), tested_.end(), test);
+                if (before != tested_.end() && sameSide(before->first, test.first) &&
+                    sameSide(before->second, test.second)) {
+                    test.overlap = before->overlap;
+                } else {
+                    test.overlap = overlap(first, second);
+                }
+                testing_.push_back(test);
+                if (test.overlap) {
                     found.push_back(makePair(first.collider, second.collider));
                 }
             }
@@ -151,6 +188,8 @@ void WorldImpl::collectTriggerPairs(std::vector<TriggerPair>& found) const {
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::sort(testing_.begin(), testing_.end());
+    tested_.swap(testing_);
 }
 
 void WorldImpl::updateTriggers() {
@@ -249,10 +288,13 @@ void WorldImpl::deliver(const std::vector<PendingCall>& calls) {
 }
 
 void WorldImpl::sendTo(SceneObject& object, TriggerCall call, Collider& other) {
-    std::vector<Ref<Component>> receivers;
-    receivers.reserve(object.components().size());
+    // Handles, so that a component that an earlier one's hook destroys is passed over. Only the
+    // classes with a trigger hook of their own are called: the others' hooks do nothing. The
+    // scratch list is taken for the call, so a call made from inside a hook has its own.
+    std::vector<Ref<Component>> receivers = std::move(receivers_);
+    receivers.clear();
     for (const auto& component : object.components()) {
-        if (component->isActiveAndEnabled()) {
+        if (component->componentClass().overrides(kOnTriggerBit) && component->isActiveAndEnabled()) {
             receivers.emplace_back(component.get());
         }
     }
@@ -281,6 +323,8 @@ void WorldImpl::sendTo(SceneObject& object, TriggerCall call, Collider& other) {
                      hookName(call));
         }
     }
+    receivers.clear();
+    receivers_ = std::move(receivers);
 }
 
 } // namespace engine::physics_detail

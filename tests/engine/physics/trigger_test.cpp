@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace physicstest {
@@ -269,6 +270,91 @@ INSTANTIATE_TEST_SUITE_P(
                       NearCase{"inTheBoxOfATurnedVolumeButOutsideIt", 45, {1.0f, 0, 1.0f}, false},
                       NearCase{"insideATurnedVolumeNearItsBoxEdge", 45, {1.3f, 0, 0}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A ball resting where it touches a turned volume's side, well inside the volume's bounding box:
+// a change of either shape alone, with nothing moving, is judged anew at the next step.
+struct ReshapeCase {
+    const char* name;
+    std::function<void(SceneObject& gate, SceneObject& ball)> change;
+};
+
+TEST_F(TriggerTest, AShapeThatChangesWhereItRestsIsJudgedAnew) {
+    const ReshapeCase cases[] = {
+        {"smallerBall",
+         [](SceneObject&, SceneObject& ball) {
+             Collider& collider = *ball.getComponent<Collider>();
+             ColliderSettings settings = collider.settings();
+             settings.radius = 0.25f;
+             collider.setSettings(settings);
+         }},
+        {"smallerVolume",
+         [](SceneObject& gate, SceneObject&) {
+             Collider& collider = *gate.getComponent<Collider>();
+             ColliderSettings settings = collider.settings();
+             settings.size = {1.6f, 2, 1.6f};
+             collider.setSettings(settings);
+         }},
+        {"volumeScaledDown",
+         [](SceneObject& gate, SceneObject&) {
+             gate.transform().setLocalScale({0.8f, 1, 0.8f});
+         }},
+    };
+    for (const ReshapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine fresh;
+        fresh.setFixedStep(kStep);
+        Events events;
+        SceneObject& gate = fresh.createObject("gate");
+        gate.transform().setEulerAngles({0, 45, 0});
+        gate.addComponent<Collider>(box({2, 2, 2}, true));
+        log(gate, events);
+        SceneObject& ball = fresh.createObject("ball");
+        ball.transform().setPosition({1.0f, 0, 1.0f}); // 0.41 outside the volume's side
+        ball.addComponent<RigidBody>(kinematic());
+        ball.addComponent<Collider>(sphere(0.5f));
+        fresh.runFrames(3, kStep);
+        ASSERT_EQ(countOf(events, "enter", "ball"), 1);
+        ASSERT_EQ(countOf(events, "stay", "ball"), 2);
+
+        c.change(gate, ball);
+        fresh.runFrames(2, kStep);
+        EXPECT_EQ(countOf(events, "exit", "ball"), 1);
+        EXPECT_EQ(countOf(events, "stay", "ball"), 2);
+    }
+}
+
+// Components that override only one trigger hook, or inherit one from their base class, hear
+// their calls beside a component with none.
+class CountsExits : public engine::ComponentOf<CountsExits> {
+  public:
+    int exits = 0;
+    void onTriggerExit(Collider& /*other*/) override { ++exits; }
+};
+
+class CountsExitsToo : public engine::ComponentOf<CountsExitsToo, CountsExits> {};
+
+class CountsStays : public engine::ComponentOf<CountsStays> {
+  public:
+    int stays = 0;
+    void onTriggerStay(Collider& /*other*/) override { ++stays; }
+};
+
+class HearsNothing : public engine::ComponentOf<HearsNothing> {};
+
+TEST_F(TriggerTest, EveryComponentWithATriggerHookOfItsOwnOrItsBasesIsCalled) {
+    SceneObject& gate = staticCollider("gate", {0, 0, 0}, box({2, 2, 2}, true));
+    gate.addComponent<HearsNothing>();
+    auto& exits = gate.addComponent<CountsExits>();
+    auto& inherited = gate.addComponent<CountsExitsToo>();
+    auto& stays = gate.addComponent<CountsStays>();
+    SceneObject& ball = bodyObject("ball", {0, 0, 0}, sphere(0.25f), kinematic());
+    step(3);
+    ball.transform().setPosition({5, 0, 0});
+    step(1);
+    EXPECT_EQ(stays.stays, 2);
+    EXPECT_EQ(exits.exits, 1);
+    EXPECT_EQ(inherited.exits, 1);
+}
 
 TEST_F(TriggerTest, DestroyedColliderEndsItsPairsAtOnce) {
     Events events;
