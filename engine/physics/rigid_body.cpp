@@ -61,6 +61,18 @@ void RigidBody::setCanSleep(bool canSleep) {
     }
 }
 
+void RigidBody::setFrozen(bool frozen) {
+    if (frozen_ == frozen) {
+        return;
+    }
+    frozen_ = frozen;
+    if (frozen) {
+        noteEdit(); // held in place at the next sync, without taking it out of the world
+    } else {
+        settingsChanged(); // built again as a physics-driven body
+    }
+}
+
 void RigidBody::resolveMotion() const {
     btVector3 linear;
     btVector3 angular;
@@ -111,7 +123,8 @@ bool RigidBody::isSimulated() const {
 
 bool RigidBody::isSleeping() const {
     const auto* entry = link_.get();
-    return entry != nullptr && entry->inWorld && !entry->kinematic && !entry->body->isActive();
+    return entry != nullptr && entry->inWorld && !entry->kinematic && !entry->frozen &&
+           !entry->body->isActive();
 }
 
 void RigidBody::onEnable() {

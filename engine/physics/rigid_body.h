@@ -53,6 +53,15 @@ class RigidBody : public ComponentOf<RigidBody> {
     void setRotationLocks(bool x, bool y, bool z);
     void setCanSleep(bool canSleep);
 
+    // A frozen physics-driven body is held where it is, out of the steps: gravity, contacts and
+    // joints no longer move it and it costs the solver nothing, while its colliders stay for
+    // queries, triggers and whatever still meets them, to which it is as immovable as the
+    // ground. It has no velocity; velocity changes are dropped. Moving its transform by code
+    // still places it. Thawing makes it physics-driven again from where it is, at rest. Freezing
+    // does nothing to a kinematic body until it turns physics-driven.
+    bool isFrozen() const { return frozen_; }
+    void setFrozen(bool frozen);
+
     // World-space velocity in units per second, as of the last step plus the changes made since.
     Vec3 velocity() const {
         settleMotion();
@@ -104,6 +113,7 @@ class RigidBody : public ComponentOf<RigidBody> {
     float motionSeconds_ = 0;
     unsigned settingsVersion_ = 0;
     bool velocityChanged_ = false;
+    bool frozen_ = false;
     physics_detail::WorldLink<physics_detail::BodyEntry> link_;
 };
 

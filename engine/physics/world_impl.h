@@ -98,6 +98,7 @@ struct BodyEntry : WorldEntry, TransformWatcher {
     bool rebuild = true;
     unsigned appliedVersion = ~0u;
     bool kinematic = false;
+    bool frozen = false; // held in place (RigidBody::setFrozen); only a physics-driven body in the world
     SceneObject* parentSeen = nullptr;
     std::uint64_t stamp = 0;
     int depth = 0;
@@ -250,6 +251,8 @@ class WorldImpl {
     void enterWorld(BodyEntry& body);
     void leaveWorld(BodyEntry& body);
     void trackOutsideBodies(float fixedStep);
+    // world_freeze.cpp: holds a physics-driven body of the library world where it is.
+    void holdFrozen(BodyEntry& body);
     void applyVelocity(BodyEntry& body);
     void refreshLayers();
     void pushPoses();

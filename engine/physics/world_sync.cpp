@@ -188,6 +188,7 @@ void WorldImpl::dismantle(BodyEntry& body) {
     }
     body.body->setCollisionShape(body.compound.get());
     body.direct = false;
+    body.frozen = false;
     for (ColliderEntry* solid : body.solids) {
         solid->childIndex = -1;
         noteChanged(*solid); // each finds its place in the body again
@@ -350,6 +351,9 @@ void WorldImpl::syncBody(BodyEntry& body) {
         // its velocity is tracked at the step.
         component.velocityChanged_ = false;
         return;
+    }
+    if (component.frozen_ && !body.frozen && !body.kinematic) {
+        holdFrozen(body);
     }
     const Transform& transform = component.transform();
     const std::uint64_t stamp = transform.worldStamp();
@@ -661,6 +665,9 @@ void WorldImpl::enterWorld(BodyEntry& body) {
     rigid.activate(true);
     body.inWorld = true;
     jointsChanged_ = true;
+    if (component.frozen_ && !body.kinematic) {
+        holdFrozen(body);
+    }
 }
 
 void WorldImpl::leaveWorld(BodyEntry& body) {
@@ -707,8 +714,8 @@ void WorldImpl::trackOutsideBodies(float fixedStep) {
 void WorldImpl::applyVelocity(BodyEntry& body) {
     RigidBody& component = *body.component;
     component.velocityChanged_ = false;
-    if (body.kinematic || !body.inWorld) {
-        return; // a kinematic body's velocity comes from its motion
+    if (body.kinematic || !body.inWorld || body.frozen) {
+        return; // a kinematic body's velocity comes from its motion; a frozen one has none
     }
     btRigidBody& rigid = *body.body;
     rigid.setLinearVelocity(toBt(component.velocity_));
