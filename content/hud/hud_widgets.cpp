@@ -8,29 +8,11 @@
 #include "engine/ui/ui_system.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace content {
 
-namespace {
-
-std::uint32_t floatBits(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-bool sameBits(engine::Vec3 a, engine::Vec3 b) {
-    return !(a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y || a.z < b.z || a.z > b.z);
-}
-
-bool sameBits(engine::Quat a, engine::Quat b) {
-    return !(a.w < b.w || a.w > b.w || a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y || a.z < b.z ||
-             a.z > b.z);
-}
-
-} // namespace
+namespace {} // namespace
 
 void TextShadow::follow() {
     const std::uint64_t structure = engine().structureVersion();
@@ -94,10 +76,6 @@ void TextShadow::follow() {
 bool TextShadow::unchangedSince(const Copied& copied, const engine::Label& source,
                                 const engine::Label& shadow, const engine::UiRect* sourceRect,
                                 const engine::UiRect* shadowRect) const {
-    const auto sameColor = [](engine::Color a, engine::Color b) {
-        return engine::sameBits(a.r, b.r) && engine::sameBits(a.g, b.g) && engine::sameBits(a.b, b.b) &&
-               engine::sameBits(a.a, b.a);
-    };
     return copied.structure == engine().structureVersion() && copied.source == &source &&
            copied.shadow == &shadow && copied.sourceRect == sourceRect && copied.shadowRect == shadowRect &&
            copied.sourceLabel == source.version() && copied.shadowLabel == shadow.version() &&
@@ -105,7 +83,7 @@ bool TextShadow::unchangedSince(const Copied& copied, const engine::Label& sourc
            copied.shadowRectVersion == (shadowRect != nullptr ? shadowRect->version() : 0) &&
            copied.sourceTransform == source.transform().version() &&
            copied.shadowTransform == transform().version() && engine::sameBits(copied.offset.x, Offset.x) &&
-           engine::sameBits(copied.offset.y, Offset.y) && sameColor(copied.color, ShadowColor);
+           engine::sameBits(copied.offset.y, Offset.y) && engine::sameBits(copied.color, ShadowColor);
 }
 
 void ButtonRow::arrange() {
@@ -155,7 +133,7 @@ void ButtonRow::arrangedState(const std::vector<Child>& children, std::vector<st
     out.clear();
     out.push_back(engine().structureVersion());
     out.push_back(engine().system<engine::UiSystem>().layoutVersion());
-    out.push_back(floatBits(Spacing));
+    out.push_back(engine::floatBits(Spacing));
     for (const Child& child : children) {
         out.push_back(child.object->activeSelf() ? 1 : 0);
         out.push_back(child.rect->version());

@@ -5,8 +5,6 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace engine {
 namespace {
@@ -276,15 +274,6 @@ std::string toString(Quat q) {
 }
 std::string toString(Color c) {
     return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a);
-}
-
-bool sameBits(float a, float b) {
-    // memcpy rather than std::bit_cast, which the browser build's libc++ does not have.
-    std::uint32_t bitsA = 0;
-    std::uint32_t bitsB = 0;
-    std::memcpy(&bitsA, &a, sizeof a);
-    std::memcpy(&bitsB, &b, sizeof b);
-    return bitsA == bitsB;
 }
 
 } // namespace engine

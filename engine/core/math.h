@@ -6,6 +6,8 @@
 // difference is below 1e-10, two rotations when their dot product exceeds 1 - 1e-6.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace engine {
@@ -24,9 +26,18 @@ float lerpAngle(float from, float to, float t); // the shorter way round, t clam
 float deltaAngle(float from, float to);         // signed, in (-180, 180]
 float repeat(float value, float length);        // value wrapped into [0, length)
 float moveTowards(float current, float target, float maxDelta);
+// A float's bits (memcpy rather than std::bit_cast, which the browser build's libc++ does not have).
+inline std::uint32_t floatBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 // Bit for bit, so that a write of a value already held can be told apart from a real change
-// (0 and -0 differ; a NaN equals the same NaN).
-bool sameBits(float a, float b);
+// (0 and -0 differ; a NaN equals the same NaN). Inline, and overloaded for the value types below:
+// per-frame "changed?" checks make many of these comparisons.
+inline bool sameBits(float a, float b) {
+    return floatBits(a) == floatBits(b);
+}
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -185,6 +196,19 @@ struct Color {
 
     static Color lerp(Color a, Color b, float t); // t clamped to 0..1
 };
+
+inline bool sameBits(Vec2 a, Vec2 b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+}
+inline bool sameBits(Vec3 a, Vec3 b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+inline bool sameBits(Quat a, Quat b) {
+    return sameBits(a.w, b.w) && sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+inline bool sameBits(Color a, Color b) {
+    return sameBits(a.r, b.r) && sameBits(a.g, b.g) && sameBits(a.b, b.b) && sameBits(a.a, b.a);
+}
 
 std::string toString(Vec3 v);
 std::string toString(Quat q);

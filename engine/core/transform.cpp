@@ -22,18 +22,6 @@ Vec3 divide(Vec3 value, Vec3 by) {
 // shared counter would cost more than the rest of marking a transform stale.
 thread_local std::uint64_t lastWorldStamp = 0;
 
-// Bit for bit: a write of the value a transform already holds changes nothing and marks nothing
-// (an animation writes every bone every frame, most of them as they were).
-using engine::sameBits;
-
-bool sameBits(Vec3 a, Vec3 b) {
-    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
-}
-
-bool sameBits(Quat a, Quat b) {
-    return sameBits(a.w, b.w) && sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
-}
-
 std::uint64_t nextWorldStamp() {
     return ++lastWorldStamp;
 }

@@ -116,10 +116,8 @@ TestedLeaves::Side sideOf(const PlacedShape& placed) {
 }
 
 bool sameSide(const TestedLeaves::Side& a, const TestedLeaves::Side& b) {
-    return a.id == b.id && a.builtVersion == b.builtVersion &&
-           engine::sameBits(a.builtScale.x, b.builtScale.x) &&
-           engine::sameBits(a.builtScale.y, b.builtScale.y) &&
-           engine::sameBits(a.builtScale.z, b.builtScale.z) && sameBits(a.pose, b.pose);
+    return a.id == b.id && a.builtVersion == b.builtVersion && engine::sameBits(a.builtScale, b.builtScale) &&
+           sameBits(a.pose, b.pose);
 }
 
 // Whether two convex shapes overlap. Only the distance part of GJK runs: it measures between

@@ -18,7 +18,7 @@ class Graphic : public ComponentOf<Graphic> {
   public:
     Color color() const { return color_; }
     void setColor(Color color) {
-        if (!sameColor(color, color_)) {
+        if (!sameBits(color, color_)) {
             color_ = color;
             noteChange();
         }
@@ -41,10 +41,6 @@ class Graphic : public ComponentOf<Graphic> {
     void noteChange() { ++version_; }
 
   private:
-    static bool sameColor(Color a, Color b) {
-        return sameBits(a.r, b.r) && sameBits(a.g, b.g) && sameBits(a.b, b.b) && sameBits(a.a, b.a);
-    }
-
     Color color_ = Color::white();
     bool catchesPointer_ = true;
     std::uint64_t version_ = 0;

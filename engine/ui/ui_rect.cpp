@@ -15,10 +15,6 @@ Vec2 multiply(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 
-bool sameBits(Vec2 a, Vec2 b) {
-    return !(a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y);
-}
-
 Rectangle centered(Vec2 size) {
     return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
 }

@@ -5,8 +5,6 @@
 #include "engine/core/scene_object.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -14,36 +12,23 @@ bool switchOn(const engine::Material& material, std::string_view property) {
     return material.getFloat(property) > 0.5f;
 }
 
-// Bit for bit, so that a skipped write could not have written anything else. Inline here, so that
-// the twenty comparisons of a frame compile to plain loads and compares.
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-bool sameBytes(float a, float b) {
-    return bitsOf(a) == bitsOf(b);
-}
-
-bool sameBytes(engine::Color a, engine::Color b) {
-    return sameBytes(a.r, b.r) && sameBytes(a.g, b.g) && sameBytes(a.b, b.b) && sameBytes(a.a, b.a);
-}
-
 bool sameParameters(const engine::HeightFogParameters& a, const engine::HeightFogParameters& b) {
-    return sameBytes(a.mainColor, b.mainColor) && a.simulationSpace == b.simulationSpace &&
-           sameBytes(a.fogColor, b.fogColor) && sameBytes(a.minimalHeight, b.minimalHeight) &&
-           sameBytes(a.maximalHeight, b.maximalHeight) && sameBytes(a.falloff, b.falloff) &&
-           sameBytes(a.fogEmissionColor, b.fogEmissionColor) &&
-           sameBytes(a.fogEmissionPower, b.fogEmissionPower) &&
-           sameBytes(a.fogEmissionFalloff, b.fogEmissionFalloff) &&
-           sameBytes(a.emissionColor, b.emissionColor) && sameBytes(a.emissionPower, b.emissionPower) &&
+    return engine::sameBits(a.mainColor, b.mainColor) && a.simulationSpace == b.simulationSpace &&
+           engine::sameBits(a.fogColor, b.fogColor) && engine::sameBits(a.minimalHeight, b.minimalHeight) &&
+           engine::sameBits(a.maximalHeight, b.maximalHeight) && engine::sameBits(a.falloff, b.falloff) &&
+           engine::sameBits(a.fogEmissionColor, b.fogEmissionColor) &&
+           engine::sameBits(a.fogEmissionPower, b.fogEmissionPower) &&
+           engine::sameBits(a.fogEmissionFalloff, b.fogEmissionFalloff) &&
+           engine::sameBits(a.emissionColor, b.emissionColor) &&
+           engine::sameBits(a.emissionPower, b.emissionPower) &&
            a.combineWithStandardFog == b.combineWithStandardFog &&
            a.overrideStandardFogColor == b.overrideStandardFogColor &&
-           a.useFogAnimation == b.useFogAnimation && sameBytes(a.waveSpeedX, b.waveSpeedX) &&
-           sameBytes(a.waveSpeedZ, b.waveSpeedZ) && sameBytes(a.waveAmplitudeX, b.waveAmplitudeX) &&
-           sameBytes(a.waveAmplitudeZ, b.waveAmplitudeZ) && sameBytes(a.waveFrequencyX, b.waveFrequencyX) &&
-           sameBytes(a.waveFrequencyZ, b.waveFrequencyZ);
+           a.useFogAnimation == b.useFogAnimation && engine::sameBits(a.waveSpeedX, b.waveSpeedX) &&
+           engine::sameBits(a.waveSpeedZ, b.waveSpeedZ) &&
+           engine::sameBits(a.waveAmplitudeX, b.waveAmplitudeX) &&
+           engine::sameBits(a.waveAmplitudeZ, b.waveAmplitudeZ) &&
+           engine::sameBits(a.waveFrequencyX, b.waveFrequencyX) &&
+           engine::sameBits(a.waveFrequencyZ, b.waveFrequencyZ);
 }
 
 } // namespace
